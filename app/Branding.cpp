@@ -1,8 +1,8 @@
 #include "app/Branding.h"
 
-#include "app/core/FileOps.h"
-#include "app/core/IniFile.h"
-#include "app/core/SkinFile.h"
+#include "base/FileOps.h"
+#include "base/IniFile.h"
+#include "base/SkinFile.h"
 
 #include <QFile>
 #include <QImageReader>

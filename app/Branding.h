@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/PictureTypes.h"
+#include "base/PictureTypes.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,12 +1,13 @@
 #include "app/FMain.h"
 
-#include "app/core/SkinData.h"
-#include "app/ui/FailureReport.h"
-#include "app/ui/Gauge.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/ModalGate.h"
-#include "app/ui/Pump.h"
-#include "app/ui/QtText.h"
+#include "base/Paths.h"
+#include "base/SkinData.h"
+#include "ui/FailureReport.h"
+#include "ui/Gauge.h"
+#include "ui/LinkLabel.h"
+#include "ui/ModalGate.h"
+#include "ui/Pump.h"
+#include "ui/QtText.h"
 #include "ui_FMain.h"
 #include "web/core/Hosts.h"
 
@@ -92,7 +93,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     MainGauge->SetMaxValue(100);
     MainGauge->SetProgress(0);
 
-    fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this));
+    fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
     SetUpTable();
     Wire();
     RunHandler("FormCreate", [this] { FormCreate(); });

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
 #include "table/KeywordTableModel.h"
 #include "table/core/KeywordTable.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
 #include "web/PageFetcher.h"
 #include "web/core/NetworkBusy.h"
 

@@ -2,9 +2,9 @@
 // They read the window and call the subsystem, which holds the logic.
 #include "app/Branding.h"
 #include "app/FMain.h"
-#include "app/core/Paths.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/QtText.h"
+#include "base/Paths.h"
+#include "ui/LinkLabel.h"
+#include "ui/QtText.h"
 #include "web/core/Hosts.h"
 #include "web/core/UUtils.h"
 

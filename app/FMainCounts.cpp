@@ -1,11 +1,11 @@
 // The main window's handlers for: Result count gathering.
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
-#include "app/ui/ModalGate.h"
-#include "app/ui/Pump.h"
-#include "app/ui/QtText.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
+#include "ui/ModalGate.h"
+#include "ui/Pump.h"
+#include "ui/QtText.h"
 
 #include <QPushButton>
 

@@ -2,15 +2,15 @@
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
 
-#include "app/core/Paths.h"
-#include "app/ui/ModalGate.h"
-#include "app/ui/QtText.h"
+#include "base/Paths.h"
 #include "table/ColumnSort.h"
 #include "table/FAddKeywords.h"
 #include "table/FMainKeyword.h"
 #include "table/KeywordImport.h"
 #include "table/ResultsFile.h"
 #include "table/core/CsvExport.h"
+#include "ui/ModalGate.h"
+#include "ui/QtText.h"
 
 #include <QFileInfo>
 #include <QLabel>

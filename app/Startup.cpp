@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
-#include "app/ui/LinkLabel.h"
-#include "app/ui/ScreenCentre.h"
+#include "ui/LinkLabel.h"
+#include "ui/ScreenCentre.h"
 #include "web/core/OpenUrl.h"
 
 #include <QApplication>

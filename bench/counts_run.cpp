@@ -5,11 +5,11 @@
 // floor that the run's own work adds to.
 #include "app/FMain.h"
 #include "app/Startup.h"
-#include "app/core/Paths.h"
-#include "app/ui/FailureReport.h"
-#include "app/ui/MessageBox.h"
+#include "base/Paths.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/FailureReport.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

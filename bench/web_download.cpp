@@ -1,7 +1,7 @@
 // Downloads per second against a local server, one after another, each on a
 // new connection, with the download file written and read back: GetPage
 // beside the same loop done by a bare blocking socket client (the floor).
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
 #include "web/core/PageText.h"
@@ -77,7 +77,7 @@ void BM_GetPage(benchmark::State& state) {
     tw::HttpClient client;
     bool stop = false;
     QuietView view;
-    tw::PageFetcher fetcher(client, stop, view);
+    tw::PageFetcher fetcher(client, stop, view, &tw::ProgramFolder);
     client.OnWorkBegin = [&](tw::WorkMode m, int n) { fetcher.WorkBegin(m, n); };
     client.OnWork = [&](tw::WorkMode m, int n) { fetcher.Work(m, n); };
     client.OnWorkEnd = [&](tw::WorkMode m) { fetcher.WorkEnd(m); };

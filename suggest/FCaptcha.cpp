@@ -1,10 +1,10 @@
 #include "suggest/FCaptcha.h"
 
-#include "app/ui/FailureReport.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
 #include "suggest/ImageView.h"
 #include "suggest/core/SecurityImage.h"
+#include "ui/FailureReport.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "ui_FCaptcha.h"
 
 #include <QShowEvent>

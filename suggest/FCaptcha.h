@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/FixedDialog.h"
+#include "ui/FixedDialog.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "suggest/ImageView.h"
 
-#include "app/ui/QtText.h"
+#include "ui/QtText.h"
 
 #include <QBuffer>
 #include <QImageReader>

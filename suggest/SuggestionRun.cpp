@@ -1,9 +1,9 @@
 #include "suggest/SuggestionRun.h"
 
-#include "app/ui/MessageBox.h"
-#include "app/ui/ModalGate.h"
-#include "app/ui/QtText.h"
 #include "suggest/FCaptcha.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalGate.h"
+#include "ui/QtText.h"
 #include "web/core/Hosts.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "table/ColumnSort.h"
 
-#include "app/ui/QtText.h"
 #include "table/core/Numbers.h"
+#include "ui/QtText.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "table/FAddKeywords.h"
 
-#include "app/core/Paths.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/QtText.h"
+#include "base/Paths.h"
 #include "table/KeywordImport.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "ui_FAddKeywords.h"
 
 namespace tw {
@@ -35,7 +35,7 @@ void TfrmAddKeywords::btnOkClick() {
         ShowMessageBox("Please select only one way to add keywords.");
         return;
     }
-    if (!haveKeyword && !list.empty() && !IsExistingFile(list)) {
+    if (!haveKeyword && !list.empty() && !FileExists(list)) {
         ShowMessageBox("Please select a valid file.");
         return;
     }

@@ -1,6 +1,6 @@
 #include "table/FMainKeyword.h"
 
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui_FMainKeyword.h"
 
 namespace tw {

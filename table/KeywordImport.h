@@ -1,22 +1,11 @@
 #pragma once
 
+#include "base/FileOps.h"
 #include "table/core/KeywordTable.h"
 
 #include <string>
 
 namespace tw {
-
-// A path names an existing file only when it is a file, not a folder; a
-// relative path is taken from the current folder.
-bool IsExistingFile(const std::string& path);
-
-struct FileBytes {
-    bool ok = false;
-    std::string bytes;
-    std::string error; // why it could not be read
-};
-// The whole file, or why not.
-FileBytes ReadWholeFile(const std::string& path);
 
 struct ImportOutcome {
     enum Status { NoFile, Unreadable, Imported } status = NoFile;

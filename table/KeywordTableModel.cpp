@@ -1,6 +1,6 @@
 #include "table/KeywordTableModel.h"
 
-#include "app/ui/QtText.h"
+#include "ui/QtText.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #include "table/ResultsFile.h"
 
-#include "app/ui/QtText.h"
 #include "table/core/CsvExport.h"
+#include "ui/QtText.h"
 
 #include <QSaveFile>
 

@@ -1,8 +1,8 @@
 // Packs a Qt style sheet into skin data. With --raw it writes the bare zlib
 // stream (the built-in skin); otherwise a skin file that the program loads
 // from "dbskin.dat": version, length, then the stream, little-endian.
-#include "app/core/SkinData.h"
-#include "app/core/SkinFile.h"
+#include "base/SkinData.h"
+#include "base/SkinFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "web/PageFetcher.h"
 
-#include "app/core/Paths.h"
 #include "web/core/ExclusiveFile.h"
 #include "web/core/PageText.h"
 
@@ -34,8 +33,9 @@ private:
 };
 } // namespace
 
-PageFetcher::PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view)
-    : client_(client), stopRequested_(stopRequested), view_(view) {}
+PageFetcher::PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view,
+                         std::function<std::string()> downloadFolder)
+    : client_(client), stopRequested_(stopRequested), view_(view), downloadFolder_(std::move(downloadFolder)) {}
 
 bool PageFetcher::GetPage(const std::string& address, std::string& page) {
     if (stopRequested_)
@@ -95,7 +95,7 @@ void PageFetcher::WorkEnd(WorkMode) {
 }
 
 std::string PageFetcher::DownloadPath() const {
-    const std::string folder = ProgramFolder();
+    const std::string folder = downloadFolder_();
     if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0)
         return folder + kDownloadFileName;
     // An installed program: the user's own cache folder.

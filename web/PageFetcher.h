@@ -3,6 +3,7 @@
 #include "web/HttpClient.h"
 #include "web/core/PageSource.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -36,7 +37,9 @@ inline constexpr const char* kStatusConnectionError = "Connection error, check i
 // by a Boolean; see GetPage.
 class PageFetcher : public PageSource {
 public:
-    PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view);
+    // downloadFolder names the folder the download file belongs in, asked
+    // at every download (the owner's program folder).
+    PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view, std::function<std::string()> downloadFolder);
 
     // False at once when a stop is requested. Otherwise empties page,
     // creates the download file (a DownloadFileError passes out when that
@@ -51,14 +54,15 @@ public:
     void Work(WorkMode mode, int workCount);
     void WorkEnd(WorkMode mode);
 
-    // Where the download file lies: the program folder, or the user's cache
-    // folder when the program folder cannot be written.
+    // Where the download file lies: the download folder, or the user's
+    // cache folder when the download folder cannot be written.
     std::string DownloadPath() const;
 
 private:
     HttpClient& client_;
     bool& stopRequested_;
     FetchView& view_;
+    std::function<std::string()> downloadFolder_;
 };
 
 } // namespace tw

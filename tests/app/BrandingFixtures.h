@@ -3,9 +3,9 @@
 // Program-folder fixtures for the branding tests: a temporary program
 // folder, picture and skin files made on the spot, and a fake xdg-open first
 // on PATH that logs what it is asked to open.
-#include "app/core/Paths.h"
-#include "app/core/SkinData.h"
-#include "app/core/SkinFile.h"
+#include "base/Paths.h"
+#include "base/SkinData.h"
+#include "base/SkinFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Branding against a recording target: the order of the steps, where each
 // failure stops, and how the banner file is renamed and decoded.
 #include "app/Branding.h"
-#include "app/core/FileOps.h"
+#include "base/FileOps.h"
 #include "tests/app/BrandingFixtures.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The main window started from program-folder fixtures: what the user sees
 // and what the clicks open (through a fake xdg-open first on PATH).
 #include "app/FMain.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/QtText.h"
 #include "tests/app/BrandingFixtures.h"
 #include "tests/support/Seams.h"
+#include "ui/LinkLabel.h"
+#include "ui/QtText.h"
 #include "web/core/Hosts.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/FMain.h"
-#include "app/ui/Gauge.h"
-#include "app/ui/LinkLabel.h"
 #include "tests/support/Seams.h"
+#include "ui/Gauge.h"
+#include "ui/LinkLabel.h"
 
 #include <QApplication>
 #include <QHeaderView>

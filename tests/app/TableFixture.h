@@ -3,7 +3,7 @@
 // The main window with its keyword table, for tests that click its buttons.
 
 #include "app/FMain.h"
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/FileFixture.h"
 #include "tests/support/Seams.h"

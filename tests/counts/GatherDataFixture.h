@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/FMain.h"
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/Seams.h"
 

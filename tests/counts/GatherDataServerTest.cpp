@@ -1,10 +1,10 @@
 // Whole runs of "Gather Data" against the in-process test server, with the
 // three engine hosts pointed at it.
 #include "app/FMain.h"
-#include "app/ui/FailureReport.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/counts/core/EnginePages.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/FailureReport.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // "Gather Data" as the user meets it: the button, the search type dialog
 // and the guard, before any page is asked for.
 #include "app/FMain.h"
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 #include "counts/FSelectSearch.h"
 #include "tests/counts/GatherDataFixture.h"
 

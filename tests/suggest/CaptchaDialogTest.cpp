@@ -1,8 +1,8 @@
-#include "app/ui/ModalGate.h"
 #include "suggest/FCaptcha.h"
 #include "suggest/ImageView.h"
 #include "tests/suggest/ImageServer.h"
 #include "tests/support/Seams.h"
+#include "ui/ModalGate.h"
 
 #include <QApplication>
 #include <QLabel>

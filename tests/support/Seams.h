@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ui/FailureReport.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/ModalGate.h"
+#include "ui/FailureReport.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalGate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // platform, the built-in resources, and the seams set so that no real dialog
 // or message box can ever wait for a person.
 #include "app/Startup.h"
-#include "app/ui/FailureReport.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/MessageBox.h"
+#include "ui/FailureReport.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

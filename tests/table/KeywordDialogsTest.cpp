@@ -1,4 +1,4 @@
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 #include "table/FAddKeywords.h"
 #include "table/FMainKeyword.h"
 #include "tests/support/FileFixture.h"

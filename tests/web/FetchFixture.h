@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
 
@@ -80,7 +80,7 @@ protected:
     HttpClient client;
     bool stop = false;
     RecordingView view;
-    PageFetcher fetcher{client, stop, view};
+    PageFetcher fetcher{client, stop, view, &ProgramFolder};
     TestHttpServer server;
 };
 

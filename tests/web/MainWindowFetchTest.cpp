@@ -1,9 +1,9 @@
 #include "app/FMain.h"
-#include "app/core/Paths.h"
-#include "app/ui/FailureReport.h"
-#include "app/ui/Gauge.h"
+#include "base/Paths.h"
 #include "tests/support/Seams.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/FailureReport.h"
+#include "ui/Gauge.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -313,7 +313,7 @@ TEST_F(FetchTest, DownloadFileIsHeldWhileADownloadRuns) {
         HttpClient other;
         bool otherStop = false;
         RecordingView otherView;
-        PageFetcher second(other, otherStop, otherView);
+        PageFetcher second(other, otherStop, otherView, &ProgramFolder);
         std::string page;
         try {
             const bool ok = second.GetPage(server.Url("/inner"), page);

@@ -1,7 +1,7 @@
-#include "app/ui/FixedDialog.h"
+#include "ui/FixedDialog.h"
 
-#include "app/ui/FailureReport.h"
-#include "app/ui/ScreenCentre.h"
+#include "ui/FailureReport.h"
+#include "ui/ScreenCentre.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

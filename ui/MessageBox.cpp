@@ -1,8 +1,8 @@
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
-#include "app/ui/ModalGate.h"
-#include "app/ui/QtText.h"
-#include "app/ui/ScreenCentre.h"
+#include "ui/ModalGate.h"
+#include "ui/QtText.h"
+#include "ui/ScreenCentre.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/core/PictureTypes.h"
+#include "base/PictureTypes.h"
 
 #include <gtest/gtest.h>
 

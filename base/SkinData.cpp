@@ -1,4 +1,4 @@
-#include "app/core/SkinData.h"
+#include "base/SkinData.h"
 
 #include <zlib.h>
 

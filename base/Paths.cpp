@@ -1,4 +1,4 @@
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "app/ui/FailureReport.h"
+#include "ui/FailureReport.h"
 
-#include "app/ui/QtText.h"
+#include "ui/QtText.h"
 
 #include <QMessageBox>
 #include <cstdio>

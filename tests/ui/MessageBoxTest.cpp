@@ -1,4 +1,4 @@
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "tests/support/Seams.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/core/FileOps.h"
+#include "base/FileOps.h"
 
 #include <gtest/gtest.h>
 

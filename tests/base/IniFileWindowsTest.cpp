@@ -2,7 +2,7 @@
 // IniFile must read what GetPrivateProfileStringA reads from the same file.
 #ifdef _WIN32
 
-#include "app/core/IniFile.h"
+#include "base/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // a file-name part joined to the program folder.
 #ifdef _WIN32
 
-#include "app/core/FileOps.h"
-#include "app/core/Paths.h"
+#include "base/FileOps.h"
+#include "base/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // backslashes, and a colon that ends a drive-relative path.
 #ifdef _WIN32
 
-#include "app/core/Paths.h"
+#include "base/Paths.h"
 
 #include <gtest/gtest.h>
 

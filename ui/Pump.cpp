@@ -1,4 +1,4 @@
-#include "app/ui/Pump.h"
+#include "ui/Pump.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/ui/Gauge.h"
+#include "ui/Gauge.h"
 
 #include <algorithm>
 

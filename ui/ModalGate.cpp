@@ -1,4 +1,4 @@
-#include "app/ui/ModalGate.h"
+#include "ui/ModalGate.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
-#include "app/core/SkinFile.h"
-#include "app/core/SkinData.h"
+#include "base/SkinFile.h"
+#include "base/SkinData.h"
 
 #include <gtest/gtest.h>
 

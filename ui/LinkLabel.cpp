@@ -1,6 +1,6 @@
-#include "app/ui/LinkLabel.h"
+#include "ui/LinkLabel.h"
 
-#include "app/ui/QtText.h"
+#include "ui/QtText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

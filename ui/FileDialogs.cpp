@@ -1,7 +1,7 @@
-#include "app/ui/FileDialogs.h"
+#include "ui/FileDialogs.h"
 
-#include "app/ui/ModalGate.h"
-#include "app/ui/QtText.h"
+#include "ui/ModalGate.h"
+#include "ui/QtText.h"
 
 #include <QFileDialog>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "app/core/SkinFile.h"
+#include "base/SkinFile.h"
 
-#include "app/core/SkinData.h"
+#include "base/SkinData.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -1,6 +1,9 @@
-#include "app/core/FileOps.h"
+#include "base/FileOps.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #ifdef _WIN32
@@ -30,6 +33,38 @@ bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 #endif
+}
+
+FileBytes ReadWholeFile(const std::string& path) {
+    FileBytes result;
+    errno = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        result.error = std::strerror(errno);
+        return result;
+    }
+    std::string& bytes = result.bytes;
+    bytes.resize(64 * 1024);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, file.get());
+        used += n;
+        if (n == 0 || used < bytes.size()) {
+            if (std::ferror(file.get())) {
+                result.error = std::strerror(errno);
+                bytes.clear();
+                return result;
+            }
+            if (std::feof(file.get()))
+                break;
+        }
+    }
+    bytes.resize(used);
+    bytes.shrink_to_fit();
+    result.ok = true;
+    return result;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
