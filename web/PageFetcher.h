@@ -48,6 +48,9 @@ public:
     // the stop flag set.
     bool GetPage(const std::string& address, std::string& page) override;
     void Disconnect() override;
+    // How the last download went (the client's account, or why none was
+    // made); kept as it was when GetPage returns at once.
+    const DownloadOutcome& LastOutcome() const { return outcome_; }
 
     // The client's progress events.
     void WorkBegin(WorkMode mode, int workCountMax);
@@ -63,6 +66,7 @@ private:
     bool& stopRequested_;
     FetchView& view_;
     std::function<std::string()> downloadFolder_;
+    DownloadOutcome outcome_;
 };
 
 } // namespace tw
