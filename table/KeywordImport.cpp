@@ -15,7 +15,7 @@ ImportOutcome ImportKeywordList(KeywordTable& table, const std::string& path) {
         outcome.error = file.error;
         return outcome;
     }
-    KeywordRows rows = ImportRows(file.bytes, before + 1);
+    KeywordRows rows = ImportListRows(file.bytes, before + 1);
     outcome.lines = static_cast<int>(rows.size());
     table.ReplaceRows(std::move(rows));
     outcome.status = ImportOutcome::Imported;

@@ -42,7 +42,7 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes) {
     return lines;
 }
 
-KeywordRows ImportRows(std::string_view bytes, long long firstNumber) {
+KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
     KeywordRows rows;
     // Each row holds its line, its number and a short header: about the
     // file's bytes again, plus a little per line.
@@ -53,15 +53,11 @@ KeywordRows ImportRows(std::string_view bytes, long long firstNumber) {
     return rows;
 }
 
-KeywordRows ImportRows(const std::vector<std::string_view>& lines, long long firstNumber) {
-    KeywordRows rows;
-    std::size_t text = 0;
-    for (auto line : lines)
-        text += line.size();
-    // Room for each row's number and record header besides its keyword.
-    rows.Reserve(lines.size(), text + lines.size() * 16);
+std::vector<KeywordRow> ImportRows(const std::vector<std::string_view>& lines, long long firstNumber) {
+    std::vector<KeywordRow> rows;
+    rows.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
-        rows.Add(firstNumber + static_cast<long long>(i), lines[i], {});
+        rows.push_back(KeywordTable::MakeRow(firstNumber + static_cast<long long>(i), lines[i], {}));
     return rows;
 }
 

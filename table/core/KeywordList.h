@@ -15,9 +15,10 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes);
 
 // The rows of an import: line i becomes row number firstNumber + i with
 // empty searches.
-KeywordRows ImportRows(const std::vector<std::string_view>& lines, long long firstNumber);
+std::vector<KeywordRow> ImportRows(const std::vector<std::string_view>& lines, long long firstNumber);
 
-// The same rows straight from a file's bytes, without a list of lines first.
-KeywordRows ImportRows(std::string_view bytes, long long firstNumber);
+// The same rows straight from a file's bytes, in the table's own storage,
+// without a list of lines first: what an import of a large file uses.
+KeywordRows ImportListRows(std::string_view bytes, long long firstNumber);
 
 } // namespace tw

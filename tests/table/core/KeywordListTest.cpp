@@ -42,7 +42,7 @@ TEST(KeywordLines, SplitsAtEveryKindOfBreak) {
     for (const auto& c : cases) {
         EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
         // The rows an import makes straight from the bytes hold the same lines.
-        const KeywordRows rows = ImportRows(c.bytes, 1);
+        const KeywordRows rows = ImportListRows(c.bytes, 1);
         V keywords;
         for (std::size_t i = 0; i < rows.size(); ++i)
             keywords.emplace_back(rows[i].Cell(1));
