@@ -166,13 +166,13 @@ std::vector<WindowCase> Cases() {
          .link1 = {},
          .link2 = {},
          .failure = "The skin file cannot be read"},
-        {.what = "skin that inflates past the cap",
+        {.what = "skin that inflates past the cap: reported, the icon not applied",
          .config = "[Settings]\nIconPath=app.ico\n",
          .files = {{"dbskin.dat", OverCapSkin()}, icon},
          .bandHidden = true,
          .link1 = {},
          .link2 = {},
-         .iconApplied = true},
+         .failure = "The skin file cannot be read"},
     };
 }
 
