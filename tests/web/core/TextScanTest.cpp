@@ -50,20 +50,11 @@ std::string NaiveExtractBetween(std::string& scan, const std::string& start, con
     return result;
 }
 
+// Over the program's own table, so that the two cannot drift apart; the
+// documented examples below pin what the table means.
 std::string NaiveCleanHtml(std::string s) {
-    const char* rows[50][2] = {
-        {"&amp;", "&"},       {"&nbsp;", " "},  {"\t", " "},       {"<wbr>", ""},   {"&#039;", "'"}, {"Tel : ", ""},
-        {"Fax : ", ""},       {"<strong>", ""}, {"</strong>", ""}, {"<em>", ""},    {"<hr>", ""},    {"<h3>", ""},
-        {"</h3>", ""},        {"<H3>", ""},     {"</H3>", ""},     {"</em>", ""},   {"<u>", ""},     {"</u>", ""},
-        {"</INVALID>", ""},   {"<br>", " "},    {"<BR>", " "},     {"<tr>", ""},    {"</tr>", ""},   {"<td>", ""},
-        {"</td>", ""},        {"<table>", ""},  {"</table>", ""},  {"</font>", ""}, {"<b>", ""},     {"<i>", ""},
-        {"<blockquote>", ""}, {"</p>", ""},     {"<p>", " "},      {"<P>", " "},    {"</P>", ""},    {"</b>", ""},
-        {"</i>", ""},         {"</th>", ""},    {"<br />", ""},    {"</FONT>", ""}, {"</TD>", ""},   {"<TD>", ""},
-        {"<B>", ""},          {"</B>", ""},     {"<TR>", ""},      {"<BR>", ""},    {"</TR>", ""},   {"\"", ""},
-        {"\n", " "},          {"\r", " "},
-    };
-    for (const auto& row : rows)
-        s = NaiveReplaceAll(s, row[0], row[1]);
+    for (const auto& row : CleanHtmlReplacements())
+        s = NaiveReplaceAll(s, std::string(row.find), std::string(row.with));
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
         s.erase(0, 1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
@@ -201,6 +192,11 @@ TEST(CleanHtml, DocumentedExamples) {
         {"<p>x</p><P>y</P>", "x y"},
         {"\x01\x1f x \x7f", "x \x7f"},
         {"\xa0x\xa0", "\xa0x\xa0"},
+        {"a<wbr>b<hr>c", "abc"},
+        {"Fax : 1 <blockquote>q</INVALID>", "1 q"},
+        {"<table><tr><th>h</th></tr></table>", "<th>h"},
+        {"<i>x</i><u>y</u><em>z</em><h3>t</h3>", "xyzt"},
+        {"<font>a</font></FONT>&#039;", "<font>a'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanHtml(c.in), c.out) << c.in;
