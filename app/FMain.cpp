@@ -126,10 +126,6 @@ void TfrmMain::Wire() {
     connect(ui_->imgBanner, &BannerImage::clicked, this,
             [this] { RunHandler("imgBannerClick", [this] { imgBannerClick(); }); });
 
-    IdHTTP1->OnWorkBegin = [this](WorkMode mode, int max) { IdHTTP1WorkBegin(mode, max); };
-    IdHTTP1->OnWork = [this](WorkMode mode, int count) { IdHTTP1Work(mode, count); };
-    IdHTTP1->OnWorkEnd = [this](WorkMode mode) { IdHTTP1WorkEnd(mode); };
-
     ui_->panBanner->installEventFilter(this);
     ui_->bsSkinPanel4->installEventFilter(this);
     connect(ui_->lblLink2URL, &LinkLabel::captionChanged, this, &TfrmMain::PlaceLink2);
@@ -184,8 +180,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         // with every dialog answering Cancel, and then the window closes.
         closeRequested_ = true;
         ModalGate::SetClosing(true);
-        StopRequested = true;
-        fetcher_->Disconnect();
+        StopRequested.Set();
         event->ignore();
         return;
     }
@@ -206,16 +201,6 @@ void TfrmMain::SetGaugeValue(int value) {
 }
 void TfrmMain::Pump() {
     PumpMessages();
-}
-
-void TfrmMain::IdHTTP1WorkBegin(WorkMode mode, int workCountMax) {
-    fetcher_->WorkBegin(mode, workCountMax);
-}
-void TfrmMain::IdHTTP1Work(WorkMode mode, int workCount) {
-    fetcher_->Work(mode, workCount);
-}
-void TfrmMain::IdHTTP1WorkEnd(WorkMode mode) {
-    fetcher_->WorkEnd(mode);
 }
 
 } // namespace tw

@@ -4,6 +4,7 @@
 #include "table/core/KeywordTable.h"
 #include "web/PageFetcher.h"
 #include "web/core/NetworkBusy.h"
+#include "web/core/StopState.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -56,9 +57,6 @@ private:
     void bsSkinButton2Click();
     void bsSkinButton3Click();
     void bsSkinButton4Click();
-    void IdHTTP1WorkBegin(WorkMode mode, int workCountMax);
-    void IdHTTP1Work(WorkMode mode, int workCount);
-    void IdHTTP1WorkEnd(WorkMode mode);
 
     // Operations of the window.
     void GatherSearchData();
@@ -84,7 +82,7 @@ private:
     HttpClient* IdHTTP1 = nullptr;
 
     // The window's own state.
-    bool StopRequested = false;
+    StopState StopRequested;
     std::string MainKeyword;
     std::int32_t SearchType = stPrecise;
     std::string AffiliateId;

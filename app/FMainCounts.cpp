@@ -26,8 +26,7 @@ void TfrmMain::btnGatherDataClick() {
     }
     if (FromQ(ui_->btnGatherData->text()) != kGatherDataCaption) {
         // Stop: the run notices the flag when control comes back to it.
-        StopRequested = true;
-        fetcher_->Disconnect();
+        StopRequested.Set();
         RestoreGatherDataButton();
         PumpMessages();
         return;
@@ -45,7 +44,7 @@ void TfrmMain::btnGatherDataClick() {
         SearchType = dialog.PreciseChosen() ? stPrecise : stBroad;
     }
     Items.SetColumnClick(false);
-    StopRequested = false;
+    StopRequested.Clear();
     ui_->btnGatherData->setText(ToQ(kStopCaption));
     // A failure that ends the run still goes on to the failure report, but
     // must not leave the button reading "Stop" or sorting switched off.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <optional>
 
 namespace tw {
 
@@ -33,47 +34,79 @@ private:
 };
 } // namespace
 
-PageFetcher::PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view,
+PageFetcher::PageFetcher(HttpClient& client, StopState& stop, FetchView& view,
                          std::function<std::string()> downloadFolder)
-    : client_(client), stopRequested_(stopRequested), view_(view), downloadFolder_(std::move(downloadFolder)) {}
+    : client_(client), stop_(stop), view_(view), downloadFolder_(std::move(downloadFolder)) {
+    client_.OnWorkBegin = [this](WorkMode mode, int max) { WorkBegin(mode, max); };
+    client_.OnWork = [this](WorkMode mode, int count) { Work(mode, count); };
+    client_.OnWorkEnd = [this](WorkMode mode) { WorkEnd(mode); };
+}
+
+PageFetcher::~PageFetcher() {
+    client_.OnWorkBegin = nullptr;
+    client_.OnWork = nullptr;
+    client_.OnWorkEnd = nullptr;
+}
 
 bool PageFetcher::GetPage(const std::string& address, std::string& page) {
-    if (stopRequested_)
+    if (stop_.IsSet())
         return false;
     page.clear();
-    DownloadFile file(DownloadPath());
+    outcome_ = DownloadOutcome{};
+    outcome_.address = address;
+    std::optional<DownloadFile> opened;
+    try {
+        opened.emplace(DownloadPath());
+    } catch (const DownloadFileError& e) {
+        outcome_.error = std::string("the download file cannot be written: ") + e.what();
+        throw;
+    }
+    DownloadFile& file = *opened;
+    // Stop (or closing the window) during the download cuts it.
+    const auto cut = stop_.CutWith([this] { client_.Disconnect(); });
     try {
         view_.SetStatusText(kStatusGettingUrl + address + "...");
         view_.SetGaugeValue(0);
         view_.Pump();
         // A stop (or a close of the window) while pumping: no download
         // starts, as if it had been cut while connecting.
-        if (stopRequested_)
-            throw HttpFailure("stopped before the download began");
-        client_.Download(address, file);
+        if (stop_.IsSet()) {
+            outcome_.error = "the download was stopped before it began";
+            throw HttpFailure(outcome_.error);
+        }
+        try {
+            client_.Download(address, file);
+        } catch (...) {
+            outcome_ = client_.LastOutcome();
+            throw;
+        }
+        outcome_ = client_.LastOutcome();
         client_.Disconnect();
-        if (stopRequested_) {
+        if (stop_.IsSet()) {
             file.Close();
             view_.SetStatusText(kStatusAborted);
             return false;
         }
-        std::string text = PageTextFromBody(file.ReadAll());
+        std::string text;
+        try {
+            text = PageTextFromBody(file.ReadAll());
+        } catch (const std::exception& e) {
+            outcome_.succeeded = false;
+            outcome_.error = std::string("the download file cannot be read: ") + e.what();
+            throw;
+        }
         file.Close();
         page = std::move(text);
         view_.SetStatusText(kStatusCompleted);
         return true;
     } catch (...) {
-        stopRequested_ = true;
-        client_.Disconnect();
+        // Sets the state and disconnects the client through the cut above.
+        stop_.Set();
         view_.SetStatusText(kStatusConnectionError);
         file.Close();
         page.clear();
         return false;
     }
-}
-
-void PageFetcher::Disconnect() {
-    client_.Disconnect();
 }
 
 void PageFetcher::WorkBegin(WorkMode, int workCountMax) {
@@ -83,7 +116,7 @@ void PageFetcher::WorkBegin(WorkMode, int workCountMax) {
 }
 
 void PageFetcher::Work(WorkMode, int workCount) {
-    if (stopRequested_)
+    if (stop_.IsSet())
         client_.Disconnect();
     view_.SetGaugeValue(workCount);
     view_.Pump();

@@ -90,7 +90,6 @@ protected:
         QObject::connect(&watchdog, &QTimer::timeout, [this] {
             ADD_FAILURE() << "the run did not end";
             Window().SetStopRequested(true);
-            Window().Fetcher().Disconnect();
             server.CloseAll();
         });
         watchdog.start(10000);

@@ -96,8 +96,14 @@ public:
 
     // Hooks for what no control shows.
     KeywordTable& Rows() const { return window_.Items; }
-    bool StopRequested() const { return window_.StopRequested; }
-    void SetStopRequested(bool on) const { window_.StopRequested = on; }
+    bool StopRequested() const { return window_.StopRequested.IsSet(); }
+    // Setting it is what Stop does: the wait under way is cut too.
+    void SetStopRequested(bool on) const {
+        if (on)
+            window_.StopRequested.Set();
+        else
+            window_.StopRequested.Clear();
+    }
     const std::string& MainKeyword() const { return window_.MainKeyword; }
     void SetMainKeyword(const std::string& keyword) const { window_.MainKeyword = keyword; }
     std::int32_t SearchType() const { return window_.SearchType; }
