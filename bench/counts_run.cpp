@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "base/Paths.h"
 #include "counts/FSelectSearch.h"
+#include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 
@@ -128,10 +129,10 @@ private:
     qint64 longest_ = 0;
 };
 
-void FillRows(tw::TfrmMain& window) {
-    window.Items.ClearRows();
+void FillRows(const tw::test::WindowDriver& window) {
+    window.Rows().ClearRows();
     for (int i = 0; i < kRows; ++i)
-        window.Items.AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
+        window.Rows().AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
 }
 
 void BM_GatherDataAgainstNginx(benchmark::State& state) {
@@ -144,8 +145,9 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
     const QByteArray host = QByteArray::fromStdString(Server().HostPort());
     for (const char* variable : {"TARNWICK_GOOGLE_HOST", "TARNWICK_YAHOO_HOST", "TARNWICK_MSN_HOST"})
         qputenv(variable, host);
-    tw::TfrmMain window;
-    window.show();
+    tw::TfrmMain main;
+    main.show();
+    const tw::test::WindowDriver window(main);
     StallMeter stalls;
     double longestStall = 0;
     for (auto _ : state) {
@@ -157,9 +159,9 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         });
         stalls.Start();
-        QTest::mouseClick(window.btnGatherData, Qt::LeftButton);
+        window.Click("btnGatherData");
         longestStall = std::max(longestStall, stalls.StopMs());
-        if (window.Items.GetCell(kRows - 1, 5) != "5,678 results")
+        if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }
     state.counters["requests_per_s"] = benchmark::Counter(
