@@ -82,6 +82,8 @@ std::unique_ptr<QTcpServer> MakeServer(const std::optional<TlsIdentity>& tls) {
     if (config.localCertificate().isNull() || config.privateKey().isNull())
         throw std::runtime_error("cannot load the test identity " + tls->name);
     server->setSslConfiguration(config);
+    // A client under a loaded sanitizer build may take its time.
+    server->setHandshakeTimeout(60000);
     return server;
 }
 } // namespace
