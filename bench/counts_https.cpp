@@ -11,6 +11,7 @@
 #include "bench/ServerThread.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "web/core/PageText.h"
@@ -69,10 +70,10 @@ void PointEnginesAt(const std::string& hostPort) {
         qputenv(variable, QByteArray::fromStdString(hostPort));
 }
 
-void FillRows(tw::TfrmMain& window) {
-    window.Items.ClearRows();
+void FillRows(const tw::test::WindowDriver& window) {
+    window.Rows().ClearRows();
     for (int i = 0; i < kRows; ++i)
-        window.Items.AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
+        window.Rows().AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
 }
 
 void Run(benchmark::State& state, bool secure) {
@@ -81,8 +82,9 @@ void Run(benchmark::State& state, bool secure) {
     qputenv("SSL_CERT_FILE", QByteArray::fromStdString(tw::test::TlsFile("ca.pem")));
     Engines engines;
     PointEnginesAt(secure ? engines.redirecting : engines.plain);
-    tw::TfrmMain window;
-    window.show();
+    tw::TfrmMain main;
+    main.show();
+    const tw::test::WindowDriver window(main);
     for (auto _ : state) {
         state.PauseTiming();
         FillRows(window);
@@ -91,8 +93,8 @@ void Run(benchmark::State& state, bool secure) {
             if (auto* dialog = qobject_cast<tw::TfrmSelSearch*>(QApplication::activeModalWidget()))
                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         });
-        QTest::mouseClick(window.btnGatherData, Qt::LeftButton);
-        if (window.Items.GetCell(kRows - 1, 5) != "5,678 results")
+        window.Click("btnGatherData");
+        if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }
     state.counters["rows_per_s"] = benchmark::Counter(
