@@ -7,16 +7,6 @@
 namespace tw::test {
 namespace {
 
-constexpr const char* kConnectionError = "Connection error, check if you are connected and url exists.";
-
-std::string Expected(const std::string& target, const std::string& hostPort, const std::string& cookie = {}) {
-    std::string r = "GET " + target + " HTTP/1.1\r\nContent-Type: text/html\r\nHost: " + hostPort +
-                    "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
-    if (!cookie.empty())
-        r += "Cookie: " + cookie + "\r\n";
-    return r + "\r\n";
-}
-
 TEST_F(FetchTest, SendsExactlyTheRequestAndReadsThePageBack) {
     server.Route("/search?q=golf+clubs", Reply::Ok("line1\nline2"));
     std::string page = "old";
