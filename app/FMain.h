@@ -1,5 +1,7 @@
 #pragma once
 
+#include "counts/core/CellOutcomes.h"
+#include "counts/core/EngineProfiles.h"
 #include "table/KeywordTableModel.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FileDialogs.h"
@@ -171,6 +173,7 @@ private:
     void SetGaugeMax(int max) override;
     void SetGaugeValue(int value) override;
     void Pump() override;
+    void SetStatusReason(const std::string& reason) override;
 
     void PlaceLink2();
 
@@ -182,10 +185,16 @@ private:
 
     // Network actions: the page fetcher and its guard.
 
-    // Result count gathering (FMainCounts.cpp).
+    // Result count gathering (FMainCounts.cpp): the engine profiles of this
+    // start, and the outcome of every engine cell a run asked.
     void RestoreGatherDataButton();
+    void LoadEngineProfiles();
+    std::string EngineCellNote(int row, int column) const;
+    EngineSettings engines_;
+    CellOutcomes cellOutcomes_;
 
     // Suggestion gathering (FMainSuggest.cpp).
+    void RestoreGatherKeywordButton();
 
     KeywordTableModel* itemsModel_ = nullptr;
     std::unique_ptr<PageFetcher> fetcher_;

@@ -47,7 +47,7 @@ PageFetcher::~PageFetcher() {
     client_.OnWorkEnd = nullptr;
 }
 
-bool PageFetcher::GetPage(const std::string& address, std::string& page) {
+bool PageFetcher::GetPage(const std::string& address, std::string& page, const RequestOptions& options) {
     if (stop_.IsSet())
         return false;
     page.clear();
@@ -62,6 +62,7 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
         // starts, as if it had been cut while connecting.
         if (stop_.IsSet())
             throw HttpFailure("stopped before the download began");
+        client_.SetRequestOptions(options);
         client_.Download(address, file);
         client_.Disconnect();
         if (stop_.IsSet()) {
