@@ -57,6 +57,9 @@ public:
     // cuts it.
     bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override;
     using PageSource::GetPage;
+    // How the last download went (the client's account, or why none was
+    // made); kept as it was when GetPage returns at once.
+    const DownloadOutcome& LastOutcome() const { return outcome_; }
 
     // The client's progress events.
     void WorkBegin(WorkMode mode, int workCountMax);
@@ -72,6 +75,7 @@ private:
     StopState& stop_;
     FetchView& view_;
     std::function<std::string()> downloadFolder_;
+    DownloadOutcome outcome_;
 };
 
 } // namespace tw

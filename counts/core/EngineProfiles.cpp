@@ -109,8 +109,10 @@ private:
         const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
         if (is("Address")) {
             std::string problem = CheckAddress(value);
-            if (problem.empty())
+            if (problem.empty()) {
                 engine.address = std::move(value);
+                engine.host.reset();
+            }
             return problem;
         }
         if (is("SkipFrom") || is("SkipTo")) {

@@ -10,7 +10,8 @@ EngineProfile BuiltIn(const char* name, int column, Service service, const char*
     EngineProfile p;
     p.name = name;
     p.column = column;
-    p.address = "http://" + HostOf(service) + pathAndQuery;
+    p.address = std::string("http://{host}") + pathAndQuery;
+    p.host = service;
     p.skipFrom = skipFrom;
     p.skipTo = skipTo;
     p.countFrom = countFrom;
@@ -54,6 +55,7 @@ std::string SearchKeyword(std::string_view keyword) {
 std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword) {
     static constexpr std::string_view kKeyword = "{keyword}";
     static constexpr std::string_view kQuote = "{quote}";
+    static constexpr std::string_view kHost = "{host}";
     const std::string_view pattern = engine.address;
     const std::string quote = QuoteOf(precise);
     const std::string search = SearchKeyword(keyword);
@@ -66,6 +68,9 @@ std::string EngineAddress(const EngineProfile& engine, bool precise, std::string
         } else if (pattern.substr(i, kQuote.size()) == kQuote) {
             out += quote;
             i += kQuote.size();
+        } else if (engine.host && pattern.substr(i, kHost.size()) == kHost) {
+            out += HostOf(*engine.host);
+            i += kHost.size();
         } else {
             out.push_back(pattern[i++]);
         }

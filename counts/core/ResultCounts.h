@@ -4,6 +4,7 @@
 #include "web/core/Request.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ struct EngineProfile {
     int column = 0;
     // "{keyword}" stands for the search keyword, "{quote}" for the quote text.
     std::string address;
+    // Set for a built-in address: its "{host}" is the host that HostOf names
+    // when the address is built, so that the host variables apply.
+    std::optional<Service> host;
     // The positioning cut, whose result is discarded; none when skipFrom is
     // empty.
     std::string skipFrom;
@@ -51,8 +55,9 @@ std::string QuoteOf(bool precise);
 // The keyword with every space made "+"; nothing else changes.
 std::string SearchKeyword(std::string_view keyword);
 
-// The profile's address with "{keyword}" and "{quote}" filled in, in one
-// pass: a keyword that holds either text keeps it as it is.
+// The profile's address with "{keyword}" and "{quote}" (and a built-in
+// address's "{host}") filled in, in one pass: a keyword that holds any of
+// these texts keeps it as it is.
 std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword);
 
 // The count as it stands on the page, unchanged; empty when the markers

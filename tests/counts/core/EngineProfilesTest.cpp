@@ -98,21 +98,21 @@ TEST(EngineProfiles, ALineThatCannotBeUsedIsReportedWithItsLineAndChangesNothing
         {"Header5=no colon", "Header5"},
         {"Header10=X-Ten: 10", "unknown key \"Header10\""},
         {"Address", "has no \"=\""},
-        {"PauseMs=7", "PauseMs stands twice"},
+        {"UserAgent=Again/2", "UserAgent stands twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         // The bad line is line 3; the lines around it still apply.
-        const std::string text = std::string("[Google]\nPauseMs=5\n") + c.line + "\nJitterMs=9\n";
+        const std::string text = std::string("[Google]\nUserAgent=Before/1\n") + c.line + "\nHeader9=X-After: 1\n";
         const EngineSettings settings = Read(text);
         ASSERT_EQ(settings.problems.size(), 1u) << Problems(settings);
         EXPECT_EQ(settings.problems[0].file, "/opt/tarnwick/engines.ini");
         EXPECT_EQ(settings.problems[0].line, 3);
         EXPECT_NE(settings.problems[0].what.find(c.reason), std::string::npos) << settings.problems[0].what;
         EngineProfile expected = BuiltInEngines()[0];
-        expected.pauseMs = 5;
+        expected.userAgent = "Before/1";
         if (std::string_view(c.line) != "[Bing]")
-            expected.jitterMs = 9;
+            expected.headers[8] = "X-After: 1";
         EXPECT_EQ(settings.engines[0], expected);
     }
 }

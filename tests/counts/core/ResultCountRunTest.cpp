@@ -76,7 +76,9 @@ protected:
                             [this] {
                                 ++rowsGone;
                                 stopEndedAtRequest = static_cast<int>(pages.addresses.size());
-                            }});
+                            },
+                            {},
+                            {}});
         run.Run();
         endedByRemoval = run.EndedByRemoval();
     }
@@ -179,6 +181,8 @@ TEST_F(ResultCountRunTest, StopAfterAStoredCountEndsBeforeTheNextRequest) {
                             if (++pumps == 2)
                                 stop.Set();
                         },
+                        {},
+                        {},
                         {}});
     run.Run();
     EXPECT_EQ(pages.addresses.size(), 2u);
@@ -329,6 +333,7 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
     EngineProfileSet engines = BuiltInEngines();
     EngineProfile& api = engines[1];
     api.address = "https://api.example/count?k={quote}{keyword}{quote}";
+    api.host.reset();
     api.skipFrom = "";
     api.countFrom = "\"total\":";
     api.countTo = ",";
@@ -338,7 +343,7 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
     api.headers[2] = "X-Key: k";
     pages.script = [](int, const std::string& a) -> std::optional<std::string> {
         if (a.find("api.example") != std::string::npos)
-            return a.find("k=c") != std::string::npos ? "{\"hits\":0}" : "{\"total\":42,}";
+            return a.find("k=%22c%22") != std::string::npos ? "{\"hits\":0}" : "{\"total\":42,}";
         return CountsNamingTheRequest(a);
     };
     std::vector<int> pauses;
