@@ -5,10 +5,12 @@
 #include "counts/EngineFiles.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
+#include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
 #include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "web/Pause.h"
+#include "ui_FMain.h"
 
 #include <QPushButton>
 
@@ -25,7 +27,7 @@ void TfrmMain::btnGatherDataClick() {
         ShowMessageBox(kNoKeywordsMessage);
         return;
     }
-    if (FromQ(btnGatherData->text()) != kGatherDataCaption) {
+    if (FromQ(ui_->btnGatherData->text()) != kGatherDataCaption) {
         // Stop: the run notices the flag when control comes back to it.
         StopRequested.Set();
         RestoreGatherDataButton();
@@ -46,7 +48,7 @@ void TfrmMain::btnGatherDataClick() {
     }
     Items.SetColumnClick(false);
     StopRequested.Clear();
-    btnGatherData->setText(ToQ(kStopCaption));
+    ui_->btnGatherData->setText(ToQ(kStopCaption));
     // A failure that ends the run still goes on to the failure report, but
     // must not leave the button reading "Stop" or sorting switched off.
     struct RestoreOnExit {
@@ -54,7 +56,7 @@ void TfrmMain::btnGatherDataClick() {
         ~RestoreOnExit() { window.RestoreGatherDataButton(); }
     } restore{*this};
     GatherSearchData();
-    btnGatherData->setText(ToQ(kGatherDataCaption));
+    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
     PumpMessages();
     Items.SetColumnClick(true);
 }
@@ -66,9 +68,9 @@ void TfrmMain::GatherSearchData() {
     hooks.rowsGone = [this] { RestoreGatherDataButton(); };
     hooks.pause = [this](int ms) { PauseWithEvents(StopRequested, ms); };
     hooks.asked = [this, precise](RowId row, int engine, CellResult result) {
-        cellOutcomes_.Record(row, engine, precise, result, Fetcher().LastOutcome().Describe());
+        cellOutcomes_.Record(row, engine, precise, result, (*fetcher_).LastOutcome().Describe());
     };
-    ResultCountRun run(Items, Fetcher(), StopRequested, precise, std::move(hooks), engines_.engines);
+    ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
     run.Run();
 }
 
@@ -91,7 +93,7 @@ std::string TfrmMain::EngineCellNote(int row, int column) const {
 }
 
 void TfrmMain::RestoreGatherDataButton() {
-    btnGatherData->setText(ToQ(kGatherDataCaption));
+    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
     Items.SetColumnClick(true);
 }
 

@@ -2,8 +2,10 @@
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
 #include "suggest/SuggestionRun.h"
+#include "ui/MessageBox.h"
 #include "ui/Pump.h"
 #include "ui/QtText.h"
+#include "ui_FMain.h"
 #include "web/core/NetworkBusy.h"
 
 #include <QPushButton>
@@ -16,7 +18,7 @@ constexpr const char* kStopCaption = "Stop";
 } // namespace
 
 void TfrmMain::btnGatherKeywordClick() {
-    if (FromQ(btnGatherKeyword->text()) != kGatherKeywordsCaption) {
+    if (FromQ(ui_->btnGatherKeyword->text()) != kGatherKeywordsCaption) {
         // Stop, as the Stop of "Gather Data": the download under way is cut
         // and the gathering ends when control comes back to it.
         StopRequested.Set();
@@ -33,16 +35,16 @@ void TfrmMain::btnGatherKeywordClick() {
     const std::string keyword = MainKeyword;
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
-        btnGatherKeyword->setText(ToQ(kStopCaption));
+        ui_->btnGatherKeyword->setText(ToQ(kStopCaption));
     struct RestoreOnExit {
         TfrmMain& window;
         ~RestoreOnExit() { window.RestoreGatherKeywordButton(); }
     } restore{*this};
-    RunSuggestionGathering(this, keyword, StopRequested, Fetcher(), Items);
+    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items);
 }
 
 void TfrmMain::RestoreGatherKeywordButton() {
-    btnGatherKeyword->setText(ToQ(kGatherKeywordsCaption));
+    ui_->btnGatherKeyword->setText(ToQ(kGatherKeywordsCaption));
 }
 
 } // namespace tw
