@@ -9,8 +9,8 @@
 #include "ui/ModalGate.h"
 #include "ui/Pump.h"
 #include "ui/QtText.h"
-#include "web/Pause.h"
 #include "ui_FMain.h"
+#include "web/Pause.h"
 
 #include <QPushButton>
 

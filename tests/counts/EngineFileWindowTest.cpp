@@ -6,8 +6,8 @@
 #include "tests/support/TestHttpServer.h"
 #include "web/HttpClient.h"
 
-#include <QAccessible>
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QTableView>

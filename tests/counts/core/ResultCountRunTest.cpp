@@ -356,8 +356,7 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
     };
     hooks.asked = [&](RowId row, int engine, CellResult result) {
         const char* names[] = {"failed", "no count", "counted"};
-        asked.push_back(std::to_string(row) + "/" + std::to_string(engine) + " " +
-                        names[static_cast<int>(result)]);
+        asked.push_back(std::to_string(row) + "/" + std::to_string(engine) + " " + names[static_cast<int>(result)]);
     };
     pages.script = [script = pages.script](int request, const std::string& a) -> std::optional<std::string> {
         if (request == 9)
@@ -381,9 +380,9 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
         EXPECT_GE(ms, 300);
         EXPECT_LE(ms, 320);
     }
-    EXPECT_EQ(asked, (std::vector<std::string>{"0/0 counted", "0/1 counted", "0/2 counted", "1/0 counted",
-                                               "1/1 no count", "1/2 counted", "2/0 counted", "2/1 counted",
-                                               "2/2 failed"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"0/0 counted", "0/1 counted", "0/2 counted", "1/0 counted", "1/1 no count",
+                                        "1/2 counted", "2/0 counted", "2/1 counted", "2/2 failed"}));
 }
 
 TEST_F(ResultCountRunTest, StopDuringAPauseAsksNothingMore) {
