@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <unordered_set>
 
 namespace tw {
 
@@ -13,6 +14,16 @@ constexpr std::size_t kMaxProblemsShown = 20;
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && IniFile::SameName(text.substr(0, prefix.size()), prefix);
+}
+
+// A name as IniFile::SameName compares it, so that a set can find repeats:
+// a file of thousands of keys must not compare each with every earlier one.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
 }
 
 std::string Quoted(std::string_view text) {
@@ -51,21 +62,17 @@ public:
     FileReader(EngineSettings& settings, const std::string& fileName) : settings_(settings), file_(fileName) {}
 
     void Read(const IniFile& ini) {
-        std::vector<std::string> seenSections;
+        std::unordered_set<std::string> seenSections;
         for (const IniFile::Section& section : ini.Sections()) {
             if (section.line == 0) {
                 for (const IniFile::Key& key : section.keys)
                     Problem(key.line, Quoted(key.name) + " stands before any section");
                 continue;
             }
-            bool repeated = false;
-            for (const std::string& seen : seenSections)
-                repeated = repeated || IniFile::SameName(seen, section.name);
-            if (repeated) {
+            if (!seenSections.insert(FoldedName(section.name)).second) {
                 Problem(section.line, "[" + section.name + "] stands twice; only the first one counts");
                 continue;
             }
-            seenSections.push_back(section.name);
             ReadSection(section);
         }
     }
@@ -84,16 +91,12 @@ private:
                     "unknown section [" + section.name + "]; the sections are [Google], [Yahoo], [Msn] and [Network]");
             return;
         }
-        std::vector<std::string> seenKeys;
+        std::unordered_set<std::string> seenKeys;
         for (const IniFile::Key& key : section.keys) {
-            bool repeated = false;
-            for (const std::string& seen : seenKeys)
-                repeated = repeated || IniFile::SameName(seen, key.name);
-            if (repeated) {
+            if (!seenKeys.insert(FoldedName(key.name)).second) {
                 Problem(key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
                 continue;
             }
-            seenKeys.push_back(key.name);
             if (!key.hasValue) {
                 Problem(key.line, Quoted(key.name) + " has no \"=\"");
                 continue;
