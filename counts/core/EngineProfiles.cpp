@@ -1,6 +1,7 @@
 #include "counts/core/EngineProfiles.h"
 
 #include "base/IniFile.h"
+#include "web/core/Ascii.h"
 
 #include <cctype>
 #include <charconv>
@@ -14,16 +15,6 @@ constexpr std::size_t kMaxProblemsShown = 20;
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && IniFile::SameName(text.substr(0, prefix.size()), prefix);
-}
-
-// A name as IniFile::SameName compares it, so that a set can find repeats:
-// a file of thousands of keys must not compare each with every earlier one.
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
 }
 
 std::string Quoted(std::string_view text) {
@@ -62,6 +53,8 @@ public:
     FileReader(EngineSettings& settings, const std::string& fileName) : settings_(settings), file_(fileName) {}
 
     void Read(const IniFile& ini) {
+        // Folded names in a set: a file of thousands of keys must not compare
+        // each with every earlier one (IniFile::SameName folds ASCII letters).
         std::unordered_set<std::string> seenSections;
         for (const IniFile::Section& section : ini.Sections()) {
             if (section.line == 0) {
@@ -69,7 +62,7 @@ public:
                     Problem(key.line, Quoted(key.name) + " stands before any section");
                 continue;
             }
-            if (!seenSections.insert(FoldedName(section.name)).second) {
+            if (!seenSections.insert(FoldedAscii(section.name)).second) {
                 Problem(section.line, "[" + section.name + "] stands twice; only the first one counts");
                 continue;
             }
@@ -93,7 +86,7 @@ private:
         }
         std::unordered_set<std::string> seenKeys;
         for (const IniFile::Key& key : section.keys) {
-            if (!seenKeys.insert(FoldedName(key.name)).second) {
+            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
                 Problem(key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
                 continue;
             }
