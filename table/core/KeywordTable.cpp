@@ -126,33 +126,69 @@ void KeywordTable::DeleteRow(int row) {
         OnRowsRemoved();
 }
 
+void KeywordTable::SetRowsChecked(const std::vector<int>& rows, bool checked) {
+    if (rows.empty())
+        return;
+    for (int row : rows)
+        rows_[Checked(row)].checked_ = checked;
+    if (listener_)
+        listener_->CellsChanged(rows.front(), rows.back(), 0, 0);
+}
+
 void KeywordTable::DeleteCheckedRows() {
-    // Tell the view about each run of checked rows, from the last run to the
-    // first, so that the positions it is told about stay valid.
-    bool removedAny = false;
-    int end = RowCount();
-    while (end > 0) {
-        int last = end - 1;
-        while (last >= 0 && !rows_[last].checked_)
-            --last;
-        if (last < 0)
-            break;
-        int first = last;
-        while (first > 0 && rows_[first - 1].checked_)
-            --first;
-        if (listener_)
-            listener_->BeforeRemove(first, last);
-        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
-        if (listener_)
-            listener_->AfterRemove();
-        removedAny = true;
-        end = first;
+    std::vector<int> checked;
+    for (int row = 0; row < RowCount(); ++row)
+        if (rows_[row].checked_)
+            checked.push_back(row);
+    DeleteRows(checked);
+}
+
+void KeywordTable::DeleteRows(const std::vector<int>& rows) {
+    if (rows.empty())
+        return;
+    // Runs of neighbouring positions, each [first, last].
+    std::vector<std::pair<int, int>> runs;
+    for (int row : rows) {
+        Checked(row);
+        if (!runs.empty() && runs.back().second + 1 == row)
+            runs.back().second = row;
+        else
+            runs.emplace_back(row, row);
     }
-    if (removedAny) {
-        PositionsChanged();
-        if (OnRowsRemoved)
-            OnRowsRemoved();
+    // A few runs are told to the view one by one, from the last to the first
+    // so that the positions it hears about stay valid, and the view keeps its
+    // selection. Each one moves every row behind it, so many scattered runs
+    // are removed in one pass behind a reset instead.
+    constexpr std::size_t kMostRunsOneByOne = 16;
+    if (runs.size() <= kMostRunsOneByOne) {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            if (listener_)
+                listener_->BeforeRemove(run->first, run->second);
+            rows_.erase(rows_.begin() + run->first, rows_.begin() + run->second + 1);
+            if (listener_)
+                listener_->AfterRemove();
+        }
+    } else {
+        if (listener_)
+            listener_->BeforeReset();
+        std::size_t kept = 0;
+        auto doomed = rows.begin();
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (doomed != rows.end() && *doomed == static_cast<int>(i)) {
+                ++doomed;
+                continue;
+            }
+            if (kept != i)
+                rows_[kept] = std::move(rows_[i]);
+            ++kept;
+        }
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
+        if (listener_)
+            listener_->AfterReset();
     }
+    PositionsChanged();
+    if (OnRowsRemoved)
+        OnRowsRemoved();
 }
 
 void KeywordTable::ClearRows() {
