@@ -96,6 +96,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
     SetUpTable();
     Wire();
+    WireTableMenu();
     RunHandler("FormCreate", [this] { FormCreate(); });
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -27,6 +28,7 @@ namespace tw {
 class Gauge;
 class LinkLabel;
 class BannerImage;
+class KeywordTableMenu;
 
 // The window's skin: one style sheet shared by every window of the program.
 class SkinData {
@@ -154,6 +156,19 @@ public:
     void ImportKeywordFile(const std::string& path);
     void UpdateRowCount(RowCountStyle style) { Items.UpdateRowCount(style); }
 
+    // The table's context menu, its keys and files dropped on the window
+    // (FMainTableMenu.cpp).
+    void actCopyClick();
+    void actCopyKeywordsClick();
+    void actOpenResultsClick();
+    void actRemoveDuplicatesClick();
+    void actTickDuplicatesClick();
+    void actTickContainingClick();
+    void FormDropFiles(const std::vector<std::string>& paths);
+    // Appends the rows of a results file; a file that cannot be read or parsed
+    // is named in a message and leaves the table as it was.
+    void OpenResults(const std::string& path);
+
     PageFetcher& Fetcher() { return *fetcher_; }
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
@@ -189,6 +204,11 @@ private:
     void RestoreGatherDataButton();
 
     // Suggestion gathering (FMainSuggest.cpp).
+
+    // The table's context menu and file drops (FMainTableMenu.cpp).
+    void WireTableMenu();
+    KeywordTableMenu* pmnItems_ = nullptr;
+    std::string openResultsFolder_;
 
     KeywordTableModel* itemsModel_ = nullptr;
     std::unique_ptr<PageFetcher> fetcher_;
