@@ -47,16 +47,18 @@ package: deps
 	@cmake --build build-package -j $(JOBS)
 	@cd build-package && cpack -G DEB
 
-# The libFuzzer target over the reply framing (clang from Debian). New inputs
-# go to build-fuzz/corpus; the seeds in tests/fuzz/corpus are replayed by the
-# normal tests. FUZZ_SECONDS bounds the run.
+# Every libFuzzer target (clang from Debian), FUZZ_SECONDS each, one after
+# the other and at the lowest priority; FUZZ_TARGETS picks some (names as in
+# tests/fuzz/corpus). New inputs go to build-fuzz/corpus/<name>, findings to
+# build-fuzz/findings; the seeds in tests/fuzz/corpus are replayed by the
+# normal tests.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz:
 	@tools/setup-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_CORE_ONLY=ON -DTARNWICK_FUZZ=ON -DTARNWICK_SANITIZE=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_reply_framing
-	@mkdir -p build-fuzz/corpus
-	@build-fuzz/bin/fuzz_reply_framing -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus tests/fuzz/corpus/reply_framing
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz.sh build-fuzz $(FUZZ_TARGETS)
 
 # The plain C++ core and its tests, cross-built for Windows and run under Wine.
 test-windows:

@@ -150,10 +150,6 @@ void TfrmMain::Wire() {
     connect(imgBanner, &BannerImage::clicked, this,
             [this] { RunHandler("imgBannerClick", [this] { imgBannerClick(); }); });
 
-    IdHTTP1->OnWorkBegin = [this](WorkMode mode, int max) { IdHTTP1WorkBegin(mode, max); };
-    IdHTTP1->OnWork = [this](WorkMode mode, int count) { IdHTTP1Work(mode, count); };
-    IdHTTP1->OnWorkEnd = [this](WorkMode mode) { IdHTTP1WorkEnd(mode); };
-
     panBanner->installEventFilter(this);
     bsSkinPanel4->installEventFilter(this);
     connect(lblLink2URL, &LinkLabel::captionChanged, this, &TfrmMain::PlaceLink2);
@@ -206,8 +202,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         // with every dialog answering Cancel, and then the window closes.
         closeRequested_ = true;
         ModalGate::SetClosing(true);
-        StopRequested = true;
-        fetcher_->Disconnect();
+        StopRequested.Set();
         event->ignore();
         return;
     }
@@ -232,16 +227,6 @@ void TfrmMain::Pump() {
 
 bool TfrmMain::GetPage(const std::string& address, std::string& page) {
     return fetcher_->GetPage(address, page);
-}
-
-void TfrmMain::IdHTTP1WorkBegin(WorkMode mode, int workCountMax) {
-    fetcher_->WorkBegin(mode, workCountMax);
-}
-void TfrmMain::IdHTTP1Work(WorkMode mode, int workCount) {
-    fetcher_->Work(mode, workCount);
-}
-void TfrmMain::IdHTTP1WorkEnd(WorkMode mode) {
-    fetcher_->WorkEnd(mode);
 }
 
 } // namespace tw

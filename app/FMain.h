@@ -113,7 +113,7 @@ public:
     QPushButton* bsSkinButton4 = nullptr;
 
     // The window's own state.
-    bool StopRequested = false;
+    StopState StopRequested;
     std::string MainKeyword;
     std::int32_t SearchType = stPrecise;
     std::string AffiliateId;
@@ -144,9 +144,6 @@ public:
     void bsSkinButton2Click();
     void bsSkinButton3Click();
     void bsSkinButton4Click();
-    void IdHTTP1WorkBegin(WorkMode mode, int workCountMax);
-    void IdHTTP1Work(WorkMode mode, int workCount);
-    void IdHTTP1WorkEnd(WorkMode mode);
 
     // Operations of the window.
     bool GetPage(const std::string& address, std::string& page);

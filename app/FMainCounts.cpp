@@ -24,8 +24,7 @@ void TfrmMain::btnGatherDataClick() {
     }
     if (FromQ(btnGatherData->text()) != kGatherDataCaption) {
         // Stop: the run notices the flag when control comes back to it.
-        StopRequested = true;
-        Fetcher().Disconnect();
+        StopRequested.Set();
         RestoreGatherDataButton();
         PumpMessages();
         return;
@@ -43,7 +42,7 @@ void TfrmMain::btnGatherDataClick() {
         SearchType = dialog.PreciseChosen() ? stPrecise : stBroad;
     }
     Items.SetColumnClick(false);
-    StopRequested = false;
+    StopRequested.Clear();
     btnGatherData->setText(ToQ(kStopCaption));
     // A failure that ends the run still goes on to the failure report, but
     // must not leave the button reading "Stop" or sorting switched off.

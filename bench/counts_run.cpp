@@ -118,7 +118,7 @@ void BM_GetPageFloor(benchmark::State& state) {
     for (auto _ : state) {
         stalls.Start();
         for (int i = 0; i < 3 * kRows; ++i) {
-            window.StopRequested = false;
+            window.StopRequested.Clear();
             std::string page;
             if (!window.GetPage(address, page))
                 state.SkipWithError("a download failed");

@@ -75,12 +75,9 @@ void BM_GetPage(benchmark::State& state) {
     tw::SetProgramFolderForTesting(folder.path().toStdString());
     ServerThread server;
     tw::HttpClient client;
-    bool stop = false;
+    tw::StopState stop;
     QuietView view;
     tw::PageFetcher fetcher(client, stop, view, &tw::ProgramFolder);
-    client.OnWorkBegin = [&](tw::WorkMode m, int n) { fetcher.WorkBegin(m, n); };
-    client.OnWork = [&](tw::WorkMode m, int n) { fetcher.Work(m, n); };
-    client.OnWorkEnd = [&](tw::WorkMode m) { fetcher.WorkEnd(m); };
     std::string page;
     for (auto _ : state) {
         if (!fetcher.GetPage(server.url, page)) {

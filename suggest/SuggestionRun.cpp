@@ -26,10 +26,10 @@ std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::st
     return SecurityImageAnswer{FromQ(dialog.edtPassword->text()), dialog.RandomValue, dialog.SeedValue};
 }
 
-void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, bool& stopRequested,
-                            PageSource& pages, KeywordTable& table) {
+void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
+                            KeywordTable& table) {
     DialogPrompts prompts(dialogParent);
-    GatherSuggestions(HostOf(Service::Suggest), mainKeyword, stopRequested, pages, prompts, table);
+    GatherSuggestions(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts, table);
 }
 
 } // namespace tw

@@ -22,7 +22,7 @@ private:
 
 // "Gather Keywords": the whole gathering against the configured suggestion
 // service host.
-void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, bool& stopRequested,
-                            PageSource& pages, KeywordTable& table);
+void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
+                            KeywordTable& table);
 
 } // namespace tw

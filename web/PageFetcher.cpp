@@ -33,26 +33,38 @@ private:
 };
 } // namespace
 
-PageFetcher::PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view,
+PageFetcher::PageFetcher(HttpClient& client, StopState& stop, FetchView& view,
                          std::function<std::string()> downloadFolder)
-    : client_(client), stopRequested_(stopRequested), view_(view), downloadFolder_(std::move(downloadFolder)) {}
+    : client_(client), stop_(stop), view_(view), downloadFolder_(std::move(downloadFolder)) {
+    client_.OnWorkBegin = [this](WorkMode mode, int max) { WorkBegin(mode, max); };
+    client_.OnWork = [this](WorkMode mode, int count) { Work(mode, count); };
+    client_.OnWorkEnd = [this](WorkMode mode) { WorkEnd(mode); };
+}
+
+PageFetcher::~PageFetcher() {
+    client_.OnWorkBegin = nullptr;
+    client_.OnWork = nullptr;
+    client_.OnWorkEnd = nullptr;
+}
 
 bool PageFetcher::GetPage(const std::string& address, std::string& page) {
-    if (stopRequested_)
+    if (stop_.IsSet())
         return false;
     page.clear();
     DownloadFile file(DownloadPath());
+    // Stop (or closing the window) during the download cuts it.
+    const auto cut = stop_.CutWith([this] { client_.Disconnect(); });
     try {
         view_.SetStatusText(kStatusGettingUrl + address + "...");
         view_.SetGaugeValue(0);
         view_.Pump();
         // A stop (or a close of the window) while pumping: no download
         // starts, as if it had been cut while connecting.
-        if (stopRequested_)
+        if (stop_.IsSet())
             throw HttpFailure("stopped before the download began");
         client_.Download(address, file);
         client_.Disconnect();
-        if (stopRequested_) {
+        if (stop_.IsSet()) {
             file.Close();
             view_.SetStatusText(kStatusAborted);
             return false;
@@ -63,17 +75,13 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
         view_.SetStatusText(kStatusCompleted);
         return true;
     } catch (...) {
-        stopRequested_ = true;
-        client_.Disconnect();
+        // Sets the state and disconnects the client through the cut above.
+        stop_.Set();
         view_.SetStatusText(kStatusConnectionError);
         file.Close();
         page.clear();
         return false;
     }
-}
-
-void PageFetcher::Disconnect() {
-    client_.Disconnect();
 }
 
 void PageFetcher::WorkBegin(WorkMode, int workCountMax) {
@@ -83,7 +91,7 @@ void PageFetcher::WorkBegin(WorkMode, int workCountMax) {
 }
 
 void PageFetcher::Work(WorkMode, int workCount) {
-    if (stopRequested_)
+    if (stop_.IsSet())
         client_.Disconnect();
     view_.SetGaugeValue(workCount);
     view_.Pump();

@@ -2,6 +2,7 @@
 
 #include "web/HttpClient.h"
 #include "web/core/PageSource.h"
+#include "web/core/StopState.h"
 
 #include <functional>
 #include <stdexcept>
@@ -38,16 +39,20 @@ inline constexpr const char* kStatusConnectionError = "Connection error, check i
 class PageFetcher : public PageSource {
 public:
     // downloadFolder names the folder the download file belongs in, asked
-    // at every download (the owner's program folder).
-    PageFetcher(HttpClient& client, bool& stopRequested, FetchView& view, std::function<std::string()> downloadFolder);
+    // at every download (the owner's program folder). The fetcher takes the
+    // client's progress events for as long as it lives.
+    PageFetcher(HttpClient& client, StopState& stop, FetchView& view, std::function<std::string()> downloadFolder);
+    ~PageFetcher() override;
+    PageFetcher(const PageFetcher&) = delete;
+    PageFetcher& operator=(const PageFetcher&) = delete;
 
     // False at once when a stop is requested. Otherwise empties page,
     // creates the download file (a DownloadFileError passes out when that
     // fails), downloads into it and reads it back with CR LF line breaks.
     // Every other failure is shown in the status text and gives false with
-    // the stop flag set.
+    // the stop state set. While the download runs, setting the stop state
+    // cuts it.
     bool GetPage(const std::string& address, std::string& page) override;
-    void Disconnect() override;
 
     // The client's progress events.
     void WorkBegin(WorkMode mode, int workCountMax);
@@ -60,7 +65,7 @@ public:
 
 private:
     HttpClient& client_;
-    bool& stopRequested_;
+    StopState& stop_;
     FetchView& view_;
     std::function<std::string()> downloadFolder_;
 };

@@ -4,8 +4,8 @@
 
 namespace tw {
 
-ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, bool& stopRequested, bool precise, Hooks hooks)
-    : table_(table), pages_(pages), stopRequested_(stopRequested), precise_(precise), hooks_(std::move(hooks)) {
+ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks)
+    : table_(table), pages_(pages), stop_(stop), precise_(precise), hooks_(std::move(hooks)) {
     previousOnRowsRemoved_ = table_.OnRowsRemoved;
     table_.OnRowsRemoved = [this] {
         if (previousOnRowsRemoved_)
@@ -33,7 +33,7 @@ void ResultCountRun::Run() {
     } running(running_);
 
     for (current_ = 0; current_ < rows_.size(); ++current_) {
-        if (stopRequested_)
+        if (stop_.IsSet())
             return;
         const RowId id = rows_[current_];
         for (const SearchEngine& engine : kSearchEngines) {
@@ -52,7 +52,7 @@ void ResultCountRun::Run() {
                 table_.SetCell(*after, engine.column, value);
             if (hooks_.pump)
                 hooks_.pump();
-            if (stopRequested_)
+            if (stop_.IsSet())
                 return;
         }
     }
@@ -66,11 +66,10 @@ bool ResultCountRun::AnyRowLeftToAsk() const {
 }
 
 void ResultCountRun::RowsRemoved() {
-    if (!running_ || endedByRemoval_ || stopRequested_ || AnyRowLeftToAsk())
+    if (!running_ || endedByRemoval_ || stop_.IsSet() || AnyRowLeftToAsk())
         return;
     endedByRemoval_ = true;
-    stopRequested_ = true;
-    pages_.Disconnect();
+    stop_.Set();
     if (hooks_.rowsGone)
         hooks_.rowsGone();
 }

@@ -2,6 +2,7 @@
 
 #include "table/core/KeywordTable.h"
 #include "web/core/PageSource.h"
+#include "web/core/StopState.h"
 
 #include <cstddef>
 #include <functional>
@@ -29,12 +30,12 @@ public:
         std::function<void()> rowsGone;
     };
 
-    ResultCountRun(KeywordTable& table, PageSource& pages, bool& stopRequested, bool precise, Hooks hooks);
+    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks);
     ~ResultCountRun();
     ResultCountRun(const ResultCountRun&) = delete;
     ResultCountRun& operator=(const ResultCountRun&) = delete;
 
-    // Walks the rows; returns when every row is done or the stop flag is set.
+    // Walks the rows; returns when every row is done or a stop is requested.
     // A failure of the page source passes out unchanged.
     void Run();
 
@@ -47,7 +48,7 @@ private:
 
     KeywordTable& table_;
     PageSource& pages_;
-    bool& stopRequested_;
+    StopState& stop_;
     const bool precise_;
     Hooks hooks_;
     std::function<void()> previousOnRowsRemoved_;

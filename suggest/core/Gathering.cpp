@@ -4,9 +4,9 @@
 
 namespace tw {
 
-void GatherSuggestions(const std::string& host, const std::string& mainKeyword, bool& stopRequested, PageSource& pages,
+void GatherSuggestions(const std::string& host, const std::string& mainKeyword, StopState& stop, PageSource& pages,
                        GatheringPrompts& prompts, KeywordTable& table) {
-    stopRequested = false;
+    stop.Clear();
     if (mainKeyword.empty()) {
         prompts.Inform(kNoMainKeywordMessage);
         return;

@@ -2,6 +2,7 @@
 
 #include "table/core/KeywordTable.h"
 #include "web/core/PageSource.h"
+#include "web/core/StopState.h"
 
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ public:
 // Asks the suggestion service at host for phrases related to mainKeyword,
 // answers its security images through prompts for as long as the user wants,
 // and appends the suggestions to table.
-void GatherSuggestions(const std::string& host, const std::string& mainKeyword, bool& stopRequested, PageSource& pages,
+void GatherSuggestions(const std::string& host, const std::string& mainKeyword, StopState& stop, PageSource& pages,
                        GatheringPrompts& prompts, KeywordTable& table);
 
 } // namespace tw

@@ -24,7 +24,7 @@ TEST_F(MainWindowTest, StartsWithTheLayoutsCaptionsAndTexts) {
     EXPECT_EQ(frmMain, &w);
     EXPECT_EQ(SortColumn, -1);
     EXPECT_TRUE(SortAscending);
-    EXPECT_FALSE(w.StopRequested);
+    EXPECT_FALSE(w.StopRequested.IsSet());
     EXPECT_EQ(w.SearchType, stPrecise);
     EXPECT_TRUE(w.MainKeyword.empty());
     EXPECT_EQ(w.MainStatusPanel->text(), "");

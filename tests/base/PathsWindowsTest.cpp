@@ -19,7 +19,7 @@ TEST(PathsWindows, ProgramFolderIsTheFolderOfTheRunningProgram) {
     EXPECT_EQ(folder.back(), '\\') << folder;
 
     // This very test program lies there under its own name.
-    const DWORD attributes = GetFileAttributesA((folder + "app_core_tests.exe").c_str());
+    const DWORD attributes = GetFileAttributesA((folder + "base_tests.exe").c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << folder;
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }

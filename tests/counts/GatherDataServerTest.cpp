@@ -89,8 +89,7 @@ protected:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [this] {
             ADD_FAILURE() << "the run did not end";
-            window->StopRequested = true;
-            window->Fetcher().Disconnect();
+            window->StopRequested.Set();
             server.CloseAll();
         });
         watchdog.start(10000);
@@ -153,7 +152,7 @@ TEST_F(GatherDataServerTest, CountsAreCutFromTheEnginesPages) {
     EXPECT_EQ(Status(), "Process completed sucessfull!");
     EXPECT_EQ(Caption(), "Gather Data");
     EXPECT_TRUE(window->Items.ColumnClick());
-    EXPECT_FALSE(window->StopRequested);
+    EXPECT_FALSE(window->StopRequested.IsSet());
 }
 
 TEST_F(GatherDataServerTest, NotFoundOnTheSecondRowEndsTheRun) {
@@ -195,7 +194,7 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
     EXPECT_EQ(Status(), kConnectionError);
     EXPECT_EQ(Caption(), "Gather Data");
     EXPECT_TRUE(window->Items.ColumnClick());
-    EXPECT_TRUE(window->StopRequested);
+    EXPECT_TRUE(window->StopRequested.IsSet());
 }
 
 TEST_F(GatherDataServerTest, NoNewStartUntilAStoppedRunHasWoundDown) {
@@ -252,7 +251,7 @@ TEST_F(GatherDataServerTest, CountsLandInTheirRowsWhenRowsAreDeleted) {
         EXPECT_NE(KeywordOf(target), "d");
     EXPECT_EQ(server.Targets().size(), 12u);
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_FALSE(window->StopRequested);
+    EXPECT_FALSE(window->StopRequested.IsSet());
 }
 
 TEST_F(GatherDataServerTest, EmptyingTheTableEndsTheRunAndCutsTheDownload) {
@@ -278,7 +277,8 @@ TEST_F(GatherDataServerTest, EmptyingTheTableEndsTheRunAndCutsTheDownload) {
                 return;
             QTimer::singleShot(0, window.get(), [&] {
                 c.act(window->Items);
-                restoredAtOnce = Caption() == "Gather Data" && window->Items.ColumnClick() && window->StopRequested;
+                restoredAtOnce =
+                    Caption() == "Gather Data" && window->Items.ColumnClick() && window->StopRequested.IsSet();
             });
         };
         window->Items.ClearRows();

@@ -27,7 +27,7 @@ TEST_F(GatherDataTest, EmptyTableShowsTheMessageAndNoDialog) {
         EXPECT_EQ(MessagesShown(),
                   std::vector<std::string>{"You need add keywords to gather data from search engines."});
         EXPECT_EQ(window->btnGatherData->text().toStdString(), caption);
-        EXPECT_FALSE(window->StopRequested);
+        EXPECT_FALSE(window->StopRequested.IsSet());
         MessageBoxSeam::Reset();
     }
 }
@@ -36,7 +36,7 @@ TEST_F(GatherDataTest, CancelInTheDialogChangesNothing) {
     auto window = MakeWindow();
     window->Items.AddKeywordRow(1, "golf clubs", "");
     window->SearchType = stBroad;
-    window->StopRequested = true;
+    window->StopRequested.Set();
     window->MainStatusPanel->setText("before");
     // Precise would be chosen, were it not for Cancel.
     const DialogAnswer answer = AnswerSearchDialog(Cancel, true, true);
@@ -44,7 +44,7 @@ TEST_F(GatherDataTest, CancelInTheDialogChangesNothing) {
     FinishDrivers();
     EXPECT_TRUE(answer->seen);
     EXPECT_EQ(window->SearchType, stBroad);
-    EXPECT_TRUE(window->StopRequested);
+    EXPECT_TRUE(window->StopRequested.IsSet());
     EXPECT_EQ(window->btnGatherData->text().toStdString(), "Gather Data");
     EXPECT_TRUE(window->Items.ColumnClick());
     EXPECT_EQ(window->MainStatusPanel->text().toStdString(), "before");
@@ -87,7 +87,7 @@ TEST_F(GatherDataTest, StopBranchPutsTheButtonBack) {
     window->btnGatherData->setText("Stop");
     window->Items.SetColumnClick(false);
     ClickGatherData(*window);
-    EXPECT_TRUE(window->StopRequested);
+    EXPECT_TRUE(window->StopRequested.IsSet());
     EXPECT_EQ(window->btnGatherData->text().toStdString(), "Gather Data");
     EXPECT_TRUE(window->Items.ColumnClick());
     EXPECT_TRUE(MessagesShown().empty());

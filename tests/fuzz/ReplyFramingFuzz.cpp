@@ -1,10 +1,4 @@
-// libFuzzer target over the reply framing: make fuzz.
-#include "tests/fuzz/FrameOnce.h"
+// libFuzzer target: make fuzz.
+#include "tests/fuzz/ReplyFramingCheck.h"
 
-#include <cstdlib>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (!tw::fuzz::FrameOnce(data, size))
-        std::abort();
-    return 0;
-}
+TW_FUZZ_TARGET(tw::fuzz::kReplyFramingTarget)

@@ -59,9 +59,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         SetProgramFolderForTesting(folder.path().toStdString());
-        client.OnWorkBegin = [this](WorkMode m, int n) { fetcher.WorkBegin(m, n); };
-        client.OnWork = [this](WorkMode m, int n) { fetcher.Work(m, n); };
-        client.OnWorkEnd = [this](WorkMode m) { fetcher.WorkEnd(m); };
     }
     void TearDown() override { SetProgramFolderForTesting({}); }
 
@@ -78,7 +75,7 @@ protected:
 
     QTemporaryDir folder;
     HttpClient client;
-    bool stop = false;
+    StopState stop;
     RecordingView view;
     PageFetcher fetcher{client, stop, view, &ProgramFolder};
     TestHttpServer server;

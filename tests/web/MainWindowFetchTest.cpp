@@ -65,7 +65,7 @@ TEST_F(MainWindowFetchTest, ClosingTheWindowEndsADownloadThatNeverGetsAnAnswer) 
     DownloadAction(*window, server.Url("/never"), result, refused);
     EXPECT_FALSE(result);
     EXPECT_FALSE(refused);
-    EXPECT_TRUE(window->StopRequested);
+    EXPECT_TRUE(window->StopRequested.IsSet());
     EXPECT_EQ(window->MainStatusPanel->text().toStdString(),
               "Connection error, check if you are connected and url exists.");
     // The close that waited for the action now goes through.
@@ -105,7 +105,7 @@ TEST_F(MainWindowFetchTest, AFailureInsideAnActionLeavesTheNextActionFree) {
     DownloadAction(window, server.Url("/"), result, refused);
     ASSERT_EQ(FailureReport::Entries().size(), 1u) << "the download file failure reaches the report";
     EXPECT_NE(FailureReport::Entries()[0].what.find("test.html"), std::string::npos);
-    EXPECT_FALSE(window.StopRequested);
+    EXPECT_FALSE(window.StopRequested.IsSet());
     EXPECT_FALSE(window.NetworkActions.Busy());
 
     ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("test.html")));

@@ -26,7 +26,7 @@ TEST_F(FetchTest, SendsExactlyTheRequestAndReadsThePageBack) {
     EXPECT_EQ(server.Requests()[0], Expected("/search?q=golf+clubs", server.HostPort()));
     EXPECT_EQ(view.status, "Process completed sucessfull!");
     EXPECT_EQ(view.statusHistory.front(), "Getting URL: " + server.Url("/search?q=golf+clubs") + "...");
-    EXPECT_FALSE(stop);
+    EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(DownloadFileBytes(), "line1\nline2");
 }
 
@@ -53,7 +53,7 @@ TEST_F(FetchTest, PageTextHasCrLfAfterEveryLineAndEndsAtNul) {
 
 TEST_F(FetchTest, StopRequestedBeforeTheCallTouchesNothing) {
     WriteDownloadFile("earlier");
-    stop = true;
+    stop.Set();
     std::string page = "kept";
     EXPECT_FALSE(fetcher.GetPage(server.Url("/"), page));
     EXPECT_EQ(page, "kept");
@@ -65,12 +65,12 @@ TEST_F(FetchTest, StopRequestedBeforeTheCallTouchesNothing) {
 
 TEST_F(FetchTest, FailureStatusesTakeTheFailureRoad) {
     for (const int status : {404, 500, 304, 101}) {
-        stop = false;
+        stop.Clear();
         server.Route("/x", Reply::Status(status, "Nope", "error body"));
         std::string page = "old";
         EXPECT_FALSE(fetcher.GetPage(server.Url("/x"), page)) << status;
         EXPECT_EQ(page, "");
-        EXPECT_TRUE(stop);
+        EXPECT_TRUE(stop.IsSet());
         EXPECT_EQ(view.status, kConnectionError);
         EXPECT_EQ(DownloadFileBytes(), "") << "an error reply's body is not kept";
     }
@@ -89,7 +89,7 @@ TEST_F(FetchTest, NoServerIsAConnectionError) {
     new (&server) TestHttpServer(QHostAddress(QStringLiteral("127.0.0.2")));
     std::string page;
     EXPECT_FALSE(fetcher.GetPage(address, page));
-    EXPECT_TRUE(stop);
+    EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(view.status, kConnectionError);
 }
 
@@ -122,12 +122,12 @@ TEST_F(FetchTest, RedirectChainEndsAfterFifteenRequestsOnTheFailureRoad) {
     std::string page;
     EXPECT_FALSE(fetcher.GetPage(server.Url("/r0"), page));
     EXPECT_EQ(server.ConnectionCount(), 15);
-    EXPECT_TRUE(stop);
+    EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(view.status, kConnectionError);
     EXPECT_EQ(page, "");
 
     // Fourteen redirects are still followed.
-    stop = false;
+    stop.Clear();
     server.Route("/r14", Reply::Ok("fifteenth"));
     EXPECT_TRUE(fetcher.GetPage(server.Url("/r0"), page));
     EXPECT_EQ(page, "fifteenth\r\n");
@@ -135,7 +135,7 @@ TEST_F(FetchTest, RedirectChainEndsAfterFifteenRequestsOnTheFailureRoad) {
 
 TEST_F(FetchTest, RedirectToAnythingButHttpIsAFailure) {
     for (const char* location : {"https://127.0.0.1/", "ftp://127.0.0.1/x", "javascript:alert(1)", ""}) {
-        stop = false;
+        stop.Clear();
         server.Route("/r", Reply::Redirect(location));
         std::string page;
         EXPECT_FALSE(fetcher.GetPage(server.Url("/r"), page)) << location;
@@ -219,17 +219,16 @@ TEST_F(FetchTest, ChunkedReplyGivesOneGaugeCyclePerChunk) {
 TEST_F(FetchTest, StopDuringABodyOfAnnouncedLengthKeepsThePartThatArrived) {
     server.Route("/slow", Reply::PartialThenPause(5000, std::string(1200, 'p')));
     view.onPump = [this] {
-        if (view.value == 1200 && !stop) {
+        if (view.value == 1200 && !stop.IsSet()) {
             // As the Stop button does: set the flag and cut the client.
-            stop = true;
-            fetcher.Disconnect();
+            stop.Set();
         }
     };
     std::string page = "old";
     EXPECT_FALSE(fetcher.GetPage(server.Url("/slow"), page));
     EXPECT_EQ(view.status, "Process aborted!");
     EXPECT_EQ(page, "");
-    EXPECT_TRUE(stop);
+    EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(DownloadFileBytes(), std::string(1200, 'p'));
 }
 
@@ -237,13 +236,12 @@ TEST_F(FetchTest, StopWhileWaitingForTheHeadIsAConnectionError) {
     server.Route("/never", Reply::Never());
     server.OnRequest = [this](const std::string&, const std::string&) {
         // As the Stop button does: set the flag and cut the client.
-        stop = true;
-        fetcher.Disconnect();
+        stop.Set();
     };
     std::string page;
     EXPECT_FALSE(fetcher.GetPage(server.Url("/never"), page));
     EXPECT_EQ(view.status, kConnectionError);
-    EXPECT_TRUE(stop);
+    EXPECT_TRUE(stop.IsSet());
 }
 
 TEST_F(FetchTest, StopBetweenChunksIsAConnectionError) {
@@ -251,9 +249,8 @@ TEST_F(FetchTest, StopBetweenChunksIsAConnectionError) {
     reply.Then("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n").ThenPause();
     server.Route("/chunks", reply);
     view.onPump = [this] {
-        if (view.value == 3 && !stop) {
-            stop = true;
-            fetcher.Disconnect();
+        if (view.value == 3 && !stop.IsSet()) {
+            stop.Set();
         }
     };
     std::string page;
@@ -274,7 +271,7 @@ TEST_F(FetchTest, HostileRepliesAreFailures) {
     std::vector<std::string> replies(std::begin(cases), std::end(cases));
     replies.push_back(hugeHead);
     for (const std::string& raw : replies) {
-        stop = false;
+        stop.Clear();
         server.Route("/h", Reply::Raw(raw));
         std::string page;
         EXPECT_FALSE(fetcher.GetPage(server.Url("/h"), page)) << "[" << raw.substr(0, 60) << "]";
@@ -297,7 +294,7 @@ TEST_F(FetchTest, DownloadFileThatCannotBeCreatedPassesOut) {
     EXPECT_THROW(fetcher.GetPage(server.Url("/"), page), DownloadFileError);
     EXPECT_EQ(page, "") << "emptied before the file is created";
     EXPECT_EQ(view.status, "(untouched)");
-    EXPECT_FALSE(stop);
+    EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
@@ -311,7 +308,7 @@ TEST_F(FetchTest, DownloadFileIsHeldWhileADownloadRuns) {
         if (view.value != 5 || threw)
             return;
         HttpClient other;
-        bool otherStop = false;
+        StopState otherStop;
         RecordingView otherView;
         PageFetcher second(other, otherStop, otherView, &ProgramFolder);
         std::string page;

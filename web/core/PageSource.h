@@ -10,10 +10,9 @@ class PageSource {
 public:
     virtual ~PageSource() = default;
     // True with the page text (every line break CR LF) after a successful
-    // download; false otherwise, and then the stop flag is always set.
+    // download; false otherwise, and then the stop state is always set.
+    // Setting the stop state cuts a download under way.
     virtual bool GetPage(const std::string& address, std::string& page) = 0;
-    // Cuts a download under way; harmless when there is none.
-    virtual void Disconnect() = 0;
 };
 
 } // namespace tw

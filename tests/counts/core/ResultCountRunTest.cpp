@@ -19,7 +19,7 @@ using test::YahooPage;
 // click handled during a download would.
 class FakePages : public PageSource {
 public:
-    explicit FakePages(bool& stop) : stop_(stop) {}
+    explicit FakePages(StopState& stop) : stop_(stop) {}
 
     // Returns the page, or nothing for a failed download.
     std::function<std::optional<std::string>(int request, const std::string& address)> script;
@@ -27,22 +27,26 @@ public:
     int disconnects = 0;
 
     bool GetPage(const std::string& address, std::string& page) override {
-        if (stop_)
+        if (stop_.IsSet())
             return false;
         page.clear();
         addresses.push_back(address);
-        const auto answer = script(static_cast<int>(addresses.size()), address);
-        if (!answer || stop_) {
-            stop_ = true;
+        std::optional<std::string> answer;
+        {
+            // As the fetcher does: a stop while the page is asked cuts it.
+            const auto cut = stop_.CutWith([this] { ++disconnects; });
+            answer = script(static_cast<int>(addresses.size()), address);
+        }
+        if (!answer || stop_.IsSet()) {
+            stop_.Set();
             return false;
         }
         page = *answer;
         return true;
     }
-    void Disconnect() override { ++disconnects; }
 
 private:
-    bool& stop_;
+    StopState& stop_;
 };
 
 // Every page answers with a count that names the keyword and the engine.
@@ -78,7 +82,7 @@ protected:
     std::string Keyword(const std::string& address) const { return address.substr(address.find('=') + 1); }
 
     KeywordTable table;
-    bool stop = false;
+    StopState stop;
     FakePages pages{stop};
     int pumps = 0;
     int rowsGone = 0;
@@ -101,7 +105,7 @@ TEST_F(ResultCountRunTest, AsksEveryEngineForEveryRowInOrder) {
     EXPECT_EQ(Counts(0), (Texts{"g:%22golf+clubs%22", "y:%22golf+clubs%22", "m:%22golf+clubs%22"}));
     EXPECT_EQ(Counts(1), (Texts{"g:%22tennis%22", "y:%22tennis%22", "m:%22tennis%22"}));
     EXPECT_EQ(pumps, 6);
-    EXPECT_FALSE(stop);
+    EXPECT_FALSE(stop.IsSet());
     EXPECT_FALSE(endedByRemoval);
 }
 
@@ -144,7 +148,7 @@ TEST_F(ResultCountRunTest, FailedDownloadEndsTheRunAndKeepsOldTexts) {
     EXPECT_EQ(Counts(0), (Texts{"g:a", "y:a", "m:a"}));
     EXPECT_EQ(Counts(1), (Texts{"old", "old", "old"}));
     EXPECT_EQ(Counts(2), (Texts{"", "", ""}));
-    EXPECT_TRUE(stop);
+    EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(pages.disconnects, 0);
 }
 
@@ -152,7 +156,7 @@ TEST_F(ResultCountRunTest, StopDuringTheThirdRowEndsAfterThatDownload) {
     AddRows({"a", "b", "c", "d"});
     pages.script = [this](int request, const std::string& a) {
         if (request == 8)
-            stop = true; // the Stop button, pressed while Yahoo answers row 3
+            stop.Set(); // the Stop button, pressed while Yahoo answers row 3
         return CountsNamingTheRequest(a);
     };
     Run();
@@ -168,7 +172,7 @@ TEST_F(ResultCountRunTest, StopAfterAStoredCountEndsBeforeTheNextRequest) {
     ResultCountRun run(table, pages, stop, false,
                        {[this] {
                             if (++pumps == 2)
-                                stop = true;
+                                stop.Set();
                         },
                         {}});
     run.Run();
@@ -200,7 +204,7 @@ TEST_F(ResultCountRunTest, CountsFollowTheirRowsThroughDeletionsAndMoves) {
     for (const auto& address : pages.addresses)
         EXPECT_NE(Keyword(address), "d");
     EXPECT_EQ(pages.addresses.size(), 12u);
-    EXPECT_FALSE(stop);
+    EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(rowsGone, 0);
 }
 
@@ -237,7 +241,7 @@ TEST_F(ResultCountRunTest, TableEmptiedDuringADownloadEndsTheRunAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         table.ClearRows();
-        stop = false;
+        stop.Clear();
         pages.addresses.clear();
         pages.disconnects = 0;
         rowsGone = 0;
@@ -247,7 +251,7 @@ TEST_F(ResultCountRunTest, TableEmptiedDuringADownloadEndsTheRunAtOnce) {
                 c.act(table);
                 // The download under way was cut and the window put back
                 // before the handler that removed the rows returned.
-                EXPECT_TRUE(stop);
+                EXPECT_TRUE(stop.IsSet());
                 EXPECT_EQ(pages.disconnects, 1);
                 EXPECT_EQ(rowsGone, 1);
             }
@@ -309,7 +313,7 @@ TEST_F(ResultCountRunTest, FailurePassesOutAndTheTableCallbackIsGivenBack) {
 
 TEST_F(ResultCountRunTest, StopSetBeforeTheRunAsksNothing) {
     AddRows({"a"});
-    stop = true;
+    stop.Set();
     pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
     Run();
     EXPECT_TRUE(pages.addresses.empty());

@@ -10,7 +10,7 @@ namespace {
 // Serves scripted pages in order and records every address asked for.
 class ScriptedPages : public PageSource {
 public:
-    explicit ScriptedPages(bool& stop) : stop_(stop) {}
+    explicit ScriptedPages(StopState& stop) : stop_(stop) {}
     struct Reply {
         bool ok;
         std::string page;
@@ -19,28 +19,27 @@ public:
     std::vector<std::string> asked;
 
     bool GetPage(const std::string& address, std::string& page) override {
-        if (stop_)
+        if (stop_.IsSet())
             return false;
         asked.push_back(address);
         page.clear();
         if (replies.empty()) {
             ADD_FAILURE() << "unexpected request " << address;
-            stop_ = true;
+            stop_.Set();
             return false;
         }
         Reply r = replies.front();
         replies.pop_front();
         if (!r.ok) {
-            stop_ = true;
+            stop_.Set();
             return false;
         }
         page = r.page;
         return true;
     }
-    void Disconnect() override {}
 
 private:
-    bool& stop_;
+    StopState& stop_;
 };
 
 class ScriptedPrompts : public GatheringPrompts {
@@ -75,9 +74,15 @@ const std::string kImagePage2 = "Please enter the characters in the image #2";
 const std::string kResults = "<tfoot></tfoot><tbody><tr><td>10</td><a href=\"x\">golf</a>";
 const std::string kFirst = "http://svc/?seed=golf+clubs&adult_filter=remove_offensive&suggest=Hit+Me";
 
+StopState StoppedState() {
+    StopState s;
+    s.Set();
+    return s;
+}
+
 class Gathering : public ::testing::Test {
 protected:
-    bool stop = true; // a run clears it
+    StopState stop = StoppedState(); // a run clears it
     ScriptedPages pages{stop};
     ScriptedPrompts prompts;
     KeywordTable table;
@@ -89,7 +94,7 @@ protected:
 
 TEST_F(Gathering, EmptyMainKeywordInformsAndDownloadsNothing) {
     Run("");
-    EXPECT_FALSE(stop);
+    EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(prompts.informed, std::vector<std::string>{"Please enter a main keyword before gather keywords."});
     EXPECT_TRUE(pages.asked.empty());
 }
@@ -106,7 +111,7 @@ TEST_F(Gathering, PlainFirstPageIsParsedWithoutDialog) {
 TEST_F(Gathering, FailedFirstRequestEndsTheRun) {
     pages.replies = {{false, ""}};
     Run();
-    EXPECT_TRUE(stop);
+    EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(table.RowCount(), 0);
     EXPECT_TRUE(prompts.imagePages.empty());
 }
@@ -138,7 +143,7 @@ TEST_F(Gathering, CancelEndsTheRunWithNothingMoreSent) {
         {"cancel in the second dialog", {SecurityImageAnswer{"a", "r", "s"}, std::nullopt}, {true}, 2},
     };
     for (const auto& c : cases) {
-        bool caseStop = false;
+        StopState caseStop;
         ScriptedPages casePages(caseStop);
         casePages.replies = {{true, kImagePage1}, {true, kImagePage2}, {true, kResults}};
         ScriptedPrompts casePrompts;

@@ -1,4 +1,5 @@
 #include "suggest/core/Suggestions.h"
+#include "tests/support/NaiveSuggestions.h"
 #include "web/core/UUtils.h"
 
 #include <gtest/gtest.h>
@@ -138,45 +139,6 @@ TEST(ParseSuggestions, TableOfPages) {
     }
 }
 
-// The steps exactly as written: a buffer copied after every cut, one
-// AddKeywordRow and one count text per row.
-namespace literal {
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return s;
-}
-std::string ExtractBetween(std::string& scan, const std::string& start, const std::string& end) {
-    if (start.empty() || scan.empty())
-        return {};
-    const std::size_t p = Upper(scan).find(Upper(start));
-    if (p == std::string::npos)
-        return {};
-    scan = scan.substr(p + start.size());
-    const std::size_t q = end.empty() ? std::string::npos : Upper(scan).find(Upper(end));
-    if (q == std::string::npos)
-        return {};
-    std::string result = scan.substr(0, q);
-    scan = scan.substr(q);
-    return result;
-}
-void ParseSuggestions(const std::string& page, KeywordTable& table) {
-    std::string scan = page;
-    if (page.find("</tfoot>") == std::string::npos)
-        return;
-    ExtractBetween(scan, "</tfoot>", ">");
-    std::string count = CleanHtml(ExtractBetween(scan, "<tr><td>", "</td>"));
-    while (!count.empty()) {
-        const long long number = table.RowCount() + 1;
-        const std::string phrase = CleanHtml(ExtractBetween(scan, "\">", "</a>"));
-        table.AddKeywordRow(number, phrase, count);
-        table.UpdateRowCount(rcItemsListed);
-        count = CleanHtml(ExtractBetween(scan, "<tr><td>", "</td>"));
-    }
-}
-} // namespace literal
-
 // Each page draws from its own random subset of the pieces, so that many
 // pages lack some marker altogether (links that stop, or never close).
 std::string RandomPage(std::mt19937& rng) {
@@ -211,7 +173,7 @@ TEST(ParseSuggestions, EqualsTheLiteralStepsOnGeneratedPages) {
         fastListed.Attach(fast);
         slowListed.Attach(slow);
         ParseSuggestions(page, fast);
-        literal::ParseSuggestions(page, slow);
+        naive::ParseSuggestions(page, slow);
         ASSERT_EQ(RowsOf(fast), RowsOf(slow)) << page;
         ASSERT_EQ(fastListed.texts.empty(), slowListed.texts.empty()) << page;
         if (!slowListed.texts.empty()) {

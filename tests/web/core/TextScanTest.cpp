@@ -1,5 +1,6 @@
 // The marker scanner and the HTML cleaner against literal, naive versions of
 // their rules, on the documented examples and on many generated inputs.
+#include "tests/support/NaiveText.h"
 #include "web/core/MarkerScanner.h"
 #include "web/core/UUtils.h"
 
@@ -8,68 +9,6 @@
 
 namespace tw {
 namespace {
-
-// --- Naive references: the rules step by step, copying as they go. ---
-
-std::string NaiveReplaceAll(std::string text, const std::string& find, const std::string& replacement) {
-    if (find.empty())
-        return text;
-    for (;;) {
-        const std::size_t at = text.find(find);
-        if (at == std::string::npos)
-            return text;
-        text = text.substr(0, at) + replacement + text.substr(at + find.size());
-    }
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return s;
-}
-
-// Position (1-based) of the first match, 0 when none.
-std::size_t NaivePos(const std::string& marker, const std::string& text) {
-    if (marker.empty() || text.empty())
-        return 0;
-    const std::size_t at = Upper(text).find(Upper(marker));
-    return at == std::string::npos ? 0 : at + 1;
-}
-
-std::string NaiveExtractBetween(std::string& scan, const std::string& start, const std::string& end) {
-    const std::size_t p = NaivePos(start, scan);
-    if (p == 0)
-        return {};
-    scan = scan.substr(p - 1 + start.size());
-    const std::size_t q = NaivePos(end, scan);
-    if (q == 0)
-        return {};
-    const std::string result = scan.substr(0, q - 1);
-    scan = scan.substr(q - 1);
-    return result;
-}
-
-std::string NaiveCleanHtml(std::string s) {
-    const char* rows[50][2] = {
-        {"&amp;", "&"},       {"&nbsp;", " "},  {"\t", " "},       {"<wbr>", ""},   {"&#039;", "'"}, {"Tel : ", ""},
-        {"Fax : ", ""},       {"<strong>", ""}, {"</strong>", ""}, {"<em>", ""},    {"<hr>", ""},    {"<h3>", ""},
-        {"</h3>", ""},        {"<H3>", ""},     {"</H3>", ""},     {"</em>", ""},   {"<u>", ""},     {"</u>", ""},
-        {"</INVALID>", ""},   {"<br>", " "},    {"<BR>", " "},     {"<tr>", ""},    {"</tr>", ""},   {"<td>", ""},
-        {"</td>", ""},        {"<table>", ""},  {"</table>", ""},  {"</font>", ""}, {"<b>", ""},     {"<i>", ""},
-        {"<blockquote>", ""}, {"</p>", ""},     {"<p>", " "},      {"<P>", " "},    {"</P>", ""},    {"</b>", ""},
-        {"</i>", ""},         {"</th>", ""},    {"<br />", ""},    {"</FONT>", ""}, {"</TD>", ""},   {"<TD>", ""},
-        {"<B>", ""},          {"</B>", ""},     {"<TR>", ""},      {"<BR>", ""},    {"</TR>", ""},   {"\"", ""},
-        {"\n", " "},          {"\r", " "},
-    };
-    for (const auto& row : rows)
-        s = NaiveReplaceAll(s, row[0], row[1]);
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
-        s.erase(0, 1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.pop_back();
-    return s;
-}
 
 std::string Generate(std::mt19937& rng, const std::vector<std::string>& pieces, int maxPieces) {
     std::uniform_int_distribution<int> count(0, maxPieces);
@@ -122,14 +61,14 @@ TEST(ExtractBetween, EqualsTheNaiveRulesOnGeneratedWalks) {
     const std::vector<std::string> markers = {"<b>", "</b>", "<B>", "b", ">", "<", "", "x1", "\xe9", "</B>", "b>b"};
     std::uniform_int_distribution<std::size_t> pick(0, markers.size() - 1);
     for (int round = 0; round < 3000; ++round) {
-        std::string naive = Generate(rng, pieces, 30);
-        ScanText scan(naive);
+        std::string reference = Generate(rng, pieces, 30);
+        ScanText scan(reference);
         for (int cut = 0; cut < 6; ++cut) {
             const std::string& start = markers[pick(rng)];
             const std::string& end = markers[pick(rng)];
-            const std::string expected = NaiveExtractBetween(naive, start, end);
+            const std::string expected = naive::ExtractBetween(reference, start, end);
             ASSERT_EQ(ExtractBetween(scan, start, end), expected) << "round " << round;
-            ASSERT_EQ(scan.Remaining(), naive) << "round " << round;
+            ASSERT_EQ(scan.Remaining(), reference) << "round " << round;
         }
     }
 }
@@ -173,7 +112,7 @@ TEST(ReplaceAll, EqualsTheNaiveRulesOnGeneratedInputs) {
         if (with.size() >= find.size())
             continue;
         const std::string text = Generate(rng, letters, 24);
-        ASSERT_EQ(ReplaceAll(text, find, with), NaiveReplaceAll(text, find, with))
+        ASSERT_EQ(ReplaceAll(text, find, with), naive::ReplaceAll(text, find, with))
             << "text " << text << " find " << find << " with " << with;
     }
 }
@@ -216,7 +155,7 @@ TEST(CleanHtml, EqualsTheNaiveRulesOnGeneratedInputs) {
     };
     for (int round = 0; round < 5000; ++round) {
         const std::string text = Generate(rng, pieces, 40);
-        ASSERT_EQ(CleanHtml(text), NaiveCleanHtml(text)) << text;
+        ASSERT_EQ(CleanHtml(text), naive::CleanHtml(text)) << text;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// One run of the reply framing over arbitrary bytes, shared by the libFuzzer
-// target and the test that replays its seed corpus. The first byte chooses
-// the size of the pieces the rest is fed in, so that every split of a head or
-// chunk is reached. False when the framing broke one of its promises.
+// The reply framing over arbitrary bytes. The first byte chooses the size of
+// the pieces the rest is fed in, so that every split of a head or chunk is
+// reached.
+#include "tests/fuzz/Harness.h"
 #include "web/core/ReplyFraming.h"
 
 #include <cstddef>
@@ -44,17 +44,28 @@ private:
     std::uint64_t taken_ = 0;
 };
 
-inline bool FrameOnce(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
-        return true;
-    const std::size_t piece = data[0] == 0 ? size : data[0];
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+inline std::string CheckReplyFraming(std::string_view input, Meter& meter) {
+    if (input.empty())
+        return {};
+    const std::size_t piece = input[0] == 0 ? input.size() : static_cast<unsigned char>(input[0]);
+    const std::string_view bytes = input.substr(1);
     CheckingListener listener;
-    ReplyFramer framer(listener);
-    for (std::size_t i = 0; i < bytes.size() && !framer.Finished(); i += piece)
-        framer.Feed(bytes.substr(i, piece));
-    framer.FeedEof();
-    return listener.ok && framer.Finished();
+    bool finished = false;
+    {
+        auto scope = meter.Measure();
+        ReplyFramer framer(listener);
+        for (std::size_t i = 0; i < bytes.size() && !framer.Finished(); i += piece)
+            framer.Feed(bytes.substr(i, piece));
+        framer.FeedEof();
+        finished = framer.Finished();
+    }
+    if (!listener.ok)
+        return "the framing broke the order of its events or ran past an announced length";
+    if (!finished)
+        return "the framing did not finish at the end of the input";
+    return {};
 }
+
+inline const Target kReplyFramingTarget{"reply_framing", CheckReplyFraming, {}};
 
 } // namespace tw::fuzz

@@ -1,0 +1,52 @@
+#pragma once
+
+// The suggestion page parser beside the literal steps (a copy of the buffer
+// per cut, one row at a time) on pages small enough for them; on every page,
+// time linear in the page and no copy of the page per row.
+#include "suggest/core/Suggestions.h"
+#include "tests/fuzz/Harness.h"
+#include "tests/support/NaiveSuggestions.h"
+
+#include <vector>
+
+namespace tw::fuzz {
+
+inline constexpr std::size_t kLiteralPageLimit = 8192;
+
+inline std::string CheckSuggestions(std::string_view input, Meter& meter) {
+    const std::string page(input);
+    KeywordTable fast;
+    std::vector<std::string> fastTexts;
+    fast.OnRowCountText = [&](const std::string& t) { fastTexts.push_back(t); };
+    {
+        auto scope = meter.Measure();
+        ParseSuggestions(page, fast);
+    }
+    if (fastTexts.size() > 1)
+        return "the count text was written " + std::to_string(fastTexts.size()) + " times";
+    for (int r = 0; r < fast.RowCount(); ++r)
+        if (fast.GetCell(r, 2).empty())
+            return "row " + std::to_string(r) + " has no count";
+    if (page.size() > kLiteralPageLimit)
+        return {};
+
+    KeywordTable slow;
+    std::vector<std::string> slowTexts;
+    slow.OnRowCountText = [&](const std::string& t) { slowTexts.push_back(t); };
+    naive::ParseSuggestions(page, slow);
+    if (fast.RowCount() != slow.RowCount())
+        return std::to_string(fast.RowCount()) + " rows, the literal steps give " + std::to_string(slow.RowCount());
+    for (int r = 0; r < fast.RowCount(); ++r)
+        for (int c = 0; c < KeywordTable::kColumnCount; ++c)
+            if (fast.GetCell(r, c) != slow.GetCell(r, c))
+                return "row " + std::to_string(r) + " column " + std::to_string(c) + " differs from the literal steps";
+    if (fastTexts.empty() != slowTexts.empty() || (!slowTexts.empty() && fastTexts.back() != slowTexts.back()))
+        return "the count text differs from the literal steps";
+    return {};
+}
+
+// Each row holds its texts once; the bound allows the table's own per-row
+// cost on a page of the shortest rows ("<tr><td>1</td>", 14 bytes).
+inline const Target kSuggestionsTarget{"suggestions", CheckSuggestions, {.bytesPerInputByte = 64}};
+
+} // namespace tw::fuzz
