@@ -29,7 +29,8 @@ long long CountLineBreaks(const char* from, const char* to) {
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    explicit Reader(std::string_view bytes)
+        : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
     ResultsReading Read() {
         ResultsReading result;
@@ -44,10 +45,12 @@ public:
                 SkipLineEnd();
                 continue;
             }
-            const long long startLine = line_;
+            const char* const recordStart = p_;
             if (!ReadRecord()) {
                 result.rows.clear();
-                result.badLine = startLine;
+                // Lines are counted only here, so that a good file is read
+                // without looking at every byte of every field.
+                result.badLine = CountLineBreaks(begin_, recordStart) + 1;
                 result.problem = problem_;
                 return result;
             }
@@ -66,7 +69,6 @@ private:
         if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n')
             ++p_;
         ++p_;
-        ++line_;
     }
 
     bool Fail(std::string problem) {
@@ -118,7 +120,6 @@ private:
             if (!found)
                 return Fail("has a double quote that is never closed");
             const char* quote = static_cast<const char*>(found);
-            line_ += CountLineBreaks(p_, quote);
             if (quote + 1 < end_ && quote[1] == '"') {
                 if (!unescaped && index < kColumns) {
                     unescaped = &scratch_[index];
@@ -151,9 +152,9 @@ private:
         return true;
     }
 
+    const char* const begin_;
     const char* p_;
     const char* const end_;
-    long long line_ = 1;
     std::array<std::string_view, kColumns> cells_{};
     std::array<std::string, kColumns> scratch_;
     std::string problem_;

@@ -114,7 +114,8 @@ TEST_F(MainWindowTest, TableHasSixFixedColumnsAndReactsToHeadingsOnlyWhileColumn
         EXPECT_EQ(header->sectionSize(c), widths[c]);
     }
     EXPECT_TRUE(w.lvwItems->showGrid());
-    EXPECT_EQ(w.lvwItems->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows are selected with Shift and Ctrl, for copying.
+    EXPECT_EQ(w.lvwItems->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(w.lvwItems->font().family(), "Arial");
     EXPECT_EQ(w.lvwItems->font().pixelSize(), 14);
     EXPECT_EQ(w.lvwItems->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
