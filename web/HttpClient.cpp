@@ -1,15 +1,17 @@
 #include "web/HttpClient.h"
 
+#include "web/TlsConfiguration.h"
 #include "web/core/ReplyFraming.h"
-#include "web/core/Request.h"
 
 #include <QEventLoop>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QTcpSocket>
+#include <QNetworkProxy>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 #include <climits>
+#include <optional>
 
 namespace tw {
 
@@ -28,48 +30,73 @@ QString SocketHost(const std::string& host) {
         return QString::fromStdString(host.substr(1, host.size() - 2));
     return QString::fromStdString(host);
 }
+
+constexpr const char* kStopped = "the download was stopped";
 } // namespace
 
-// One request on its own connection, and the framing of its reply. Lives on
-// the stack of RunExchange; its nested loop runs until the reply is complete,
-// the connection fails or Disconnect cuts it.
+std::string DownloadOutcome::Describe() const {
+    if (!error.empty())
+        return error;
+    if (!statusLine.empty())
+        return statusLine + " from " + host;
+    return {};
+}
+
+// One request and its reply on a connection of its own (through the proxy's
+// tunnel and TLS where they apply). Lives on the stack of RunExchange; its
+// nested loop runs until the reply is complete, the connection fails or
+// Disconnect cuts it.
 class HttpClient::Exchange : public ReplyListener {
 public:
     enum class Kind { Unknown, Final, Redirect, Error };
+    // What the connection is doing: until Reply, no byte of the request has
+    // gone out and the connect time-out runs.
+    enum class Phase { Connecting, Tunnel, Handshake, Reply };
 
     Exchange(HttpClient& client, const HttpTarget& target, BodySink& sink)
         : client_(client), target_(target), sink_(sink), framer_(*this) {}
 
-    void Run(const std::string& request) {
-        socket_ = std::make_unique<QTcpSocket>();
-        QTcpSocket* s = socket_.get();
-        QObject::connect(s, &QTcpSocket::connected, s, [this, s, request] {
-            connectTimer_.stop();
-            s->write(request.data(), static_cast<qint64>(request.size()));
+    void Run(std::string request) {
+        request_ = std::move(request);
+        socket_ = std::make_unique<QSslSocket>();
+        QSslSocket* s = socket_.get();
+        // Only the proxy the program was given: never the environment's.
+        s->setProxy(QNetworkProxy::NoProxy);
+        QObject::connect(s, &QSslSocket::connected, s, [this] { OnConnected(); });
+        QObject::connect(s, &QSslSocket::encrypted, s, [this] { SendRequest(); });
+        QObject::connect(s, &QSslSocket::sslErrors, s, [this](const QList<QSslError>& errors) {
+            std::string text;
+            for (const QSslError& e : errors)
+                text += (text.empty() ? "" : "; ") + e.errorString().toStdString();
+            Fail("the certificate of " + target_.HostHeader() + " was not accepted: " + text);
         });
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Process(); });
-        QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
+        QObject::connect(s, &QSslSocket::readyRead, s, [this] { Process(); });
+        QObject::connect(s, &QSslSocket::disconnected, s, [this] {
             peerClosed_ = true;
             Process();
         });
-        QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
-            if (error == QAbstractSocket::RemoteHostClosedError) {
+        QObject::connect(s, &QSslSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
                 peerClosed_ = true;
                 Process();
                 return;
             }
-            if (socketError_.empty())
-                socketError_ = s->errorString().toStdString();
-            if (!framer_.Finished())
-                Finish();
+            Fail(SocketErrorText(error, s->errorString().toStdString()));
         });
         connectTimer_.setSingleShot(true);
         QObject::connect(&connectTimer_, &QTimer::timeout, s, [this] {
-            timedOut_ = true;
-            Finish();
+            const int ms = client_.connectTimeoutMs_;
+            Fail("no connection to " + ConnectionPeer() + " within " +
+                 (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms"));
         });
         connectTimer_.start(client_.connectTimeoutMs_);
-        s->connectToHost(SocketHost(target_.host), static_cast<quint16>(target_.port));
+        const ProxySetting& proxy = client_.proxy_;
+        if (proxy.kind != ProxySetting::None) {
+            tunnel_.emplace(proxy, target_.host, target_.port);
+            s->connectToHost(SocketHost(proxy.host), proxy.port);
+        } else {
+            s->connectToHost(SocketHost(target_.host), static_cast<quint16>(target_.port));
+        }
         if (!finished_)
             loop_.exec(QEventLoop::AllEvents);
         Close();
@@ -89,6 +116,8 @@ public:
         }
     }
 
+    const std::string& StatusLine() const { return statusLine_; }
+
     // The outcome, once the loop has returned. True for a redirect.
     bool Outcome(HttpTarget& next) {
         if (failure_)
@@ -100,7 +129,7 @@ public:
                 next = redirect_;
                 return true;
             }
-            throw HttpFailure("the server answered with status " + std::to_string(status_));
+            throw RefusedStatus();
         }
         if (cut_) {
             // A stop while the final body of announced length, or one read
@@ -108,25 +137,28 @@ public:
             // is a failure.
             if (kind_ == Kind::Final && !chunked_)
                 return false;
-            throw HttpFailure("the connection was closed");
+            throw HttpFailure(kStopped);
         }
         if (!redirectError_.empty())
             throw HttpFailure(redirectError_);
         if (framer_.CurrentState() == ReplyFramer::State::Failed)
-            throw HttpFailure("malformed reply: " + framer_.Error());
-        if (timedOut_)
-            throw HttpFailure("the connection timed out");
-        if (!socketError_.empty())
-            throw HttpFailure(socketError_);
-        throw HttpFailure("the connection was lost");
+            throw HttpFailure("a malformed reply from " + target_.HostHeader() + ": " + framer_.Error());
+        if (!error_.empty())
+            throw HttpFailure(error_);
+        throw HttpFailure("the connection to " + target_.HostHeader() + " was lost");
     }
+
+    // A status that is neither success nor redirect: the status line says it.
+    struct RefusedStatus : HttpFailure {
+        RefusedStatus() : HttpFailure("refused status") {}
+    };
 
     // ReplyListener
     bool OnHead(const ReplyHead& head) override {
         client_.StoreCookies(target_, head);
+        statusLine_ = head.StatusLine();
         if (head.status == 100)
             return true;
-        status_ = head.status;
         chunked_ = head.chunked;
         if (head.status >= 200 && head.status < 300) {
             kind_ = Kind::Final;
@@ -134,7 +166,8 @@ public:
             kind_ = Kind::Redirect;
             const auto next = ResolveLocation(target_, head.Field("Location"));
             if (!next) {
-                redirectError_ = "a redirect to something other than an http address";
+                redirectError_ =
+                    "a redirect from " + target_.HostHeader() + " to something other than an http or https address";
                 return false;
             }
             redirect_ = *next;
@@ -169,10 +202,105 @@ private:
         loop_.quit();
     }
 
+    // The first failure is the reason; what follows from it is not.
+    void Fail(std::string why) {
+        if (error_.empty())
+            error_ = std::move(why);
+        if (!framer_.Finished())
+            Finish();
+    }
+
+    std::string ConnectionPeer() const {
+        const ProxySetting& proxy = client_.proxy_;
+        if (proxy.kind == ProxySetting::None)
+            return target_.HostHeader();
+        return target_.HostHeader() + " through the proxy " + proxy.host + ":" + std::to_string(proxy.port);
+    }
+
+    std::string SocketErrorText(QAbstractSocket::SocketError error, const std::string& qtText) const {
+        switch (phase_) {
+        case Phase::Handshake:
+            return "the TLS handshake with " + target_.HostHeader() + " failed: " + qtText;
+        case Phase::Connecting:
+            if (error == QAbstractSocket::RemoteHostClosedError)
+                return "the connection to " + ConnectionPeer() + " was closed";
+            return qtText + " (" + ConnectionPeer() + ")";
+        default:
+            return qtText + " (" + ConnectionPeer() + ")";
+        }
+    }
+
+    void Write(const std::string& bytes) {
+        if (!bytes.empty())
+            socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    // The connection to the server or the proxy is made.
+    void OnConnected() {
+        if (tunnel_) {
+            phase_ = Phase::Tunnel;
+            Write(tunnel_->Start());
+            return;
+        }
+        ReachedServer();
+    }
+
+    // The connection reaches the server: TLS first for https.
+    void ReachedServer() {
+        if (!target_.secure) {
+            SendRequest();
+            return;
+        }
+        phase_ = Phase::Handshake;
+        socket_->setSslConfiguration(ClientTlsConfiguration());
+        socket_->setPeerVerifyName(SocketHost(target_.host));
+        socket_->startClientEncryption();
+    }
+
+    void SendRequest() {
+        connectTimer_.stop();
+        phase_ = Phase::Reply;
+        Write(request_);
+    }
+
+    // The proxy's answers until the tunnel is open.
+    void ProcessTunnel() {
+        const QByteArray bytes = socket_->readAll();
+        Write(tunnel_->Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        if (tunnel_->CurrentState() == ProxyTunnel::State::Waiting && peerClosed_)
+            tunnel_->FeedEof();
+        switch (tunnel_->CurrentState()) {
+        case ProxyTunnel::State::Waiting:
+            return;
+        case ProxyTunnel::State::Failed:
+            Fail(tunnel_->Error());
+            return;
+        case ProxyTunnel::State::Open:
+            // A server speaks only after the request.
+            if (!tunnel_->Leftover().empty()) {
+                Fail("the proxy " + client_.proxy_.host + " sent bytes of its own through the tunnel");
+                return;
+            }
+            ReachedServer();
+            return;
+        }
+    }
+
     // Takes in what the socket holds. Not re-entered: a handler that runs
     // inside a progress event may pump events, and bytes or a close that
     // arrive meanwhile are taken in by the outer call.
     void Process() {
+        if (finished_)
+            return;
+        if (phase_ != Phase::Reply) {
+            if (phase_ == Phase::Tunnel)
+                ProcessTunnel();
+            else if (peerClosed_)
+                Fail(phase_ == Phase::Handshake
+                         ? "the TLS handshake with " + target_.HostHeader() + " failed: the connection was closed"
+                         : "the connection to " + ConnectionPeer() + " was closed");
+            return;
+        }
         if (processing_) {
             again_ = true;
             return;
@@ -204,22 +332,24 @@ private:
     const HttpTarget& target_;
     BodySink& sink_;
     ReplyFramer framer_;
-    std::unique_ptr<QTcpSocket> socket_;
+    std::string request_;
+    std::optional<ProxyTunnel> tunnel_;
+    std::unique_ptr<QSslSocket> socket_;
     QEventLoop loop_;
     QTimer connectTimer_;
+    Phase phase_ = Phase::Connecting;
     Kind kind_ = Kind::Unknown;
-    int status_ = 0;
+    std::string statusLine_;
     bool chunked_ = false;
     HttpTarget redirect_;
     std::string redirectError_;
-    std::string socketError_;
+    std::string error_;
     std::uint64_t count_ = 0;
     std::exception_ptr failure_;
     bool finished_ = false;
     bool processing_ = false;
     bool again_ = false;
     bool peerClosed_ = false;
-    bool timedOut_ = false;
     bool cut_ = false;
 };
 
@@ -231,6 +361,8 @@ void HttpClient::Download(const std::string& address, BodySink& sink) {
         throw HttpFailure("a download is already under way");
     running_ = true;
     stop_ = false;
+    outcome_ = DownloadOutcome{};
+    outcome_.address = address;
     struct Reset {
         HttpClient& c;
         ~Reset() {
@@ -239,27 +371,47 @@ void HttpClient::Download(const std::string& address, BodySink& sink) {
         }
     } reset{*this};
 
-    auto target = ParseHttpAddress(address);
-    if (!target)
-        throw HttpFailure("not an http address: " + address);
-    for (int request = 1;; ++request) {
-        if (request > kMaxRequests)
-            throw HttpFailure("too many redirects");
-        if (stop_)
-            throw HttpFailure("the connection was closed");
-        if (!RunExchange(*target, sink))
-            return;
+    try {
+        auto target = ParseHttpAddress(address);
+        if (!target)
+            throw HttpFailure("not an http or https address: " + address);
+        for (int request = 1;; ++request) {
+            if (request > kMaxRequests)
+                throw HttpFailure("more than " + std::to_string(kMaxRequests - 1) + " redirects");
+            if (stop_)
+                throw HttpFailure(kStopped);
+            if (!RunExchange(*target, sink))
+                break;
+        }
+    } catch (const HttpFailure& failure) {
+        if (!dynamic_cast<const Exchange::RefusedStatus*>(&failure))
+            outcome_.error = failure.what();
+        if (outcome_.error.empty() && outcome_.statusLine.empty())
+            outcome_.error = "the download failed";
+        throw HttpFailure(outcome_.Describe());
     }
+    // A stop during the final body keeps the part that came, yet the page
+    // is not whole.
+    if (stop_)
+        outcome_.error = kStopped;
+    else
+        outcome_.succeeded = true;
 }
 
 bool HttpClient::RunExchange(HttpTarget& target, BodySink& sink) {
+    outcome_.host = target.HostHeader();
+    outcome_.statusLine.clear();
     Exchange exchange(*this, target, sink);
     exchange_ = &exchange;
     struct Clear {
         HttpClient& c;
-        ~Clear() { c.exchange_ = nullptr; }
-    } clear{*this};
-    exchange.Run(BuildRequest(target, CookieHeaderFor(target)));
+        Exchange& e;
+        ~Clear() {
+            c.exchange_ = nullptr;
+            c.outcome_.statusLine = e.StatusLine();
+        }
+    } clear{*this, exchange};
+    exchange.Run(BuildRequest(target, CookieHeaderFor(target), options_));
     HttpTarget next;
     if (!exchange.Outcome(next))
         return false;
@@ -288,6 +440,7 @@ void HttpClient::StoreCookies(const HttpTarget& target, const ReplyHead& head) {
         cookies_->setCookiesFromUrl(found, CookieUrl(target));
 }
 
+// The jar gives cookies marked Secure only for https addresses.
 std::string HttpClient::CookieHeaderFor(const HttpTarget& target) const {
     std::string header;
     for (const QNetworkCookie& cookie : cookies_->cookiesForUrl(CookieUrl(target))) {

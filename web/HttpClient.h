@@ -8,13 +8,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "web/core/Proxy.h"
+#include "web/core/Request.h"
+
 class QEventLoop;
 class QNetworkCookieJar;
 class QTcpSocket;
 
 namespace tw {
 
-struct HttpTarget;
 struct ReplyHead;
 
 // A failure of a download: network, server or reply framing.
@@ -34,9 +36,35 @@ public:
     virtual void Discard() = 0;
 };
 
+// How the last download went, for showing why a download failed.
+struct DownloadOutcome {
+    // The address the caller asked for (the first of a redirect chain).
+    std::string address;
+    // The status line of the last reply head that came, as "HTTP/1.1 404 Not
+    // Found"; empty when none came.
+    std::string statusLine;
+    // The host of the last request made, with its port when that is not the
+    // scheme's default.
+    std::string host;
+    // Why the download failed, when it was not a refused status: the
+    // network, proxy, TLS or certificate error, or the stop.
+    std::string error;
+    bool succeeded = false;
+
+    // The error when there is one, otherwise the status line and host, as
+    // "HTTP/1.1 429 Too Many Requests from www.example.com"; empty before
+    // the first download.
+    std::string Describe() const;
+};
+
 // The blocking HTTP client. A download runs a nested event loop, so the
 // window keeps handling events; Disconnect may be called at any moment, also
 // from a handler that runs inside that loop.
+//
+// http and https addresses; https is the same request over TLS 1.2 or newer,
+// the certificate and host name verified against the trusted authorities
+// (TlsConfiguration.h). Connections go straight to the server unless a
+// proxy is set; the environment's proxy variables are never used.
 //
 // Every request goes on a new connection that is closed afterwards. Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
@@ -63,7 +91,16 @@ public:
     // True while Download runs.
     bool Busy() const { return running_; }
 
-    // Tests shorten the connect time-out.
+    // Options for every following request, redirects included.
+    void SetRequestOptions(RequestOptions options) { options_ = std::move(options); }
+    const RequestOptions& Options() const { return options_; }
+    void SetProxy(ProxySetting proxy) { proxy_ = std::move(proxy); }
+    const ProxySetting& Proxy() const { return proxy_; }
+    // How the last (or current) download went.
+    const DownloadOutcome& LastOutcome() const { return outcome_; }
+
+    // Tests shorten the connect time-out; it covers the proxy's tunnel and
+    // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     QNetworkCookieJar& Cookies() { return *cookies_; }
 
@@ -79,6 +116,9 @@ private:
     std::string CookieHeaderFor(const HttpTarget& target) const;
 
     std::unique_ptr<QNetworkCookieJar> cookies_;
+    RequestOptions options_;
+    ProxySetting proxy_;
+    DownloadOutcome outcome_;
     Exchange* exchange_ = nullptr;
     bool running_ = false;
     bool stop_ = false;

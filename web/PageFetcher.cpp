@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <optional>
 
 namespace tw {
 
@@ -51,7 +52,16 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
     if (stop_.IsSet())
         return false;
     page.clear();
-    DownloadFile file(DownloadPath());
+    outcome_ = DownloadOutcome{};
+    outcome_.address = address;
+    std::optional<DownloadFile> opened;
+    try {
+        opened.emplace(DownloadPath());
+    } catch (const DownloadFileError& e) {
+        outcome_.error = std::string("the download file cannot be written: ") + e.what();
+        throw;
+    }
+    DownloadFile& file = *opened;
     // Stop (or closing the window) during the download cuts it.
     const auto cut = stop_.CutWith([this] { client_.Disconnect(); });
     try {
@@ -60,16 +70,31 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
         view_.Pump();
         // A stop (or a close of the window) while pumping: no download
         // starts, as if it had been cut while connecting.
-        if (stop_.IsSet())
-            throw HttpFailure("stopped before the download began");
-        client_.Download(address, file);
+        if (stop_.IsSet()) {
+            outcome_.error = "the download was stopped before it began";
+            throw HttpFailure(outcome_.error);
+        }
+        try {
+            client_.Download(address, file);
+        } catch (...) {
+            outcome_ = client_.LastOutcome();
+            throw;
+        }
+        outcome_ = client_.LastOutcome();
         client_.Disconnect();
         if (stop_.IsSet()) {
             file.Close();
             view_.SetStatusText(kStatusAborted);
             return false;
         }
-        std::string text = PageTextFromBody(file.ReadAll());
+        std::string text;
+        try {
+            text = PageTextFromBody(file.ReadAll());
+        } catch (const std::exception& e) {
+            outcome_.succeeded = false;
+            outcome_.error = std::string("the download file cannot be read: ") + e.what();
+            throw;
+        }
         file.Close();
         page = std::move(text);
         view_.SetStatusText(kStatusCompleted);

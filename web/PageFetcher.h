@@ -53,6 +53,9 @@ public:
     // the stop state set. While the download runs, setting the stop state
     // cuts it.
     bool GetPage(const std::string& address, std::string& page) override;
+    // How the last download went (the client's account, or why none was
+    // made); kept as it was when GetPage returns at once.
+    const DownloadOutcome& LastOutcome() const { return outcome_; }
 
     // The client's progress events.
     void WorkBegin(WorkMode mode, int workCountMax);
@@ -68,6 +71,7 @@ private:
     StopState& stop_;
     FetchView& view_;
     std::function<std::string()> downloadFolder_;
+    DownloadOutcome outcome_;
 };
 
 } // namespace tw

@@ -41,11 +41,12 @@ struct Bounds {
     // Heap a measured scope may take whatever the size, and per input byte.
     std::size_t fixedBytes = std::size_t{1} << 20;
     std::size_t bytesPerInputByte = 16;
-    // CPU time a measured scope may take: generous, so that sanitizer builds
-    // on a loaded machine never fail, yet far below any quadratic cost at the
-    // sizes the fuzzer reaches (tens of kilobytes).
+    // CPU time a measured scope may take: fifteen times the slowest reader's
+    // cost per byte under the sanitizers, so that a loaded machine never
+    // fails it, while a cost growing with the square of the size does on
+    // inputs of a few hundred kilobytes.
     double fixedSeconds = 0.25;
-    double secondsPerInputByte = 10e-6;
+    double secondsPerInputByte = 5e-6;
 };
 
 namespace heap {

@@ -77,8 +77,10 @@ inline std::string CheckSkinFile(std::string_view input, Meter& meter) {
     return {};
 }
 
-// A stream may inflate up to the cap whatever its size; the string that
-// holds it may briefly take twice that while it grows.
-inline const Target kSkinFileTarget{"skin_file", CheckSkinFile, {.fixedBytes = 3 * kSkinInflateCap + (1u << 20)}};
+// A stream may inflate up to the cap whatever its size (twice here, from
+// memory and from disk); the string that holds it may briefly take twice the
+// cap while it grows.
+inline const Target kSkinFileTarget{
+    "skin_file", CheckSkinFile, {.fixedBytes = 3 * kSkinInflateCap + (1u << 20), .fixedSeconds = 2.0}};
 
 } // namespace tw::fuzz

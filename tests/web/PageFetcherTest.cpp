@@ -133,8 +133,8 @@ TEST_F(FetchTest, RedirectChainEndsAfterFifteenRequestsOnTheFailureRoad) {
     EXPECT_EQ(page, "fifteenth\r\n");
 }
 
-TEST_F(FetchTest, RedirectToAnythingButHttpIsAFailure) {
-    for (const char* location : {"https://127.0.0.1/", "ftp://127.0.0.1/x", "javascript:alert(1)", ""}) {
+TEST_F(FetchTest, RedirectToAnythingButHttpOrHttpsIsAFailure) {
+    for (const char* location : {"ftp://127.0.0.1/x", "javascript:alert(1)", ""}) {
         stop.Clear();
         server.Route("/r", Reply::Redirect(location));
         std::string page;

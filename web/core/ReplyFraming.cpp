@@ -77,6 +77,14 @@ std::vector<std::string> ReplyHead::Fields(std::string_view name) const {
     return values;
 }
 
+std::string ReplyHead::StatusLine() const {
+    std::string line =
+        "HTTP/" + std::to_string(version / 10) + "." + std::to_string(version % 10) + " " + std::to_string(status);
+    if (!reason.empty())
+        line += " " + reason;
+    return line;
+}
+
 class ReplyFramer::Impl {
 public:
     explicit Impl(ReplyFramer& owner) : owner_(owner) {
@@ -173,6 +181,8 @@ private:
             const auto& message = parser_->get();
             ReplyHead head;
             head.status = static_cast<int>(message.result_int());
+            head.version = static_cast<int>(message.version());
+            head.reason = std::string(message.reason());
             for (const auto& field : message.base())
                 head.fields.emplace_back(std::string(field.name_string()), std::string(field.value()));
             if (const auto length = parser_->content_length())

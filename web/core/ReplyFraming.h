@@ -14,6 +14,10 @@ namespace tw {
 // The head of one reply.
 struct ReplyHead {
     int status = 0;
+    // 10 or 11.
+    int version = 11;
+    // The reason phrase as the server wrote it.
+    std::string reason;
     std::vector<std::pair<std::string, std::string>> fields;
     std::optional<std::uint64_t> contentLength;
     bool chunked = false;
@@ -22,6 +26,8 @@ struct ReplyHead {
     std::string Field(std::string_view name) const;
     // Every field of that name, in their order.
     std::vector<std::string> Fields(std::string_view name) const;
+    // "HTTP/1.1 404 Not Found".
+    std::string StatusLine() const;
 };
 
 // What the framing reports while it takes a reply apart. A body arrives in

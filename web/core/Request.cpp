@@ -54,7 +54,7 @@ std::string_view SchemeOf(std::string_view s) {
     return {};
 }
 
-std::optional<HttpTarget> FromAuthorityAndPath(std::string_view rest) {
+std::optional<HttpTarget> FromAuthorityAndPath(std::string_view rest, bool secure) {
     const std::size_t cut = rest.find_first_of("/?");
     std::string_view authority = rest.substr(0, cut);
     const std::string_view path = cut == std::string_view::npos ? std::string_view() : rest.substr(cut);
@@ -62,6 +62,8 @@ std::optional<HttpTarget> FromAuthorityAndPath(std::string_view rest) {
         authority.remove_prefix(at + 1);
 
     HttpTarget t;
+    t.secure = secure;
+    t.port = t.DefaultPort();
     std::string_view portText;
     if (!authority.empty() && authority.front() == '[') {
         const auto close = authority.find(']');
@@ -101,25 +103,54 @@ std::optional<HttpTarget> FromAuthorityAndPath(std::string_view rest) {
     t.target = EncodeTarget(path);
     return t;
 }
+
+// The schemes the client speaks: whether scheme is https, or nothing.
+std::optional<bool> SecureScheme(std::string_view scheme) {
+    if (EqualsNoCase(scheme, "http"))
+        return false;
+    if (EqualsNoCase(scheme, "https"))
+        return true;
+    return std::nullopt;
+}
+
+// A token character of a header name.
+bool IsTokenChar(unsigned char c) {
+    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Bytes that may stand in a header value: no control byte but the tab.
+std::string CheckHeaderValue(std::string_view value) {
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\r' || c == '\n')
+            return "a line break inside the value";
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return "a control character inside the value";
+    }
+    return {};
+}
 } // namespace
 
 std::string HttpTarget::HostHeader() const {
-    return port == 80 ? host : host + ":" + std::to_string(port);
+    return port == DefaultPort() ? host : host + ":" + std::to_string(port);
 }
 
 std::string HttpTarget::Address() const {
-    return "http://" + HostHeader() + target;
+    return (secure ? "https://" : "http://") + HostHeader() + target;
 }
 
 std::optional<HttpTarget> ParseHttpAddress(std::string_view address) {
     const std::string s = Normalize(address);
     std::string_view rest(s);
+    bool secure = false;
     if (const auto sep = rest.find("://"); sep != std::string_view::npos) {
-        if (!EqualsNoCase(rest.substr(0, sep), "http"))
+        const auto scheme = SecureScheme(rest.substr(0, sep));
+        if (!scheme)
             return std::nullopt;
+        secure = *scheme;
         rest.remove_prefix(sep + 3);
     }
-    return FromAuthorityAndPath(rest);
+    return FromAuthorityAndPath(rest, secure);
 }
 
 std::optional<HttpTarget> ResolveLocation(const HttpTarget& base, std::string_view location) {
@@ -131,12 +162,12 @@ std::optional<HttpTarget> ResolveLocation(const HttpTarget& base, std::string_vi
     if (loc.empty())
         return std::nullopt;
     if (const std::string_view scheme = SchemeOf(loc); !scheme.empty()) {
-        if (!EqualsNoCase(scheme, "http") || loc.compare(scheme.size(), 3, "://") != 0)
+        if (!SecureScheme(scheme) || loc.compare(scheme.size(), 3, "://") != 0)
             return std::nullopt;
         return ParseHttpAddress(loc);
     }
     if (loc.rfind("//", 0) == 0)
-        return FromAuthorityAndPath(std::string_view(loc).substr(2));
+        return FromAuthorityAndPath(std::string_view(loc).substr(2), base.secure);
 
     HttpTarget t = base;
     const std::string_view basePath = std::string_view(base.target).substr(0, base.target.find('?'));
@@ -151,7 +182,29 @@ std::optional<HttpTarget> ResolveLocation(const HttpTarget& base, std::string_vi
     return t;
 }
 
-std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader) {
+std::string CheckExtraHeader(std::string_view line) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return "no colon between the name and the value";
+    const std::string_view name = line.substr(0, colon);
+    if (name.empty())
+        return "an empty name";
+    for (const char c : name)
+        if (!IsTokenChar(static_cast<unsigned char>(c)))
+            return "a character that a header name cannot hold";
+    if (std::string error = CheckHeaderValue(line.substr(colon + 1)); !error.empty())
+        return error;
+    for (const char* refused : {"Host", "Content-Length", "Transfer-Encoding", "Connection", "Accept-Encoding"})
+        if (EqualsNoCase(name, refused))
+            return std::string("the header ") + refused + " is set by the program itself";
+    return {};
+}
+
+std::string CheckUserAgent(std::string_view value) {
+    return CheckHeaderValue(value);
+}
+
+std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader, const RequestOptions& options) {
     std::string r;
     r.reserve(200 + target.target.size() + cookieHeader.size());
     r += "GET ";
@@ -162,7 +215,16 @@ std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader
     r += target.HostHeader();
     r += "\r\n";
     r += "Accept: text/html, */*\r\n";
-    r += "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+    r += "User-Agent: ";
+    r +=
+        options.userAgent.empty() || !CheckUserAgent(options.userAgent).empty() ? kDefaultUserAgent : options.userAgent;
+    r += "\r\n";
+    for (const std::string& line : options.extraHeaders) {
+        if (!CheckExtraHeader(line).empty())
+            continue;
+        r += line;
+        r += "\r\n";
+    }
     if (!cookieHeader.empty()) {
         r += "Cookie: ";
         r += cookieHeader;

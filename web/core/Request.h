@@ -3,17 +3,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
-// An http address taken apart for one request.
+// An http or https address taken apart for one request.
 struct HttpTarget {
     std::string host;
     int port = 80;
     // Path and query as they go on the request line.
     std::string target;
+    // https: the same request bytes, over TLS.
+    bool secure = false;
 
-    // "host" or "host:port" (the port only when it is not 80).
+    int DefaultPort() const { return secure ? 443 : 80; }
+    // "host" or "host:port" (the port only when it is not the scheme's
+    // default).
     std::string HostHeader() const;
     // The address again, as far as the next request needs it.
     std::string Address() const;
@@ -23,16 +28,43 @@ struct HttpTarget {
 // "/", a "#" ends the address, and bytes below 0x21 and 0x7F in the path and
 // query are percent-encoded so that nothing can split the request. An
 // address without "scheme://" is taken as http. Nothing when the address is
-// not plain http or its host or port is unusable.
+// neither http nor https or its host or port is unusable.
 std::optional<HttpTarget> ParseHttpAddress(std::string_view address);
 
 // Resolves a redirect's Location against the address it came from: an
-// absolute http address, "//host/path", "/path", "?query" or a path relative
-// to the current folder. Nothing when it names another scheme.
+// absolute http or https address, "//host/path" (same scheme), "/path",
+// "?query" or a path relative to the current folder. Nothing when it names
+// another scheme.
 std::optional<HttpTarget> ResolveLocation(const HttpTarget& base, std::string_view location);
 
+inline constexpr const char* kDefaultUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+// What a caller may change in the request bytes. The defaults give the
+// program's own request.
+struct RequestOptions {
+    // The User-Agent value; empty means kDefaultUserAgent.
+    std::string userAgent;
+    // Whole lines "Name: value" without line end, sent in this order after
+    // User-Agent and before Cookie. Each must pass CheckExtraHeader.
+    std::vector<std::string> extraHeaders;
+
+    bool operator==(const RequestOptions&) const = default;
+};
+
+// Empty when line may go into a request as an extra header; otherwise why
+// not. Names that change how the reply is framed or the connection is used
+// (Host, Content-Length, Transfer-Encoding, Connection, Accept-Encoding) are
+// refused, as is anything that could split the request.
+std::string CheckExtraHeader(std::string_view line);
+
+// Empty when value may stand as the User-Agent; otherwise why not.
+std::string CheckUserAgent(std::string_view value);
+
 // The request bytes exactly: request line, then Content-Type, Host, Accept,
-// User-Agent and Cookie (only when cookieHeader is not empty).
-std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader);
+// User-Agent, the extra headers and Cookie (only when cookieHeader is not
+// empty). Extra headers and a User-Agent that fail their checks are left
+// out (the default User-Agent stands instead), so nothing a caller passes
+// can split the request.
+std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader, const RequestOptions& options = {});
 
 } // namespace tw
