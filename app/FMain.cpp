@@ -101,6 +101,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
 }
 
 TfrmMain::~TfrmMain() {
+    // The table view goes first, while the rows are still there: an in-place
+    // edit still open is committed into them, not into freed memory.
+    delete lvwItems;
+    lvwItems = nullptr;
     SetOnHandlersDone(nullptr);
     if (frmMain == this)
         frmMain = nullptr;

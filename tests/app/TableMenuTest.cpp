@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -123,6 +124,20 @@ TEST_F(TableMenuTest, DeleteKeyAsksTheDeleteSelectedQuestionForTheTickedRows) {
     EXPECT_EQ(MessagesShown(), Cells{kDeleteSelected});
     EXPECT_EQ(Column(0), (Cells{"1", "4"}));
     EXPECT_EQ(CountText(), "2 items listed");
+
+    // While a No is edited in place, Delete belongs to the editor. The window
+    // is then closed with the editor still open: the edit must land in the
+    // rows while they still exist.
+    Items().SetRowChecked(0, true);
+    View()->edit(View()->model()->index(0, 0));
+    auto* editor = View()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(MessagesShown().size(), 1u);
+    window.reset();
 }
 
 TEST_F(TableMenuTest, RemoveDuplicatesSaysHowManyGoAndKeepsTheFirst) {
@@ -190,8 +205,8 @@ TEST_F(TableMenuTest, TickRowsContainingAsksForTheTextThroughItsDialog) {
         d.Click("btnOk");
     });
     Choose('t');
-    EXPECT_EQ(MessagesShown(), (Cells{"Please type the text that the keywords contain.",
-                                      "No keyword contains \"cricket\"."}));
+    EXPECT_EQ(MessagesShown(),
+              (Cells{"Please type the text that the keywords contain.", "No keyword contains \"cricket\"."}));
     EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, true, true}));
 }
 
