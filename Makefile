@@ -22,7 +22,7 @@ run: build
 	@tools/run-program.sh $(BUILD)/bin/tarnwick
 
 test: build
-	@cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks are built without sanitizers so that their figures mean something.
 bench: deps

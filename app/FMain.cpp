@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "base/SkinData.h"
+#include "table/KeywordTableModel.h"
 #include "ui/FailureReport.h"
 #include "ui/Gauge.h"
 #include "ui/LinkLabel.h"
@@ -11,6 +12,8 @@
 #include "ui_FMain.h"
 #include "web/core/Hosts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -22,8 +25,6 @@
 namespace tw {
 
 TfrmMain* frmMain = nullptr;
-std::int32_t SortColumn = -1;
-bool SortAscending = true;
 
 namespace {
 constexpr int kColumnWidths[KeywordTable::kColumnCount] = {49, 132, 132, 104, 104, 104};
@@ -36,62 +37,38 @@ std::string ReadResource(const QString& name) {
     const QByteArray bytes = f.readAll();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
-} // namespace
 
-void SkinData::Apply(const std::string& styleSheet) {
-    styleSheet_ = styleSheet;
-    if (qApp)
-        qApp->setStyleSheet(ToQ(styleSheet));
+// A top-level QWidget reads as a plain client area ("filler"); screen readers
+// announce the program's window only when it says it is one, as dialogs do.
+QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("tw::TfrmMain") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
+} // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()) {
     frmMain = this;
+    static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     ui_->setupUi(this);
-    bsBusinessSkinForm1.window = this;
-    bsSkinPanel1 = ui_->bsSkinPanel1;
-    btnMainKeyword = ui_->btnMainKeyword;
-    btnGatherKeyword = ui_->btnGatherKeyword;
-    btnAddKeyword = ui_->btnAddKeyword;
-    btnGatherData = ui_->btnGatherData;
-    btnSaveResults = ui_->btnSaveResults;
-    btnMakeMoney = ui_->btnMakeMoney;
-    panBanner = ui_->panBanner;
-    bsSkinPanel3 = ui_->bsSkinPanel3;
-    lvwItems = ui_->lvwItems;
-    bsSkinScrollBar1 = lvwItems->verticalScrollBar();
-    bsSkinScrollBar2 = lvwItems->horizontalScrollBar();
-    bsSkinScrollBar1->setObjectName(QStringLiteral("bsSkinScrollBar1"));
-    bsSkinScrollBar2->setObjectName(QStringLiteral("bsSkinScrollBar2"));
+    // The list's own bars are the skinned ones of the layout.
+    ui_->lvwItems->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
+    ui_->lvwItems->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));
     IdHTTP1 = new HttpClient(this);
     IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
-    bsSkinStatusBar1 = ui_->bsSkinStatusBar1;
-    MainGauge = ui_->MainGauge;
-    SecondStatusPanel = ui_->SecondStatusPanel;
-    MainStatusPanel = ui_->MainStatusPanel;
-    bsSkinPanel4 = ui_->bsSkinPanel4;
-    lblLink1URL = ui_->lblLink1URL;
-    lblLink2URL = ui_->lblLink2URL;
-    bsSkinStatusPanel1 = ui_->bsSkinStatusPanel1;
-    imgBanner = ui_->imgBanner;
-    bsSkinSaveDialog1 = {"Save file", "CSV files (*.csv)|*.csv", {}};
-    bsSkinButton1 = ui_->bsSkinButton1;
-    bsSkinButton2 = ui_->bsSkinButton2;
-    bsSkinButton3 = ui_->bsSkinButton3;
-    bsSkinButton4 = ui_->bsSkinButton4;
 
     // The built-in skin and banner, as stored with the layout.
-    bsCompressedStoredSkin1 = {ReadResource(QStringLiteral(":/skins/Modern.skn")), BuiltInSkinInfo::kName,
-                               BuiltInSkinInfo::kCompressedFileName, BuiltInSkinInfo::kSkinFileName};
-    if (auto css = InflateSkin(bsCompressedStoredSkin1.data))
-        bsSkinData1.Apply(*css);
-    imgBanner->setPixmap(QPixmap(QStringLiteral(":/banner.gif")));
-    imgBanner->setCursor(Qt::ArrowCursor);
-    for (LinkLabel* link : {lblLink1URL, lblLink2URL}) {
+    if (auto css = InflateSkin(ReadResource(QStringLiteral(":/skins/Modern.skn"))))
+        qApp->setStyleSheet(ToQ(*css));
+    ui_->imgBanner->setPixmap(QPixmap(QStringLiteral(":/banner.gif")));
+    ui_->imgBanner->setCursor(Qt::ArrowCursor);
+    for (LinkLabel* link : {ui_->lblLink1URL, ui_->lblLink2URL}) {
         link->SetCaption("Google");
         link->SetAddress(kGoogleHomePage);
     }
-    MainGauge->SetMaxValue(100);
-    MainGauge->SetProgress(0);
+    ui_->MainGauge->SetMaxValue(100);
+    ui_->MainGauge->SetProgress(0);
 
     fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
     SetUpTable();
@@ -103,8 +80,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
 TfrmMain::~TfrmMain() {
     // The table view goes first, while the rows are still there: an in-place
     // edit still open is committed into them, not into freed memory.
-    delete lvwItems;
-    lvwItems = nullptr;
+    delete ui_->lvwItems;
+    ui_->lvwItems = nullptr;
     SetOnHandlersDone(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
@@ -112,16 +89,16 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::SetUpTable() {
     itemsModel_ = new KeywordTableModel(Items, this);
-    lvwItems->setModel(itemsModel_);
+    ui_->lvwItems->setModel(itemsModel_);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
-    lvwItems->setFont(font);
+    ui_->lvwItems->setFont(font);
     // Fixed row heights and widths: nothing is measured per row.
-    QHeaderView* rows = lvwItems->verticalHeader();
+    QHeaderView* rows = ui_->lvwItems->verticalHeader();
     rows->setVisible(false);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(QFontMetrics(font).height() + 4);
-    QHeaderView* columns = lvwItems->horizontalHeader();
+    QHeaderView* columns = ui_->lvwItems->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(false);
     columns->setHighlightSections(false);
@@ -129,7 +106,7 @@ void TfrmMain::SetUpTable() {
         columns->resizeSection(c, kColumnWidths[c]);
     columns->setSectionsClickable(Items.ColumnClick());
     Items.OnColumnClickChanged = [columns](bool on) { columns->setSectionsClickable(on); };
-    Items.OnRowCountText = [this](const std::string& text) { SecondStatusPanel->setText(ToQ(text)); };
+    Items.OnRowCountText = [this](const std::string& text) { ui_->SecondStatusPanel->setText(ToQ(text)); };
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
         if (Items.ColumnClick())
             RunHandler("lvwItemsColumnClick", [this, column] { lvwItemsColumnClick(column); });
@@ -141,22 +118,22 @@ void TfrmMain::Wire() {
         connect(button, &QPushButton::clicked, this,
                 [this, name, handler] { RunHandler(name, [&] { (this->*handler)(); }); });
     };
-    on(btnMainKeyword, "btnMainKeywordClick", &TfrmMain::btnMainKeywordClick);
-    on(btnGatherKeyword, "btnGatherKeywordClick", &TfrmMain::btnGatherKeywordClick);
-    on(btnAddKeyword, "btnAddKeywordClick", &TfrmMain::btnAddKeywordClick);
-    on(btnGatherData, "btnGatherDataClick", &TfrmMain::btnGatherDataClick);
-    on(btnSaveResults, "btnSaveResultsClick", &TfrmMain::btnSaveResultsClick);
-    on(btnMakeMoney, "btnMakeMoneyClick", &TfrmMain::btnMakeMoneyClick);
-    on(bsSkinButton1, "bsSkinButton1Click", &TfrmMain::bsSkinButton1Click);
-    on(bsSkinButton2, "bsSkinButton2Click", &TfrmMain::bsSkinButton2Click);
-    on(bsSkinButton3, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);
-    on(bsSkinButton4, "bsSkinButton4Click", &TfrmMain::bsSkinButton4Click);
-    connect(imgBanner, &BannerImage::clicked, this,
+    on(ui_->btnMainKeyword, "btnMainKeywordClick", &TfrmMain::btnMainKeywordClick);
+    on(ui_->btnGatherKeyword, "btnGatherKeywordClick", &TfrmMain::btnGatherKeywordClick);
+    on(ui_->btnAddKeyword, "btnAddKeywordClick", &TfrmMain::btnAddKeywordClick);
+    on(ui_->btnGatherData, "btnGatherDataClick", &TfrmMain::btnGatherDataClick);
+    on(ui_->btnSaveResults, "btnSaveResultsClick", &TfrmMain::btnSaveResultsClick);
+    on(ui_->btnMakeMoney, "btnMakeMoneyClick", &TfrmMain::btnMakeMoneyClick);
+    on(ui_->bsSkinButton1, "bsSkinButton1Click", &TfrmMain::bsSkinButton1Click);
+    on(ui_->bsSkinButton2, "bsSkinButton2Click", &TfrmMain::bsSkinButton2Click);
+    on(ui_->bsSkinButton3, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);
+    on(ui_->bsSkinButton4, "bsSkinButton4Click", &TfrmMain::bsSkinButton4Click);
+    connect(ui_->imgBanner, &BannerImage::clicked, this,
             [this] { RunHandler("imgBannerClick", [this] { imgBannerClick(); }); });
 
-    panBanner->installEventFilter(this);
-    bsSkinPanel4->installEventFilter(this);
-    connect(lblLink2URL, &LinkLabel::captionChanged, this, &TfrmMain::PlaceLink2);
+    ui_->panBanner->installEventFilter(this);
+    ui_->bsSkinPanel4->installEventFilter(this);
+    connect(ui_->lblLink2URL, &LinkLabel::captionChanged, this, &TfrmMain::PlaceLink2);
     SetOnHandlersDone([this] {
         if (closeRequested_)
             QTimer::singleShot(0, this, &QWidget::close);
@@ -164,16 +141,17 @@ void TfrmMain::Wire() {
 }
 
 void TfrmMain::FormCreate() {
-    SortColumn = -1;
-    SortAscending = true;
+    Sort = ColumnSortState{};
     LoadSettings();
 }
 
 void TfrmMain::FormShow() {
     // Banner placement: each size halved on its own, by integer division.
-    const QPixmap picture = imgBanner->pixmap();
-    imgBanner->resize(picture.width(), picture.height());
-    imgBanner->move(panBanner->width() / 2 - imgBanner->width() / 2, panBanner->height() / 2 - imgBanner->height() / 2);
+    BannerImage& banner = *ui_->imgBanner;
+    const QFrame& band = *ui_->panBanner;
+    const QPixmap picture = banner.pixmap();
+    banner.resize(picture.width(), picture.height());
+    banner.move(band.width() / 2 - banner.width() / 2, band.height() / 2 - banner.height() / 2);
 }
 
 void TfrmMain::FormResize() {
@@ -187,17 +165,18 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
-        if (watched == panBanner)
+        if (watched == ui_->panBanner)
             RunHandler("FormResize", [this] { FormResize(); });
-        else if (watched == bsSkinPanel4)
+        else if (watched == ui_->bsSkinPanel4)
             PlaceLink2();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMain::PlaceLink2() {
-    lblLink2URL->adjustSize();
-    lblLink2URL->move(bsSkinPanel4->width() - kLink2RightGap - lblLink2URL->width(), 32);
+    LinkLabel& link = *ui_->lblLink2URL;
+    link.adjustSize();
+    link.move(ui_->bsSkinPanel4->width() - kLink2RightGap - link.width(), 32);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -214,23 +193,19 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
-    MainStatusPanel->setText(ToQ(text));
+    ui_->MainStatusPanel->setText(ToQ(text));
 }
 int TfrmMain::GaugeMax() const {
-    return MainGauge->MaxValue();
+    return ui_->MainGauge->MaxValue();
 }
 void TfrmMain::SetGaugeMax(int max) {
-    MainGauge->SetMaxValue(max);
+    ui_->MainGauge->SetMaxValue(max);
 }
 void TfrmMain::SetGaugeValue(int value) {
-    MainGauge->SetProgress(value);
+    ui_->MainGauge->SetProgress(value);
 }
 void TfrmMain::Pump() {
     PumpMessages();
-}
-
-bool TfrmMain::GetPage(const std::string& address, std::string& page) {
-    return fetcher_->GetPage(address, page);
 }
 
 } // namespace tw

@@ -5,6 +5,7 @@
 #include "base/Paths.h"
 #include "ui/LinkLabel.h"
 #include "ui/QtText.h"
+#include "ui_FMain.h"
 #include "web/core/Hosts.h"
 #include "web/core/UUtils.h"
 
@@ -15,33 +16,40 @@
 namespace tw {
 
 namespace {
+// Qt reads "[*]" in a title as the place of its modified mark and hides it;
+// each one doubled shows as written.
+QString LiteralTitle(const std::string& caption) {
+    return ToQ(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 class WindowBranding : public BrandingTarget {
 public:
-    explicit WindowBranding(TfrmMain& window) : w_(window) {}
+    WindowBranding(QWidget& window, Ui::TfrmMain& ui) : window_(window), ui_(ui) {}
 
-    void SetCaption(const std::string& caption) override { w_.setWindowTitle(ToQ(caption)); }
-    void SetBannerHandCursor() override { w_.imgBanner->setCursor(Qt::PointingHandCursor); }
+    void SetCaption(const std::string& caption) override { window_.setWindowTitle(LiteralTitle(caption)); }
+    void SetBannerHandCursor() override { ui_.imgBanner->setCursor(Qt::PointingHandCursor); }
     void SetBannerPicture(const QImage& picture) override {
-        w_.imgBanner->setPixmap(QPixmap::fromImage(picture));
-        w_.imgBanner->resize(picture.size());
+        ui_.imgBanner->setPixmap(QPixmap::fromImage(picture));
+        ui_.imgBanner->resize(picture.size());
     }
-    void HideBannerBand() override { w_.panBanner->hide(); }
+    void HideBannerBand() override { ui_.panBanner->hide(); }
     void SetLink(int which, const std::string& caption, const std::string& address) override {
-        LinkLabel* link = which == 1 ? w_.lblLink1URL : w_.lblLink2URL;
+        LinkLabel* link = which == 1 ? ui_.lblLink1URL : ui_.lblLink2URL;
         link->SetCaption(caption);
         link->SetAddress(address);
     }
     // The one skin of the program: it applies to every window.
     void ApplySkin(const std::string& styleSheet) override {
-        w_.bsSkinData1.Apply(styleSheet);
+        qApp->setStyleSheet(ToQ(styleSheet));
         // The link captions were fitted in the old skin's font.
-        w_.lblLink1URL->SetCaption(w_.Link1Name);
-        w_.lblLink2URL->SetCaption(w_.Link2Name);
+        for (LinkLabel* link : {ui_.lblLink1URL, ui_.lblLink2URL})
+            link->SetCaption(FromQ(link->text()));
     }
     void SetAppIcon(const QIcon& icon) override { QApplication::setWindowIcon(icon); }
 
 private:
-    TfrmMain& w_;
+    QWidget& window_;
+    Ui::TfrmMain& ui_;
 };
 } // namespace
 
@@ -55,7 +63,7 @@ void TfrmMain::imgBannerClick() {
 }
 
 void TfrmMain::LoadSettings() {
-    WindowBranding target(*this);
+    WindowBranding target(*this, *ui_);
     Branding(ProgramFolder(), target,
              {AffiliateId, BannerUrl, BannerPath, Link1Url, Link1Name, Link2Url, Link2Name, IconPath})
         .Load();

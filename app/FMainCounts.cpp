@@ -3,9 +3,11 @@
 #include "app/FMain.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
+#include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
 #include "ui/Pump.h"
 #include "ui/QtText.h"
+#include "ui_FMain.h"
 
 #include <QPushButton>
 
@@ -22,7 +24,7 @@ void TfrmMain::btnGatherDataClick() {
         ShowMessageBox(kNoKeywordsMessage);
         return;
     }
-    if (FromQ(btnGatherData->text()) != kGatherDataCaption) {
+    if (FromQ(ui_->btnGatherData->text()) != kGatherDataCaption) {
         // Stop: the run notices the flag when control comes back to it.
         StopRequested.Set();
         RestoreGatherDataButton();
@@ -43,7 +45,7 @@ void TfrmMain::btnGatherDataClick() {
     }
     Items.SetColumnClick(false);
     StopRequested.Clear();
-    btnGatherData->setText(ToQ(kStopCaption));
+    ui_->btnGatherData->setText(ToQ(kStopCaption));
     // A failure that ends the run still goes on to the failure report, but
     // must not leave the button reading "Stop" or sorting switched off.
     struct RestoreOnExit {
@@ -51,19 +53,19 @@ void TfrmMain::btnGatherDataClick() {
         ~RestoreOnExit() { window.RestoreGatherDataButton(); }
     } restore{*this};
     GatherSearchData();
-    btnGatherData->setText(ToQ(kGatherDataCaption));
+    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
     PumpMessages();
     Items.SetColumnClick(true);
 }
 
 void TfrmMain::GatherSearchData() {
-    ResultCountRun run(Items, Fetcher(), StopRequested, SearchType == stPrecise,
+    ResultCountRun run(Items, *fetcher_, StopRequested, SearchType == stPrecise,
                        {[] { PumpMessages(); }, [this] { RestoreGatherDataButton(); }});
     run.Run();
 }
 
 void TfrmMain::RestoreGatherDataButton() {
-    btnGatherData->setText(ToQ(kGatherDataCaption));
+    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
     Items.SetColumnClick(true);
 }
 

@@ -2,6 +2,7 @@
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
 #include "suggest/SuggestionRun.h"
+#include "ui/MessageBox.h"
 #include "web/core/NetworkBusy.h"
 
 namespace tw {
@@ -14,7 +15,7 @@ void TfrmMain::btnGatherKeywordClick() {
     }
     // A copy: the main keyword may be changed while a download pumps events.
     const std::string keyword = MainKeyword;
-    RunSuggestionGathering(this, keyword, StopRequested, Fetcher(), Items);
+    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items);
 }
 
 } // namespace tw

@@ -9,12 +9,14 @@
 #include "table/KeywordImport.h"
 #include "table/ResultsFile.h"
 #include "table/core/CsvExport.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
 #include "ui/QtText.h"
+#include "ui_FMain.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace tw {
 
@@ -22,28 +24,28 @@ void TfrmMain::btnMainKeywordClick() {
     TfrmMainKeyword dialog(this);
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return;
-    MainKeyword = FromQ(dialog.edtMainKeyword->text());
-    bsSkinStatusPanel1->setText(ToQ("Main Keyword: " + MainKeyword));
-    MainStatusPanel->setText(QString());
+    MainKeyword = dialog.Keyword();
+    ui_->bsSkinStatusPanel1->setText(ToQ("Main Keyword: " + MainKeyword));
+    ui_->MainStatusPanel->setText(QString());
 }
 
 void TfrmMain::btnAddKeywordClick() {
     TfrmAddKeywords dialog(this);
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return;
-    const std::string keyword = FromQ(dialog.edtAddKeyword->text());
+    const std::string keyword = dialog.Keyword();
     if (!keyword.empty()) {
         Items.AddKeywordRow(static_cast<long long>(Items.RowCount()) + 1, keyword, {});
         UpdateRowCount(rcItemsListed);
     } else {
-        ImportKeywordFile(FromQ(dialog.edtList->text()));
+        ImportKeywordFile(dialog.ListPath());
     }
 }
 
 void TfrmMain::ImportKeywordFile(const std::string& path) {
     const ImportOutcome outcome = ImportKeywordList(Items, path);
     if (outcome.status == ImportOutcome::Unreadable) {
-        msgMain.Show(UnreadableFileMessage(path, outcome.error));
+        ShowMessageBox(UnreadableFileMessage(path, outcome.error));
         return;
     }
     // Nothing paints between the rows of one import, so the count text is
@@ -53,11 +55,8 @@ void TfrmMain::ImportKeywordFile(const std::string& path) {
 }
 
 void TfrmMain::lvwItemsColumnClick(int column) {
-    if (column == SortColumn)
-        SortAscending = !SortAscending;
-    else
-        SortColumn = column;
-    SortByColumn(Items, column, SortAscending);
+    Sort.Click(column);
+    SortByColumn(Items, column, Sort.SortAscending);
 }
 
 void TfrmMain::bsSkinButton1Click() {
@@ -69,13 +68,13 @@ void TfrmMain::bsSkinButton2Click() {
 }
 
 void TfrmMain::bsSkinButton3Click() {
-    if (msgMain.Show("Are you sure do you want to delete the selected keywords?", mbOkCancel) == mrOk)
+    if (ShowMessageBox("Are you sure do you want to delete the selected keywords?", mbOkCancel) == mrOk)
         Items.DeleteCheckedRows();
     UpdateRowCount(rcItemsListed);
 }
 
 void TfrmMain::bsSkinButton4Click() {
-    if (msgMain.Show("Are you sure do you want to delete all?", mbOkCancel) == mrOk)
+    if (ShowMessageBox("Are you sure do you want to delete all?", mbOkCancel) == mrOk)
         Items.ClearRows();
     UpdateRowCount(rcItemsListed);
 }
@@ -86,27 +85,27 @@ void TfrmMain::btnSaveResultsClick() {
 
 void TfrmMain::SaveResults() {
     if (Items.RowCount() == 0) {
-        msgMain.Show("You don't have any data to save.");
+        ShowMessageBox("You don't have any data to save.");
         return;
     }
     FileDialogRequest request;
     request.kind = FileDialogRequest::Save;
-    request.title = bsSkinSaveDialog1.title;
-    request.filter = bsSkinSaveDialog1.filter;
-    if (bsSkinSaveDialog1.lastPath.empty()) {
+    request.title = "Save file";
+    request.filter = "CSV files (*.csv)|*.csv";
+    if (LastSavePath.empty()) {
         request.folder = ProgramFolder();
     } else {
-        request.folder = FolderPart(bsSkinSaveDialog1.lastPath);
-        request.fileName = FromQ(QFileInfo(ToQ(bsSkinSaveDialog1.lastPath)).fileName());
+        request.folder = FolderPart(LastSavePath);
+        request.fileName = FromQ(QFileInfo(ToQ(LastSavePath)).fileName());
     }
     const auto chosen = RunFileDialog(request);
     if (!chosen)
         return;
     const std::string path = WithCsvExtension(*chosen);
-    bsSkinSaveDialog1.lastPath = path;
+    LastSavePath = path;
     const SaveOutcome saved = SaveResultsFile(Items, path);
     if (!saved.ok)
-        msgMain.Show(SaveFailedMessage(path, saved.error));
+        ShowMessageBox(SaveFailedMessage(path, saved.error));
 }
 
 } // namespace tw

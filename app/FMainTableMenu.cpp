@@ -12,8 +12,10 @@
 #include "table/core/KeywordMatch.h"
 #include "table/core/RowsText.h"
 #include "ui/FailureReport.h"
+#include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
 #include "ui/QtText.h"
+#include "ui_FMain.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -51,7 +53,7 @@ std::vector<int> PositionsOf(const KeywordTable& table, const std::vector<RowId>
 } // namespace
 
 void TfrmMain::WireTableMenu() {
-    pmnItems_ = new KeywordTableMenu(*lvwItems, *this);
+    pmnItems_ = new KeywordTableMenu(*ui_->lvwItems, *this);
     const auto on = [this](QAction* action, const char* name, void (TfrmMain::*handler)()) {
         connect(action, &QAction::triggered, this,
                 [this, name, handler] { RunHandler(name, [&] { (this->*handler)(); }); });
@@ -63,20 +65,20 @@ void TfrmMain::WireTableMenu() {
     on(pmnItems_->actTickDuplicates, "actTickDuplicatesClick", &TfrmMain::actTickDuplicatesClick);
     on(pmnItems_->actTickContaining, "actTickContainingClick", &TfrmMain::actTickContainingClick);
     on(pmnItems_->actDeleteTicked, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);
-    connect(pmnItems_->actSelectAllRows, &QAction::triggered, lvwItems, &QTableView::selectAll);
+    connect(pmnItems_->actSelectAllRows, &QAction::triggered, ui_->lvwItems, &QTableView::selectAll);
     new FileDropTarget(*this, [this](const std::vector<std::string>& paths) {
         RunHandler("FormDropFiles", [&] { FormDropFiles(paths); });
     });
 }
 
 void TfrmMain::actCopyClick() {
-    const std::vector<int> rows = SelectedRows(*lvwItems);
+    const std::vector<int> rows = SelectedRows(*ui_->lvwItems);
     if (!rows.empty())
         CopyToClipboard(RowsAsTabText(Items, rows));
 }
 
 void TfrmMain::actCopyKeywordsClick() {
-    const std::vector<int> rows = SelectedRows(*lvwItems);
+    const std::vector<int> rows = SelectedRows(*ui_->lvwItems);
     if (!rows.empty())
         CopyToClipboard(KeywordsAsLines(Items, rows));
 }
@@ -85,7 +87,7 @@ void TfrmMain::actOpenResultsClick() {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = "Open file";
-    request.filter = bsSkinSaveDialog1.filter;
+    request.filter = "CSV files (*.csv)|*.csv";
     request.folder = openResultsFolder_.empty() ? ProgramFolder() : openResultsFolder_;
     const auto chosen = RunFileDialog(request);
     if (!chosen)
@@ -97,7 +99,7 @@ void TfrmMain::actOpenResultsClick() {
 void TfrmMain::OpenResults(const std::string& path) {
     const OpenResultsOutcome outcome = OpenResultsFile(Items, path);
     if (outcome.status == OpenResultsOutcome::Unreadable || outcome.status == OpenResultsOutcome::Broken)
-        msgMain.Show(outcome.message);
+        ShowMessageBox(outcome.message);
     else if (outcome.status == OpenResultsOutcome::Opened)
         UpdateRowCount(rcItemsListed);
 }
@@ -105,12 +107,12 @@ void TfrmMain::OpenResults(const std::string& path) {
 void TfrmMain::actRemoveDuplicatesClick() {
     const std::vector<int> duplicates = DuplicateKeywordRows(Items);
     if (duplicates.empty()) {
-        msgMain.Show(kNoDuplicates);
+        ShowMessageBox(kNoDuplicates);
     } else {
         // The question waits in an event loop of its own: go by the rows
         // themselves, not by positions that may have moved meanwhile.
         const std::vector<RowId> ids = IdsAt(Items, duplicates);
-        if (msgMain.Show(RemoveDuplicatesQuestion(duplicates.size()), mbOkCancel) == mrOk)
+        if (ShowMessageBox(RemoveDuplicatesQuestion(duplicates.size()), mbOkCancel) == mrOk)
             Items.DeleteRows(PositionsOf(Items, ids));
     }
     UpdateRowCount(rcItemsListed);
@@ -119,7 +121,7 @@ void TfrmMain::actRemoveDuplicatesClick() {
 void TfrmMain::actTickDuplicatesClick() {
     const std::vector<int> duplicates = DuplicateKeywordRows(Items);
     if (duplicates.empty())
-        msgMain.Show(kNoDuplicates);
+        ShowMessageBox(kNoDuplicates);
     else
         Items.SetRowsChecked(duplicates, true);
 }
@@ -134,7 +136,7 @@ void TfrmMain::actTickContainingClick() {
     }
     const std::vector<int> rows = RowsWithKeywordContaining(Items, part);
     if (rows.empty())
-        msgMain.Show("No keyword contains \"" + part + "\".");
+        ShowMessageBox("No keyword contains \"" + part + "\".");
     else
         Items.SetRowsChecked(rows, true);
 }

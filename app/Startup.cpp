@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 
 static void InitQrc() {
@@ -26,6 +27,17 @@ void InitBuiltInResources() {
 void ShowCentred(QWidget& window) {
     CentreOnScreen(window);
     window.show();
+}
+
+void CloseWhenShownIfAsked(QWidget& window) {
+    if (!qEnvironmentVariableIsSet("TARNWICK_CLOSE_WHEN_SHOWN"))
+        return;
+    QTimer::singleShot(0, &window, [&window] {
+        if (window.isVisible())
+            window.close();
+        else
+            QApplication::exit(1);
+    });
 }
 
 } // namespace tw

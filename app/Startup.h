@@ -10,5 +10,10 @@ void InitBuiltInResources();
 // Shows the main window centred on the screen, or maximised or minimised
 // when the desktop started the program that way.
 void ShowCentred(QWidget& window);
+// The smoke test's way out: with TARNWICK_CLOSE_WHEN_SHOWN set, the window
+// is closed as the close button would, once the event loop has shown it; the
+// program then exits with 0, or with 1 when the window was not shown. Users
+// never set it, so for them nothing changes.
+void CloseWhenShownIfAsked(QWidget& window);
 
 } // namespace tw

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     tw::InitBuiltInResources();
     tw::TfrmMain window;
     tw::ShowCentred(window);
+    tw::CloseWhenShownIfAsked(window);
     return app.exec();
 }

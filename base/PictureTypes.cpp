@@ -39,7 +39,7 @@ PictureType PictureTypeOf(std::string_view fileName) {
     for (const auto& entry : kTypes)
         if (lower == entry.extension)
             return entry.type;
-    throw std::runtime_error("Unknown picture file extension (." + lower + ")");
+    throw std::runtime_error("Unknown picture file extension (." + extension + ")");
 }
 
 } // namespace tw

@@ -16,11 +16,4 @@ std::string CompressSkin(std::string_view styleSheet);
 // inflates past the cap.
 std::optional<std::string> InflateSkin(std::string_view data, std::size_t cap = kSkinInflateCap);
 
-// The built-in skin and the names it is recorded with.
-struct BuiltInSkinInfo {
-    static constexpr const char* kName = "Modern";
-    static constexpr const char* kCompressedFileName = "Modern.skn";
-    static constexpr const char* kSkinFileName = "dbskin.skn";
-};
-
 } // namespace tw

@@ -33,7 +33,12 @@ SkinFileContent Decode(std::string_view header, std::string_view data) {
         content.ignored = true;
         return content;
     }
-    if (auto css = InflateSkin(data); css && !css->empty())
+    if (data.empty())
+        return content; // no skin data at all: the current skin stays
+    auto css = InflateSkin(data);
+    if (!css)
+        Unreadable("its skin data is damaged or inflates past 16 MB");
+    if (!css->empty())
         content.styleSheet = std::move(*css);
     return content;
 }

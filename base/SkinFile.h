@@ -17,13 +17,14 @@ inline constexpr std::int32_t kSkinFileVersion = 3;
 struct SkinFileContent {
     // Set when the file was of a version greater than ours.
     bool ignored = false;
-    // The style sheet; none when the stream yields nothing (corrupt, empty,
-    // or inflating past the cap), which leaves the current skin.
+    // The style sheet; none when the file holds no skin data or a stream of
+    // an empty sheet, which leaves the current skin.
     std::optional<std::string> styleSheet;
 };
 
 // Both throw std::runtime_error for a file that cannot be read: too short
-// for its header, a negative length, or a length past the end of the file.
+// for its header, a negative length, a length past the end of the file, or
+// data that is no complete zlib stream or inflates past kSkinInflateCap.
 SkinFileContent ParseSkinFile(std::string_view bytes);
 SkinFileContent ReadSkinFile(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "base/Paths.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 
@@ -71,16 +72,17 @@ private:
     qint64 longest_ = 0;
 };
 
-void FillRows(tw::TfrmMain& window) {
-    window.Items.ClearRows();
+void FillRows(const tw::test::WindowDriver& window) {
+    window.Rows().ClearRows();
     for (int i = 0; i < kRows; ++i)
-        window.Items.AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
+        window.Rows().AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
 }
 
 void BM_GatherDataRun(benchmark::State& state) {
     LocalEngines engines;
-    tw::TfrmMain window;
-    window.show();
+    tw::TfrmMain main;
+    main.show();
+    const tw::test::WindowDriver window(main);
     StallMeter stalls;
     double longestStall = 0;
     std::size_t requests = 0;
@@ -94,10 +96,10 @@ void BM_GatherDataRun(benchmark::State& state) {
                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         });
         stalls.Start();
-        QTest::mouseClick(window.btnGatherData, Qt::LeftButton);
+        window.Click("btnGatherData");
         longestStall = std::max(longestStall, stalls.StopMs());
         requests += engines.server.Targets().size() - before;
-        if (window.Items.GetCell(kRows - 1, 5) != "5,678 results")
+        if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }
     state.counters["rows_per_s"] = benchmark::Counter(
@@ -110,17 +112,18 @@ BENCHMARK(BM_GatherDataRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // The floor: the same downloads through GetPage, without the run.
 void BM_GetPageFloor(benchmark::State& state) {
     LocalEngines engines;
-    tw::TfrmMain window;
-    window.show();
+    tw::TfrmMain main;
+    main.show();
+    const tw::test::WindowDriver window(main);
     const std::string address = "http://" + engines.server.HostPort() + "/search?q=x";
     StallMeter stalls;
     double longestStall = 0;
     for (auto _ : state) {
         stalls.Start();
         for (int i = 0; i < 3 * kRows; ++i) {
-            window.StopRequested.Clear();
+            window.SetStopRequested(false);
             std::string page;
-            if (!window.GetPage(address, page))
+            if (!window.Fetcher().GetPage(address, page))
                 state.SkipWithError("a download failed");
         }
         longestStall = std::max(longestStall, stalls.StopMs());

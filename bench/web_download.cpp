@@ -2,19 +2,17 @@
 // new connection, with the download file written and read back: GetPage
 // beside the same loop done by a bare blocking socket client (the floor).
 #include "base/Paths.h"
+#include "bench/ServerThread.h"
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
 #include "web/core/PageText.h"
 #include "web/core/Request.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -29,33 +27,17 @@ const std::string kBody = [] {
     return b;
 }();
 
-// The server runs on a thread of its own, so that the blocking floor client
-// cannot stall it.
-class ServerThread {
-public:
-    ServerThread() {
-        std::promise<std::pair<std::string, quint16>> ready;
-        auto address = ready.get_future();
-        thread_ = QThread::create([&ready] {
-            tw::test::TestHttpServer server;
-            server.Route("/page?q=golf", tw::test::Reply::Ok(kBody));
-            ready.set_value({server.Url("/page?q=golf"), server.Port()});
-            QEventLoop loop;
-            loop.exec();
-        });
-        thread_->start();
-        std::tie(url, port) = address.get();
-    }
-    ~ServerThread() {
-        thread_->quit();
-        thread_->wait();
-        delete thread_;
-    }
+// The page server, on a thread of its own.
+struct PageServer {
     std::string url;
     quint16 port = 0;
-
-private:
-    QThread* thread_ = nullptr;
+    tw::bench::ServerThread thread{[this] {
+        auto server = std::make_shared<tw::test::TestHttpServer>();
+        server->Route("/page?q=golf", tw::test::Reply::Ok(kBody));
+        url = server->Url("/page?q=golf");
+        port = server->Port();
+        return std::static_pointer_cast<void>(server);
+    }};
 };
 
 class QuietView : public tw::FetchView {
@@ -73,7 +55,7 @@ private:
 void BM_GetPage(benchmark::State& state) {
     QTemporaryDir folder;
     tw::SetProgramFolderForTesting(folder.path().toStdString());
-    ServerThread server;
+    PageServer server;
     tw::HttpClient client;
     tw::StopState stop;
     QuietView view;
@@ -95,7 +77,7 @@ BENCHMARK(BM_GetPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_BareSocketFloor(benchmark::State& state) {
     QTemporaryDir folder;
     const std::string path = folder.path().toStdString() + "/test.html";
-    ServerThread server;
+    PageServer server;
     const std::string request = tw::BuildRequest(*tw::ParseHttpAddress(server.url), {});
     sockaddr_in to{};
     to.sin_family = AF_INET;

@@ -84,4 +84,14 @@ function(tarnwick_test name dir)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST_SOURCE=${CMAKE_SOURCE_DIR}")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  tarnwick_test_sanitizers(${name})
+endfunction()
+
+# LeakSanitizer runs with every sanitized test; what it may overlook is only
+# the system libraries' own (tests/lsan.supp), never ours.
+function(tarnwick_test_sanitizers name)
+  if(TARNWICK_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "ASAN_OPTIONS=detect_leaks=1" "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
 endfunction()

@@ -46,6 +46,10 @@ void TfrmCaptcha::LoadSecurityImage() {
     EmbeddedWB1->Navigate(ImageUrl);
 }
 
+std::string TfrmCaptcha::Answer() const {
+    return FromQ(edtPassword->text());
+}
+
 void TfrmCaptcha::btnOkClick() {
     // Not trimmed: white space alone is an answer.
     if (edtPassword->text().isEmpty()) {

@@ -42,6 +42,9 @@ public:
     std::string SeedValue;
     std::string ImageUrl;
 
+    // What the user typed, as typed, once the dialog closed with OK.
+    std::string Answer() const;
+
     void FormShow();
     void LoadSecurityImage();
     void btnOkClick();

@@ -1,10 +1,12 @@
 #include "suggest/ImageView.h"
 
 #include "ui/QtText.h"
+#include "web/TlsConfiguration.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
@@ -19,8 +21,9 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 // Decoding may not allocate more than this, whatever the picture claims.
 constexpr int kDecodeLimitMB = 64;
 
-bool IsHttp(const QUrl& url) {
-    return url.isValid() && url.scheme() == QLatin1String("http") && !url.host().isEmpty();
+bool IsWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 } // namespace
 
@@ -31,6 +34,8 @@ ImageView::ImageView(QWidget* parent) : QLabel(parent), network_(new QNetworkAcc
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
     network_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Never a proxy from the environment.
+    network_->setProxy(QNetworkProxy::NoProxy);
     setText(TextOf(state_));
 }
 
@@ -47,7 +52,7 @@ QString ImageView::TextOf(State state) {
     case State::Shown:
         return {};
     case State::NotHttp:
-        return QStringLiteral("The security image address is not an http address.");
+        return QStringLiteral("The security image address is not an http or https address.");
     case State::Unreachable:
         return QStringLiteral("The security image could not be loaded.");
     case State::TooLarge:
@@ -67,7 +72,7 @@ void ImageView::Navigate(const std::string& address) {
         return;
     }
     const QUrl url(ToQ(address), QUrl::TolerantMode);
-    if (!IsHttp(url)) {
+    if (!IsWebAddress(url)) {
         Finish(State::NotHttp);
         return;
     }
@@ -79,14 +84,17 @@ void ImageView::Navigate(const std::string& address) {
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kStallTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarnwick security image view"));
+    // The same trust as the page downloads (a redirect keeps the request's
+    // configuration).
+    request.setSslConfiguration(ClientTlsConfiguration());
     reply_ = network_->get(request);
     reply_->setReadBufferSize(kReadBufferBytes);
     QNetworkReply* reply = reply_;
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-        // Redirects stay on http: never to https, file: or anything else.
+        // Redirects stay on http and https: never to file: or anything else.
         if (reply != reply_)
             return;
-        if (IsHttp(target))
+        if (IsWebAddress(target))
             emit reply->redirectAllowed();
         else
             Finish(State::NotHttp);

@@ -9,8 +9,9 @@ class QNetworkReply;
 
 namespace tw {
 
-// Shows the picture that an http address returns, loaded over a connection
-// of its own. The address comes from a downloaded page, so only http is ever
+// Shows the picture that an http or https address returns, loaded over a
+// connection of its own (https with the trust of ClientTlsConfiguration). The
+// address comes from a downloaded page, so nothing but http and https is ever
 // loaded and only a few MB are read; whatever cannot be shown is said in a
 // short text in place of the picture.
 class ImageView : public QLabel {

@@ -3,10 +3,7 @@
 #include "suggest/FCaptcha.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
-#include "ui/QtText.h"
 #include "web/core/Hosts.h"
-
-#include <QLineEdit>
 
 namespace tw {
 
@@ -23,7 +20,7 @@ std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::st
     dialog.PageText = page;
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return SecurityImageAnswer{FromQ(dialog.edtPassword->text()), dialog.RandomValue, dialog.SeedValue};
+    return SecurityImageAnswer{dialog.Answer(), dialog.RandomValue, dialog.SeedValue};
 }
 
 void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,

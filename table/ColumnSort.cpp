@@ -87,6 +87,13 @@ int ItemComparer::CompareItems(const KeywordRow& a, const KeywordRow& b, int col
     return ascending_ ? result : -result;
 }
 
+void ColumnSortState::Click(int column) {
+    if (column == SortColumn)
+        SortAscending = !SortAscending;
+    else
+        SortColumn = column;
+}
+
 void SortByColumn(KeywordTable& table, int column, bool ascending) {
     if (table.RowCount() < 2)
         return;

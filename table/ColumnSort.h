@@ -35,6 +35,16 @@ private:
     bool ascending_;
 };
 
+// Which column the last heading click sorted by, and which way: a click on
+// the same column again reverses the order, a click on another column keeps
+// the direction it finds. Starts unsorted and ascending.
+struct ColumnSortState {
+    int SortColumn = -1;
+    bool SortAscending = true;
+
+    void Click(int column);
+};
+
 // Sorts the table by one column with the same result as SortRows with
 // CompareItems, but works out each row's key once and moves the rows, check
 // marks included, in one step.

@@ -28,6 +28,14 @@ TfrmAddKeywords::TfrmAddKeywords(QWidget* parent) : FixedDialog(parent), ui_(std
 
 TfrmAddKeywords::~TfrmAddKeywords() = default;
 
+std::string TfrmAddKeywords::Keyword() const {
+    return FromQ(edtAddKeyword->text());
+}
+
+std::string TfrmAddKeywords::ListPath() const {
+    return FromQ(edtList->text());
+}
+
 void TfrmAddKeywords::btnOkClick() {
     const bool haveKeyword = !edtAddKeyword->text().isEmpty();
     const std::string list = FromQ(edtList->text());

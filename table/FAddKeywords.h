@@ -3,6 +3,7 @@
 #include "ui/FixedDialog.h"
 
 #include <memory>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,11 @@ public:
     QPushButton* btnBrowse = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
+
+    // What the dialog closed with: a keyword typed by hand, or else the
+    // path of a list file (either may be empty).
+    std::string Keyword() const;
+    std::string ListPath() const;
 
     void btnOkClick();
     void btnBrowseClick();

@@ -1,6 +1,7 @@
 #include "table/FMainKeyword.h"
 
 #include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "ui_FMainKeyword.h"
 
 namespace tw {
@@ -18,6 +19,10 @@ TfrmMainKeyword::TfrmMainKeyword(QWidget* parent) : FixedDialog(parent), ui_(std
 }
 
 TfrmMainKeyword::~TfrmMainKeyword() = default;
+
+std::string TfrmMainKeyword::Keyword() const {
+    return FromQ(edtMainKeyword->text());
+}
 
 void TfrmMainKeyword::btnOkClick() {
     if (edtMainKeyword->text().isEmpty()) {

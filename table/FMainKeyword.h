@@ -3,6 +3,7 @@
 #include "ui/FixedDialog.h"
 
 #include <memory>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,9 @@ public:
     QLineEdit* edtMainKeyword = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
+
+    // The keyword as typed, once the dialog closed with OK.
+    std::string Keyword() const;
 
     void btnOkClick();
     void edtMainKeywordKeyDown(int key);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer programs of a build (bin/fuzz_*) one after the other,
 # FUZZ_SECONDS each, at the lowest CPU priority, and prints one table: inputs
-# tried, coverage (edges and features), corpus size, findings.
+# tried, CPU seconds the fuzzer got, coverage (edges and features), corpus
+# size, findings.
 # Usage: run-fuzz.sh BUILD_DIR [target names, e.g. ini_file numbers]
 # Logs stay in BUILD_DIR/fuzz-logs, new inputs in BUILD_DIR/corpus/<name>,
 # inputs that failed in BUILD_DIR/findings.
@@ -25,20 +26,21 @@ if [[ ${#names[@]} -eq 0 ]]; then
   exit 1
 fi
 
-# Longest input per target: pages and files large enough that a cost growing
-# with the square of the size shows against the deadline; numbers are short.
+# Longest input per target. Short inputs keep the fuzzer fast; costs that
+# grow with the size are pinned by the large seeds the normal tests replay.
+# A skin must be long enough to inflate past its cap.
 max_len() {
   case "$1" in
     numbers) echo 256 ;;
-    ini_file | keyword_list) echo 16384 ;;
-    *) echo 65536 ;;
+    skin_file) echo 32768 ;;
+    *) echo 8192 ;;
   esac
 }
 
 summary="$build/fuzz-summary.md"
 {
-  echo "| Target | Seconds | Inputs tried | Coverage (edges) | Features | Corpus | Findings |"
-  echo "|---|---|---|---|---|---|---|"
+  echo "| Target | Seconds | CPU seconds | Inputs tried | Coverage (edges) | Features | Corpus | Findings |"
+  echo "|---|---|---|---|---|---|---|---|"
 } >"$summary"
 
 status=0
@@ -52,18 +54,20 @@ for name in "${names[@]}"; do
   [[ -f "$dict" ]] && options+=(-dict="$dict")
   echo "Fuzzing $name for $seconds s ..." >&2
   findings=0
-  if ! nice -n 19 "$program" "${options[@]}" "$build/corpus/$name" "$source_dir/tests/fuzz/corpus/$name" \
-      >"$logs/$name.log" 2>&1; then
+  TIMEFORMAT=%U
+  if ! { time nice -n 19 "$program" "${options[@]}" "$build/corpus/$name" "$source_dir/tests/fuzz/corpus/$name" \
+      >"$logs/$name.log" 2>&1; } 2>"$logs/$name.cpu"; then
     findings=1
     status=1
     echo "$name found a fault; see $logs/$name.log and $build/findings" >&2
   fi
+  cpu=$(tail -1 "$logs/$name.cpu" | cut -d. -f1)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log" | tail -1)
   last=$(grep -E '^#[0-9]+.*cov: ' "$logs/$name.log" | tail -1 || true)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   corp=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")
-  echo "| $name | $seconds | ${runs:-?} | ${cov:-?} | ${ft:-?} | ${corp:-?} | $findings |" >>"$summary"
+  echo "| $name | $seconds | ${cpu:-?} | ${runs:-?} | ${cov:-?} | ${ft:-?} | ${corp:-?} | $findings |" >>"$summary"
 done
 cat "$summary"
 exit $status

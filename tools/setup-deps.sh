@@ -20,6 +20,8 @@ base=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libssl-dev
+  openssl
   python3
   clang-format
   xvfb

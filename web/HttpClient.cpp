@@ -90,6 +90,10 @@ public:
                  (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms"));
         });
         connectTimer_.start(client_.connectTimeoutMs_);
+        // Before connecting: reading the trusted authorities may take a
+        // moment that a server's handshake time-out should not see.
+        if (target_.secure)
+            s->setSslConfiguration(ClientTlsConfiguration());
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
             tunnel_.emplace(proxy, target_.host, target_.port);
@@ -252,7 +256,6 @@ private:
             return;
         }
         phase_ = Phase::Handshake;
-        socket_->setSslConfiguration(ClientTlsConfiguration());
         socket_->setPeerVerifyName(SocketHost(target_.host));
         socket_->startClientEncryption();
     }

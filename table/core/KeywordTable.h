@@ -107,7 +107,6 @@ public:
     // Column headings react to clicks only while this is on.
     bool ColumnClick() const { return columnClick_; }
     void SetColumnClick(bool on);
-    std::function<void(int column)> OnColumnClick;
     std::function<void(bool on)> OnColumnClickChanged;
 
     // Writes the row count text through OnRowCountText.

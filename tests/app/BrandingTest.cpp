@@ -117,6 +117,8 @@ TEST_F(BrandingTest, DecodesByTheExtensionOfTheSetting) {
         {"no extension, by content (png)", MakePicture("PNG", 30, 30), "C:\\banner", "picture 30x30"},
         {"no extension, by content (gif)", MakeGif(7, 3), "banner.", "picture 7x3"},
         {"png", MakePicture("PNG", 30, 30), "banner.png", "Unknown picture file extension (.png)"},
+        {"extension as written", MakePicture("PNG", 30, 30), "C:\\art\\Banner.Png",
+         "Unknown picture file extension (.Png)"},
         {"png content named .gif", MakePicture("PNG", 30, 30), "x.gif", "GIF image is not valid"},
         {"gif content named .bmp", MakeGif(5, 5), "x.bmp", "Bitmap image is not valid"},
         {"png content named .ico", MakePicture("PNG", 16, 16), "x.ico", "Icon image is not valid"},
@@ -182,8 +184,8 @@ TEST_F(BrandingTest, BandHiddenWithoutPathOrPicture) {
     EXPECT_EQ(fields.BannerPath, "Top.gif");
 }
 
-// A failing skin stops before the icon; a skin that is not ours, or yields
-// nothing, is passed over silently.
+// A failing skin (a broken header or damaged data) stops before the icon; a
+// skin that is not ours is passed over silently.
 TEST_F(BrandingTest, SkinFilesAndWhatFollowsThem) {
     const std::string stream = CompressSkin("QWidget {}");
     const std::string overCap = CompressSkin(std::string(kSkinInflateCap + 1, ' '));
@@ -199,8 +201,9 @@ TEST_F(BrandingTest, SkinFilesAndWhatFollowsThem) {
         {"negative length", test::Le32(3) + test::Le32(-1) + stream, "The skin file cannot be read", {}},
         {"length past the end", test::Le32(3) + length(stream + "x") + stream, "The skin file cannot be read", {}},
         {"too short", "\x03\x00", "The skin file cannot be read", {}},
-        {"inflates past the cap", test::Le32(3) + length(overCap) + overCap, "", {"icon 16"}},
-        {"not zlib", test::Le32(3) + test::Le32(4) + "abcd", "", {"icon 16"}},
+        {"inflates past the cap", test::Le32(3) + length(overCap) + overCap, "The skin file cannot be read", {}},
+        {"not zlib", test::Le32(3) + test::Le32(4) + "abcd", "The skin file cannot be read", {}},
+        {"no skin data", test::Le32(3) + test::Le32(0), "", {"icon 16"}},
     };
     folder.WriteHere("dbconfig.dat", "[Settings]\nIconPath=app.ico\n");
     folder.WriteHere("app.ico", MakePicture("ICO", 16, 16));

@@ -3,14 +3,17 @@
 #include "app/FMain.h"
 #include "tests/app/BrandingFixtures.h"
 #include "tests/support/Seams.h"
+#include "tests/support/WindowDriver.h"
 #include "ui/LinkLabel.h"
 #include "ui/QtText.h"
 #include "web/core/Hosts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 #include <optional>
 
 namespace tw {
@@ -163,13 +166,13 @@ std::vector<WindowCase> Cases() {
          .link1 = {},
          .link2 = {},
          .failure = "The skin file cannot be read"},
-        {.what = "skin that inflates past the cap",
+        {.what = "skin that inflates past the cap: reported, the icon not applied",
          .config = "[Settings]\nIconPath=app.ico\n",
          .files = {{"dbskin.dat", OverCapSkin()}, icon},
          .bandHidden = true,
          .link1 = {},
          .link2 = {},
-         .iconApplied = true},
+         .failure = "The skin file cannot be read"},
     };
 }
 
@@ -207,12 +210,16 @@ TEST_F(BrandingWindowTest, ProgramFolderFixtures) {
 
         TfrmMain window;
         window.show();
+        const test::WindowDriver w(window);
         EXPECT_EQ(FromQ(window.windowTitle()), c.caption);
-        EXPECT_EQ(window.panBanner->isHidden(), c.bandHidden);
-        EXPECT_EQ(window.imgBanner->pixmap().size(), c.banner);
-        EXPECT_EQ(window.imgBanner->cursor().shape(), c.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        EXPECT_EQ((Link{FromQ(window.lblLink1URL->text()), window.lblLink1URL->Address()}), c.link1);
-        EXPECT_EQ((Link{FromQ(window.lblLink2URL->text()), window.lblLink2URL->Address()}), c.link2);
+        EXPECT_EQ(w.Find<QFrame>("panBanner")->isHidden(), c.bandHidden);
+        EXPECT_EQ(w.Find<QLabel>("imgBanner")->pixmap().size(), c.banner);
+        EXPECT_EQ(w.Find<QLabel>("imgBanner")->cursor().shape(),
+                  c.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ((Link{FromQ(w.Find<LinkLabel>("lblLink1URL")->text()), w.Find<LinkLabel>("lblLink1URL")->Address()}),
+                  c.link1);
+        EXPECT_EQ((Link{FromQ(w.Find<LinkLabel>("lblLink2URL")->text()), w.Find<LinkLabel>("lblLink2URL")->Address()}),
+                  c.link2);
         EXPECT_EQ(qApp->styleSheet().contains(QStringLiteral("fixture skin")), c.skinApplied);
         EXPECT_EQ(QApplication::windowIcon().cacheKey() != icon_.cacheKey(), c.iconApplied);
         const std::string failure = FormCreateFailure();
@@ -222,17 +229,17 @@ TEST_F(BrandingWindowTest, ProgramFolderFixtures) {
         EXPECT_EQ(folder.NamesHere(), before);
 
         std::vector<std::string> expected;
-        QTest::mouseClick(window.imgBanner, Qt::LeftButton);
+        w.Click("imgBanner");
         if (c.bannerOpens) {
             expected.push_back("1|" + *c.bannerOpens);
             folder.WaitForOpened(expected.size());
         }
         if (c.link1Opens) {
-            QTest::mouseClick(window.lblLink1URL, Qt::LeftButton);
+            w.Click("lblLink1URL");
             expected.push_back("1|" + *c.link1Opens);
             folder.WaitForOpened(expected.size());
         }
-        QTest::mouseClick(window.btnMakeMoney, Qt::LeftButton);
+        w.Click("btnMakeMoney");
         expected.push_back("1|http://" + host + "/" + c.affiliatePath);
         EXPECT_EQ(folder.WaitForOpened(expected.size()), expected);
     }
@@ -263,8 +270,9 @@ TEST_F(BrandingWindowTest, SettingsCannotReachOutsideTheProgramFolder) {
         const std::vector<std::string> outside = test::ProgramFolderFixture::Names(folder.Root());
         {
             TfrmMain window;
+            const test::WindowDriver w(window);
             // The picture shown, if any, is the program folder's own.
-            EXPECT_NE(window.imgBanner->pixmap().size(), QSize(50, 10));
+            EXPECT_NE(w.Find<QLabel>("imgBanner")->pixmap().size(), QSize(50, 10));
             EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon_.cacheKey());
         }
         EXPECT_EQ(test::ProgramFolderFixture::Names(folder.Root()), outside);
@@ -283,10 +291,23 @@ TEST_F(BrandingWindowTest, SkinAppliesToEveryWindow) {
     window.show();
     QWidget dialog;
     dialog.show();
-    EXPECT_EQ(window.bsSkinData1.StyleSheet(), test::kFixtureSkin);
     // One application-wide style sheet: every window, dialogs included.
     EXPECT_EQ(FromQ(qApp->styleSheet()), test::kFixtureSkin);
     EXPECT_STREQ(dialog.style()->metaObject()->className(), "QStyleSheetStyle");
+}
+
+TEST_F(BrandingWindowTest, TheAppNameIsShownAsWritten) {
+    // Qt would take "[*]" for the place of its modified mark and drop it.
+    for (const char* name : {"Keywords [*] Pro", "[*]", "a[*][*]b", "[*", "x*]"}) {
+        SCOPED_TRACE(name);
+        test::ProgramFolderFixture folder;
+        folder.WriteHere("dbconfig.dat", std::string("[Settings]\nAppName=") + name + "\n");
+        TfrmMain window;
+        window.show();
+        ASSERT_NE(window.windowHandle(), nullptr);
+        EXPECT_EQ(FromQ(window.windowHandle()->title()), name);
+        EXPECT_EQ(FromQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name)), name);
+    }
 }
 
 TEST_F(BrandingWindowTest, LinkCaptionsFitTheLoadedSkin) {
@@ -295,12 +316,13 @@ TEST_F(BrandingWindowTest, LinkCaptionsFitTheLoadedSkin) {
     folder.WriteHere("dbskin.dat", MakeSkinFile("* { font-family: Arial; font-size: 30px; }"));
     TfrmMain window;
     window.show();
-    for (LinkLabel* link : {window.lblLink1URL, window.lblLink2URL}) {
+    const test::WindowDriver w(window);
+    for (LinkLabel* link : {w.Find<LinkLabel>("lblLink1URL"), w.Find<LinkLabel>("lblLink2URL")}) {
         SCOPED_TRACE(FromQ(link->text()));
         EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text()));
     }
     // The second label still ends 18 pixels from the bar's right edge.
-    EXPECT_EQ(window.lblLink2URL->geometry().right() + 1, window.bsSkinPanel4->width() - 18);
+    EXPECT_EQ(w.Find<LinkLabel>("lblLink2URL")->geometry().right() + 1, w.Find<QFrame>("bsSkinPanel4")->width() - 18);
 }
 
 } // namespace

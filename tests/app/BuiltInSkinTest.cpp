@@ -1,5 +1,6 @@
 #include "app/FMain.h"
 #include "tests/support/Seams.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,23 +25,24 @@ protected:
                     ++dark;
         return dark;
     }
-    static void FillRows(TfrmMain& w, int count) {
+    static void FillRows(const test::WindowDriver& w, int count) {
         for (int i = 1; i <= count; ++i)
-            w.Items.AddKeywordRow(i, "keyword " + std::to_string(i), "");
+            w.Rows().AddKeywordRow(i, "keyword " + std::to_string(i), "");
     }
 };
 
 TEST_F(BuiltInSkinTest, AtTheDesignSizeTheColumnsFitBesideTheVerticalBar) {
-    TfrmMain w;
+    TfrmMain window;
+    const test::WindowDriver w(window);
     FillRows(w, 40);
-    w.show();
+    window.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.bsSkinScrollBar1->isVisible());
-    EXPECT_FALSE(w.bsSkinScrollBar2->isVisible()) << "a list that fits needs no horizontal bar";
+    EXPECT_TRUE(w.Find<QScrollBar>("bsSkinScrollBar1")->isVisible());
+    EXPECT_FALSE(w.Find<QScrollBar>("bsSkinScrollBar2")->isVisible()) << "a list that fits needs no horizontal bar";
 
-    w.resize(600, 455);
+    window.resize(600, 455);
     QApplication::processEvents();
-    EXPECT_TRUE(w.bsSkinScrollBar2->isVisible()) << "a narrower window cuts the last column";
+    EXPECT_TRUE(w.Find<QScrollBar>("bsSkinScrollBar2")->isVisible()) << "a narrower window cuts the last column";
 }
 
 TEST_F(BuiltInSkinTest, AnUntickedBoxShowsItsSquare) {
@@ -61,12 +63,13 @@ TEST_F(BuiltInSkinTest, AnUntickedBoxShowsItsSquare) {
 }
 
 TEST_F(BuiltInSkinTest, TheScrollBarHandleLeavesTheArrowsVisible) {
-    TfrmMain w;
+    TfrmMain window;
+    const test::WindowDriver w(window);
     FillRows(w, 200);
-    w.resize(400, 455);
-    w.show();
+    window.resize(400, 455);
+    window.show();
     QApplication::processEvents();
-    for (QScrollBar* bar : {w.bsSkinScrollBar1, w.bsSkinScrollBar2}) {
+    for (QScrollBar* bar : {w.Find<QScrollBar>("bsSkinScrollBar1"), w.Find<QScrollBar>("bsSkinScrollBar2")}) {
         SCOPED_TRACE(bar->objectName().toStdString());
         ASSERT_TRUE(bar->isVisible());
         bar->setValue(bar->minimum());

@@ -14,7 +14,7 @@ TEST_F(TableChecksTest, DeleteSelectedKeepsTheNoTextsOfTheRest) {
     Items().SetRowChecked(1, true);
     Items().SetRowChecked(3, true);
     MessageBoxSeam::SetNextAnswer(mrOk);
-    Click(window->bsSkinButton3);
+    Click("bsSkinButton3");
     ASSERT_EQ(MessageBoxSeam::History().size(), 1u);
     EXPECT_EQ(MessageBoxSeam::History()[0].text, kDeleteSelected);
     EXPECT_EQ(MessageBoxSeam::History()[0].buttons, mbOkCancel);
@@ -23,11 +23,11 @@ TEST_F(TableChecksTest, DeleteSelectedKeepsTheNoTextsOfTheRest) {
 }
 
 TEST_F(TableChecksTest, CancelChangesNoRowButRewritesTheCount) {
-    window->ImportKeywordFile(folder.Write("list.txt", "1\n2\n3\n4\n5\n6\n7\n"));
+    Driver().ImportKeywordFile(folder.Write("list.txt", "1\n2\n3\n4\n5\n6\n7\n"));
     ASSERT_EQ(CountText(), "Total: 7");
-    Click(window->bsSkinButton1);
-    for (QPushButton* button : {window->bsSkinButton3, window->bsSkinButton4}) {
-        window->UpdateRowCount(rcTotal);
+    Click("bsSkinButton1");
+    for (const char* button : {"bsSkinButton3", "bsSkinButton4"}) {
+        Driver().UpdateRowCount(rcTotal);
         MessageBoxSeam::SetNextAnswer(mrCancel);
         Click(button);
         EXPECT_EQ(Items().RowCount(), 7);
@@ -38,34 +38,34 @@ TEST_F(TableChecksTest, CancelChangesNoRowButRewritesTheCount) {
 
 TEST_F(TableChecksTest, DeleteAllAsksEvenWhenEmpty) {
     MessageBoxSeam::SetNextAnswer(mrOk);
-    Click(window->bsSkinButton4);
+    Click("bsSkinButton4");
     EXPECT_EQ(MessagesShown(), Cells{kDeleteAll});
     EXPECT_EQ(CountText(), "0 items listed");
 
     AddRows(3);
     MessageBoxSeam::SetNextAnswer(mrOk);
-    Click(window->bsSkinButton4);
+    Click("bsSkinButton4");
     EXPECT_EQ(Items().RowCount(), 0);
 }
 
 TEST_F(TableChecksTest, SelectAllThenDeleteSelectedEmptiesTheTable) {
     AddRows(4);
-    Click(window->bsSkinButton1);
+    Click("bsSkinButton1");
     for (int r = 0; r < 4; ++r)
         EXPECT_TRUE(Items().IsRowChecked(r));
-    Click(window->bsSkinButton2);
+    Click("bsSkinButton2");
     for (int r = 0; r < 4; ++r)
         EXPECT_FALSE(Items().IsRowChecked(r));
-    Click(window->bsSkinButton1);
+    Click("bsSkinButton1");
     MessageBoxSeam::SetNextAnswer(mrOk);
-    Click(window->bsSkinButton3);
+    Click("bsSkinButton3");
     EXPECT_EQ(Items().RowCount(), 0);
     EXPECT_EQ(CountText(), "0 items listed");
 }
 
 TEST_F(TableChecksTest, SelectAndClearOnAnEmptyTableWriteNothing) {
-    Click(window->bsSkinButton1);
-    Click(window->bsSkinButton2);
+    Click("bsSkinButton1");
+    Click("bsSkinButton2");
     EXPECT_EQ(CountText(), "0 item listed");
     EXPECT_TRUE(MessagesShown().empty());
 }

@@ -10,35 +10,35 @@ using test::Cells;
 using test::DialogDriver;
 
 TEST_F(TableEntryTest, MainKeywordIsStoredAsTyped) {
-    window->MainStatusPanel->setText("Getting URL: x...");
+    Driver().SetText("MainStatusPanel", "Getting URL: x...");
     DialogDriver typed([](DialogDriver& d) {
         EXPECT_EQ(d.Dialog().windowTitle(), "Main Keyword");
         d.Type("edtMainKeyword", "golf, soccer ");
         d.Click("btnOk");
     });
-    Click(window->btnMainKeyword);
+    Click("btnMainKeyword");
     ASSERT_TRUE(typed.Ran());
-    EXPECT_EQ(window->MainKeyword, "golf, soccer ");
-    EXPECT_EQ(window->bsSkinStatusPanel1->text(), "Main Keyword: golf, soccer ");
-    EXPECT_EQ(window->MainStatusPanel->text(), "");
+    EXPECT_EQ(Driver().MainKeyword(), "golf, soccer ");
+    EXPECT_EQ(Driver().Text("bsSkinStatusPanel1"), "Main Keyword: golf, soccer ");
+    EXPECT_EQ(Driver().Text("MainStatusPanel"), "");
 
     // A new dialog starts empty; Cancel and the frame's close button keep everything.
-    window->MainStatusPanel->setText("busy");
+    Driver().SetText("MainStatusPanel", "busy");
     DialogDriver cancelled([](DialogDriver& d) {
         EXPECT_TRUE(d.Find<QLineEdit>("edtMainKeyword")->text().isEmpty());
         d.Type("edtMainKeyword", "tennis");
         d.Click("btnCancel");
     });
-    Click(window->btnMainKeyword);
+    Click("btnMainKeyword");
     DialogDriver closed([](DialogDriver& d) {
         d.Type("edtMainKeyword", "tennis");
         d.CloseFrame();
     });
-    Click(window->btnMainKeyword);
+    Click("btnMainKeyword");
     ASSERT_TRUE(cancelled.Ran() && closed.Ran());
-    EXPECT_EQ(window->MainKeyword, "golf, soccer ");
-    EXPECT_EQ(window->bsSkinStatusPanel1->text(), "Main Keyword: golf, soccer ");
-    EXPECT_EQ(window->MainStatusPanel->text(), "busy");
+    EXPECT_EQ(Driver().MainKeyword(), "golf, soccer ");
+    EXPECT_EQ(Driver().Text("bsSkinStatusPanel1"), "Main Keyword: golf, soccer ");
+    EXPECT_EQ(Driver().Text("MainStatusPanel"), "busy");
 }
 
 TEST_F(TableEntryTest, EmptyMainKeywordIsRefusedAndASpaceIsAccepted) {
@@ -49,11 +49,11 @@ TEST_F(TableEntryTest, EmptyMainKeywordIsRefusedAndASpaceIsAccepted) {
         d.Type("edtMainKeyword", " ");
         d.Key("edtMainKeyword", Qt::Key_Return);
     });
-    Click(window->btnMainKeyword);
+    Click("btnMainKeyword");
     ASSERT_TRUE(driver.Ran());
     EXPECT_EQ(MessagesShown(), Cells{"Please add a Main Keyword."});
-    EXPECT_EQ(window->MainKeyword, " ");
-    EXPECT_EQ(window->bsSkinStatusPanel1->text(), "Main Keyword:  ");
+    EXPECT_EQ(Driver().MainKeyword(), " ");
+    EXPECT_EQ(Driver().Text("bsSkinStatusPanel1"), "Main Keyword:  ");
 }
 
 TEST_F(TableEntryTest, AKeywordByHandIsNumberedOneMoreThanTheRows) {
@@ -63,7 +63,7 @@ TEST_F(TableEntryTest, AKeywordByHandIsNumberedOneMoreThanTheRows) {
         d.Type("edtAddKeyword", "golf, soccer");
         d.Key("edtAddKeyword", Qt::Key_Enter);
     });
-    Click(window->btnAddKeyword);
+    Click("btnAddKeyword");
     ASSERT_TRUE(driver.Ran());
     EXPECT_EQ(Column(0), (Cells{"1", "3", "3"}));
     EXPECT_EQ(Column(1), (Cells{"k1", "k3", "golf, soccer"}));
@@ -81,7 +81,7 @@ TEST_F(TableEntryTest, ImportNumbersOnAndEndsWithTheTotal) {
         d.Click("btnBrowse");
         d.Click("btnOk");
     });
-    Click(window->btnAddKeyword);
+    Click("btnAddKeyword");
     ASSERT_TRUE(driver.Ran());
     EXPECT_EQ(FileDialogSeam::LastRequest()->folder, folder.Folder());
     EXPECT_EQ(Column(0), (Cells{"4", "5"}));
@@ -91,20 +91,20 @@ TEST_F(TableEntryTest, ImportNumbersOnAndEndsWithTheTotal) {
 }
 
 TEST_F(TableEntryTest, BlankLinesBecomeEmptyKeywords) {
-    window->ImportKeywordFile(folder.Write("list.txt", "a\r\n\r\nb"));
+    Driver().ImportKeywordFile(folder.Write("list.txt", "a\r\n\r\nb"));
     EXPECT_EQ(Column(1), (Cells{"a", "", "b"}));
     EXPECT_EQ(CountText(), "Total: 3");
 }
 
 TEST_F(TableEntryTest, AnEmptyListEmptiesTheTableAndKeepsTheCountText) {
     AddRows(2);
-    window->UpdateRowCount(rcItemsListed);
+    Driver().UpdateRowCount(rcItemsListed);
     const std::string list = folder.Write("empty.txt", "");
     DialogDriver driver([&](DialogDriver& d) {
         d.SetText("edtList", QString::fromStdString(list));
         d.Click("btnOk");
     });
-    Click(window->btnAddKeyword);
+    Click("btnAddKeyword");
     ASSERT_TRUE(driver.Ran());
     EXPECT_EQ(Items().RowCount(), 0);
     EXPECT_EQ(CountText(), "2 items listed");
@@ -112,13 +112,13 @@ TEST_F(TableEntryTest, AnEmptyListEmptiesTheTableAndKeepsTheCountText) {
 
 TEST_F(TableEntryTest, AnUnreadableListKeepsTheTableAndSaysWhy) {
     AddRows(2);
-    window->UpdateRowCount(rcItemsListed);
+    Driver().UpdateRowCount(rcItemsListed);
     DialogDriver driver([](DialogDriver& d) {
         d.SetText("edtList", "/proc/self/mem");
         MessageBoxSeam::SetNextAnswer(mrOk);
         d.Click("btnOk");
     });
-    Click(window->btnAddKeyword);
+    Click("btnAddKeyword");
     ASSERT_TRUE(driver.Ran());
     EXPECT_EQ(MessagesShown(), Cells{"The file \"/proc/self/mem\" could not be read: Input/output error"});
     EXPECT_EQ(Column(1), (Cells{"k1", "k2"}));
@@ -130,12 +130,12 @@ TEST_F(TableEntryTest, NothingToAddAndCancelChangeNothing) {
     AddRows(1);
     const std::string list = folder.Write("list.txt", "golf");
     DialogDriver empty([](DialogDriver& d) { d.Click("btnOk"); });
-    Click(window->btnAddKeyword);
+    Click("btnAddKeyword");
     DialogDriver cancelled([&](DialogDriver& d) {
         d.SetText("edtList", QString::fromStdString(list));
         d.Click("btnCancel");
     });
-    Click(window->btnAddKeyword);
+    Click("btnAddKeyword");
     ASSERT_TRUE(empty.Ran() && cancelled.Ran());
     EXPECT_EQ(Column(1), Cells{"k1"});
     EXPECT_EQ(CountText(), "0 item listed");

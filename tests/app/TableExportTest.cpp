@@ -13,7 +13,7 @@ protected:
     // Saves through the button, answering the save dialog with path.
     void SaveAs(const std::string& path) {
         FileDialogSeam::SetNextAnswer(path);
-        Click(window->btnSaveResults);
+        Click("btnSaveResults");
     }
 };
 using test::Cells;
@@ -21,7 +21,7 @@ using test::TempFolder;
 
 TEST_F(TableExportTest, AnEmptyTableShowsTheMessageAndNoDialog) {
     MessageBoxSeam::SetNextAnswer(mrOk);
-    Click(window->btnSaveResults);
+    Click("btnSaveResults");
     EXPECT_EQ(MessagesShown(), Cells{"You don't have any data to save."});
     EXPECT_FALSE(FileDialogSeam::LastRequest().has_value());
 }
@@ -49,7 +49,7 @@ TEST_F(TableExportTest, TheDialogRemembersTheLastFile) {
 
     // Cancel writes nothing.
     FileDialogSeam::SetNextAnswer(std::nullopt);
-    Click(window->btnSaveResults);
+    Click("btnSaveResults");
     EXPECT_EQ(FileDialogSeam::LastRequest()->fileName, "third.csv");
     EXPECT_EQ(other.Entries(), (QStringList{"second.csv", "third.csv"}));
 }

@@ -8,12 +8,7 @@
 #include "tests/support/FileFixture.h"
 #include "tests/support/Seams.h"
 #include "tests/support/TableCells.h"
-
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableView>
-#include <QTest>
+#include "tests/support/WindowDriver.h"
 
 namespace tw::test {
 
@@ -31,23 +26,19 @@ protected:
         SeamTest::TearDown();
     }
 
-    KeywordTable& Items() { return window->Items; }
+    KeywordTable& Items() { return Driver().Rows(); }
+    WindowDriver Driver() { return WindowDriver(*window); }
 
     // Rows numbered 1 to n with keywords k1 to kn, as added by hand.
     void AddRows(int n) {
         for (int i = 1; i <= n; ++i)
             Items().AddKeywordRow(Items().RowCount() + 1, "k" + std::to_string(i), "");
     }
-    std::vector<std::string> Column(int column) { return ColumnOf(Items(), column); }
-    std::string CountText() const { return window->SecondStatusPanel->text().toStdString(); }
+    std::vector<std::string> Column(int column) { return Driver().Column(column); }
+    std::string CountText() { return Driver().Text("SecondStatusPanel"); }
 
-    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    void ClickHeading(int column) {
-        QHeaderView* header = window->lvwItems->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                        header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
+    void Click(const char* name) { Driver().Click(name); }
+    void ClickHeading(int column) { Driver().ClickHeading(column); }
 
     TempFolder folder;
     std::unique_ptr<TfrmMain> window;

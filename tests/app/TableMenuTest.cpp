@@ -24,7 +24,7 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    QTableView* View() { return window->lvwItems; }
+    QTableView* View() { return Driver().Find<QTableView>("lvwItems"); }
     QMenu* Menu() { return window->findChild<QMenu*>(QStringLiteral("pmnItems")); }
 
     // A click on a row's Keywords cell, with the modifiers held.
@@ -218,13 +218,13 @@ TEST_F(TableMenuTest, SavedResultsOpenAgainCellForCell) {
     ClickHeading(1);
     const std::string path = folder.Path("results.csv");
     FileDialogSeam::SetNextAnswer(path);
-    Click(window->btnSaveResults);
+    Click("btnSaveResults");
     std::vector<Cells> saved;
     for (int c = 0; c < 6; ++c)
         saved.push_back(Column(c));
 
     MessageBoxSeam::SetNextAnswer(mrOk);
-    Click(window->bsSkinButton4);
+    Click("bsSkinButton4");
     Items().AddKeywordRow(9, "kept", "");
     FileDialogSeam::SetNextAnswer(path);
     Choose('o');

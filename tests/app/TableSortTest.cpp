@@ -15,15 +15,15 @@ using test::Cells;
 TEST_F(TableSortTest, ARepeatedClickReversesTheOrder) {
     AddRows(4);
     SetGoogle({"987", "1,234", "", "5"});
-    EXPECT_EQ(SortColumn, -1);
-    EXPECT_TRUE(SortAscending);
+    EXPECT_EQ(Driver().Sort().SortColumn, -1);
+    EXPECT_TRUE(Driver().Sort().SortAscending);
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"", "5", "987", "1,234"}));
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"1,234", "987", "5", ""}));
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"", "5", "987", "1,234"}));
-    EXPECT_EQ(SortColumn, 3);
+    EXPECT_EQ(Driver().Sort().SortColumn, 3);
 }
 
 TEST_F(TableSortTest, TheDirectionCarriesToTheNextColumn) {
@@ -33,7 +33,7 @@ TEST_F(TableSortTest, TheDirectionCarriesToTheNextColumn) {
     ClickHeading(1);
     EXPECT_EQ(Column(1), (Cells{"k3", "k2", "k1"}));
     ClickHeading(3);
-    EXPECT_FALSE(SortAscending);
+    EXPECT_FALSE(Driver().Sort().SortAscending);
     EXPECT_EQ(Column(3), (Cells{"3", "2", "1"}));
 }
 
@@ -54,7 +54,7 @@ TEST_F(TableSortTest, HeadingsDoNothingWhileColumnClickIsOff) {
     Items().SetColumnClick(false);
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"2", "3", "1"}));
-    EXPECT_EQ(SortColumn, -1);
+    EXPECT_EQ(Driver().Sort().SortColumn, -1);
     Items().SetColumnClick(true);
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"1", "2", "3"}));

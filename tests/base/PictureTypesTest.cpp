@@ -36,7 +36,7 @@ TEST(PictureTypes, OtherExtensionsFailWithTheExtension) {
         const char* text;
     } cases[] = {
         {"banner.png", "Unknown picture file extension (.png)"},
-        {"banner.PNG", "Unknown picture file extension (.png)"},
+        {"banner.PNG", "Unknown picture file extension (.PNG)"}, // as the setting wrote it
         {"banner.gif.dat", "Unknown picture file extension (.dat)"},
         {"a.jpe", "Unknown picture file extension (.jpe)"},
     };

@@ -67,7 +67,7 @@ TEST(SkinFile, UnreadableFilesFail) {
         EXPECT_THROW(ParseSkinFile(c.bytes), std::runtime_error) << c.what;
 }
 
-TEST(SkinFile, StreamsThatYieldNothingLeaveTheSkin) {
+TEST(SkinFile, NoSkinDataLeavesTheSkinAndDamagedDataCannotBeRead) {
     const std::string stream = CompressSkin(kCss);
     const auto length = static_cast<std::int32_t>(stream.size());
     const std::string overCap = CompressSkin(std::string(kSkinInflateCap + 1, ' '));
@@ -75,19 +75,27 @@ TEST(SkinFile, StreamsThatYieldNothingLeaveTheSkin) {
     const struct {
         const char* what;
         std::string bytes;
-    } cases[] = {
+    } nothing[] = {
         {"no data", Header(3, 0)},
-        {"not zlib", Header(3, 5) + "hello"},
-        {"truncated stream", Header(3, length - 4) + stream.substr(0, stream.size() - 4)},
         {"empty style sheet", MakeSkinFile("")},
-        {"inflates past the cap", Header(3, static_cast<std::int32_t>(overCap.size())) + overCap},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : nothing) {
         SkinFileContent content;
         ASSERT_NO_THROW(content = ParseSkinFile(c.bytes)) << c.what;
         EXPECT_FALSE(content.ignored) << c.what;
         EXPECT_FALSE(content.styleSheet) << c.what;
     }
+    // A sound header over unsound data is as unreadable as a broken header.
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"not zlib", Header(3, 5) + "hello"},
+        {"truncated stream", Header(3, length - 4) + stream.substr(0, stream.size() - 4)},
+        {"inflates past the cap", Header(3, static_cast<std::int32_t>(overCap.size())) + overCap},
+    };
+    for (const auto& c : damaged)
+        EXPECT_THROW(ParseSkinFile(c.bytes), std::runtime_error) << c.what;
     const SkinFileContent full = ParseSkinFile(Header(3, static_cast<std::int32_t>(atCap.size())) + atCap);
     ASSERT_TRUE(full.styleSheet);
     EXPECT_EQ(full.styleSheet->size(), kSkinInflateCap);
@@ -111,6 +119,8 @@ TEST(SkinFile, ReadsFromDiskWithTheSameRules) {
     write(Header(3, -8));
     EXPECT_THROW(ReadSkinFile(path), std::runtime_error);
     write("\x03");
+    EXPECT_THROW(ReadSkinFile(path), std::runtime_error);
+    write(Header(3, 5) + "hello");
     EXPECT_THROW(ReadSkinFile(path), std::runtime_error);
     std::remove(path.c_str());
     EXPECT_THROW(ReadSkinFile(path), std::runtime_error);

@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/Seams.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +72,7 @@ protected:
         return seen;
     }
 
-    static void ClickGatherData(TfrmMain& window) { QTest::mouseClick(window.btnGatherData, Qt::LeftButton); }
+    static void ClickGatherData(TfrmMain& window) { WindowDriver(window).Click("btnGatherData"); }
 
     // Lets a driver that found no dialog run now, inside this test.
     void FinishDrivers() {

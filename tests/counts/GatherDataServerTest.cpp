@@ -53,7 +53,7 @@ protected:
 
     void AddRows(std::initializer_list<const char*> keywords) {
         for (const char* k : keywords)
-            window->Items.AddKeywordRow(window->Items.RowCount() + 1, k, "");
+            Window().Rows().AddKeywordRow(Window().Rows().RowCount() + 1, k, "");
     }
 
     // Every engine answers with a count that names the engine and the keyword
@@ -89,7 +89,7 @@ protected:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [this] {
             ADD_FAILURE() << "the run did not end";
-            window->StopRequested.Set();
+            Window().SetStopRequested(true);
             server.CloseAll();
         });
         watchdog.start(10000);
@@ -99,11 +99,13 @@ protected:
     }
 
     Texts Counts(int row) const {
-        const auto& t = window->Items;
+        const auto& t = Window().Rows();
         return {std::string(t.GetCell(row, 3)), std::string(t.GetCell(row, 4)), std::string(t.GetCell(row, 5))};
     }
-    std::string Caption() const { return window->btnGatherData->text().toStdString(); }
-    std::string Status() const { return window->MainStatusPanel->text().toStdString(); }
+    std::string Caption() const { return Window().Text("btnGatherData"); }
+    std::string Status() const { return Window().Text("MainStatusPanel"); }
+
+    test::WindowDriver Window() const { return test::WindowDriver(*window); }
 
     test::TestHttpServer server;
     std::unique_ptr<TfrmMain> window;
@@ -122,13 +124,13 @@ TEST_F(GatherDataServerTest, AddressesFollowTheFirstBox) {
         test::TestHttpServer one;
         PointEnginesAt(one.HostPort());
         one.SetFallback(Reply::Ok("<html></html>"));
-        window->Items.ClearRows();
+        Window().Rows().ClearRows();
         AddRows({"golf clubs"});
         Gather(Ok, c.first, c.second);
         const std::string tail = c.precise ? "%22golf+clubs%22" : "golf+clubs";
         EXPECT_EQ(one.Targets(), (Texts{"/search?q=" + tail, "/search?p=" + tail, "/results.aspx?q=" + tail}))
             << c.precise;
-        EXPECT_EQ(window->SearchType, c.precise ? stPrecise : stBroad);
+        EXPECT_EQ(Window().SearchType(), c.precise ? stPrecise : stBroad);
         ASSERT_EQ(one.Requests().size(), 3u);
         EXPECT_EQ(one.Requests()[0].substr(0, one.Requests()[0].find("\r\n")), "GET /search?q=" + tail + " HTTP/1.1");
         EXPECT_NE(one.Requests()[0].find("\r\nHost: " + one.HostPort() + "\r\n"), std::string::npos);
@@ -138,7 +140,7 @@ TEST_F(GatherDataServerTest, AddressesFollowTheFirstBox) {
 TEST_F(GatherDataServerTest, CountsAreCutFromTheEnginesPages) {
     AddRows({"golf", "tennis"});
     for (int c = 3; c <= 5; ++c)
-        window->Items.SetCell(0, c, "old");
+        Window().Rows().SetCell(0, c, "old");
     AnswerNamingTheRequest();
     RouteOnly("/search?q=golf", Reply::Ok("<html><font size=-1>Results <b>1</b> - <b>10</b> of about <b>2,340</b> "
                                           "for golf</font>"));
@@ -151,14 +153,14 @@ TEST_F(GatherDataServerTest, CountsAreCutFromTheEnginesPages) {
     EXPECT_EQ(server.Targets().size(), 6u);
     EXPECT_EQ(Status(), "Process completed sucessfull!");
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
-    EXPECT_FALSE(window->StopRequested.IsSet());
+    EXPECT_TRUE(Window().Rows().ColumnClick());
+    EXPECT_FALSE(Window().StopRequested());
 }
 
 TEST_F(GatherDataServerTest, NotFoundOnTheSecondRowEndsTheRun) {
     AddRows({"a", "b", "c"});
     for (int c = 3; c <= 5; ++c)
-        window->Items.SetCell(1, c, "old");
+        Window().Rows().SetCell(1, c, "old");
     AnswerNamingTheRequest();
     RouteOnly("/search?q=b", Reply::Status(404, "Not Found", "gone"));
     Gather(Ok, false);
@@ -168,7 +170,7 @@ TEST_F(GatherDataServerTest, NotFoundOnTheSecondRowEndsTheRun) {
     EXPECT_EQ(Counts(2), (Texts{"", "", ""}));
     EXPECT_EQ(Status(), kConnectionError);
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
+    EXPECT_TRUE(Window().Rows().ColumnClick());
 }
 
 TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
@@ -179,7 +181,7 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
         if (target != "/search?p=c")
             return;
         captionDuringRun = Caption() == "Stop";
-        sortingOffDuringRun = !window->Items.ColumnClick();
+        sortingOffDuringRun = !Window().Rows().ColumnClick();
         QTimer::singleShot(0, window.get(), [this] { ClickGatherData(*window); });
     });
     // Stopped while it waits for the reply: the connection error road.
@@ -193,8 +195,8 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
     EXPECT_EQ(Counts(3), (Texts{"", "", ""}));
     EXPECT_EQ(Status(), kConnectionError);
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
-    EXPECT_TRUE(window->StopRequested.IsSet());
+    EXPECT_TRUE(Window().Rows().ColumnClick());
+    EXPECT_TRUE(Window().StopRequested());
 }
 
 TEST_F(GatherDataServerTest, NoNewStartUntilAStoppedRunHasWoundDown) {
@@ -237,21 +239,21 @@ TEST_F(GatherDataServerTest, CountsLandInTheirRowsWhenRowsAreDeleted) {
     AddRows({"a", "b", "c", "d", "e"});
     AnswerNamingTheRequest([&](int request, const std::string&) {
         if (request == 5) { // b's Yahoo page: a and d go
-            window->Items.DeleteRow(0);
-            window->Items.DeleteRow(2);
+            Window().Rows().DeleteRow(0);
+            Window().Rows().DeleteRow(2);
         }
     });
     Gather(Ok, false);
-    ASSERT_EQ(window->Items.RowCount(), 3);
+    ASSERT_EQ(Window().Rows().RowCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        const std::string k(window->Items.GetCell(row, 1));
+        const std::string k(Window().Rows().GetCell(row, 1));
         EXPECT_EQ(Counts(row), (Texts{"g:" + k, "y:" + k, "m:" + k})) << k;
     }
     for (const auto& target : server.Targets())
         EXPECT_NE(KeywordOf(target), "d");
     EXPECT_EQ(server.Targets().size(), 12u);
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_FALSE(window->StopRequested.IsSet());
+    EXPECT_FALSE(Window().StopRequested());
 }
 
 TEST_F(GatherDataServerTest, EmptyingTheTableEndsTheRunAndCutsTheDownload) {
@@ -276,21 +278,21 @@ TEST_F(GatherDataServerTest, EmptyingTheTableEndsTheRunAndCutsTheDownload) {
             if (target != "/search?q=b")
                 return;
             QTimer::singleShot(0, window.get(), [&] {
-                c.act(window->Items);
+                c.act(Window().Rows());
                 restoredAtOnce =
-                    Caption() == "Gather Data" && window->Items.ColumnClick() && window->StopRequested.IsSet();
+                    Caption() == "Gather Data" && Window().Rows().ColumnClick() && Window().StopRequested();
             });
         };
-        window->Items.ClearRows();
+        Window().Rows().ClearRows();
         AddRows({"a", "b", "c"});
         Gather(Ok, false);
         EXPECT_TRUE(restoredAtOnce);
         EXPECT_EQ(one.Targets().size(), 4u);
-        ASSERT_EQ(window->Items.RowCount(), c.rowsAfter);
+        ASSERT_EQ(Window().Rows().RowCount(), c.rowsAfter);
         for (int r = 0; r < c.rowsAfter; ++r)
             EXPECT_EQ(Counts(r), (Texts{"", "", ""}));
         EXPECT_EQ(Caption(), "Gather Data");
-        EXPECT_TRUE(window->Items.ColumnClick());
+        EXPECT_TRUE(Window().Rows().ColumnClick());
         EXPECT_TRUE(FailureReport::Entries().empty());
     }
 }
@@ -315,7 +317,7 @@ TEST_F(GatherDataServerTest, FailureReachesTheReportAndTheButtonComesBack) {
     ASSERT_EQ(FailureReport::Entries().size(), 1u);
     EXPECT_EQ(FailureReport::Entries()[0].where, "btnGatherDataClick");
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
+    EXPECT_TRUE(Window().Rows().ColumnClick());
     EXPECT_TRUE(server.Targets().empty());
     // Nothing is left holding the network: the next start runs.
     ASSERT_TRUE(QDir(QString::fromStdString(FolderPath() + "/test.html")).removeRecursively());

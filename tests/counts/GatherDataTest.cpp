@@ -18,7 +18,8 @@ class GatherDataTest : public test::GatherDataFixture {};
 TEST_F(GatherDataTest, EmptyTableShowsTheMessageAndNoDialog) {
     for (const char* caption : {"Gather Data", "Stop"}) {
         auto window = MakeWindow();
-        window->btnGatherData->setText(caption);
+        const test::WindowDriver w(*window);
+        w.SetText("btnGatherData", caption);
         const DialogAnswer answer = AnswerSearchDialog(Cancel);
         MessageBoxSeam::SetNextAnswer(mrOk);
         ClickGatherData(*window);
@@ -26,35 +27,37 @@ TEST_F(GatherDataTest, EmptyTableShowsTheMessageAndNoDialog) {
         EXPECT_FALSE(answer->seen) << caption;
         EXPECT_EQ(MessagesShown(),
                   std::vector<std::string>{"You need add keywords to gather data from search engines."});
-        EXPECT_EQ(window->btnGatherData->text().toStdString(), caption);
-        EXPECT_FALSE(window->StopRequested.IsSet());
+        EXPECT_EQ(w.Text("btnGatherData"), caption);
+        EXPECT_FALSE(w.StopRequested());
         MessageBoxSeam::Reset();
     }
 }
 
 TEST_F(GatherDataTest, CancelInTheDialogChangesNothing) {
     auto window = MakeWindow();
-    window->Items.AddKeywordRow(1, "golf clubs", "");
-    window->SearchType = stBroad;
-    window->StopRequested.Set();
-    window->MainStatusPanel->setText("before");
+    const test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
+    w.SetSearchType(stBroad);
+    w.SetStopRequested(true);
+    w.SetText("MainStatusPanel", "before");
     // Precise would be chosen, were it not for Cancel.
     const DialogAnswer answer = AnswerSearchDialog(Cancel, true, true);
     ClickGatherData(*window);
     FinishDrivers();
     EXPECT_TRUE(answer->seen);
-    EXPECT_EQ(window->SearchType, stBroad);
-    EXPECT_TRUE(window->StopRequested.IsSet());
-    EXPECT_EQ(window->btnGatherData->text().toStdString(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
-    EXPECT_EQ(window->MainStatusPanel->text().toStdString(), "before");
+    EXPECT_EQ(w.SearchType(), stBroad);
+    EXPECT_TRUE(w.StopRequested());
+    EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
+    EXPECT_TRUE(w.Rows().ColumnClick());
+    EXPECT_EQ(w.Text("MainStatusPanel"), "before");
     EXPECT_EQ(frmSelSearch, nullptr);
     EXPECT_TRUE(MessagesShown().empty());
 }
 
 TEST_F(GatherDataTest, EveryStartOpensAFreshDialog) {
     auto window = MakeWindow();
-    window->Items.AddKeywordRow(1, "golf clubs", "");
+    const test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
     const DialogAnswer first = AnswerSearchDialog(Cancel, false, true);
     ClickGatherData(*window);
     FinishDrivers();
@@ -68,8 +71,9 @@ TEST_F(GatherDataTest, EveryStartOpensAFreshDialog) {
 
 TEST_F(GatherDataTest, RefusedWhileAnotherDownloadRuns) {
     auto window = MakeWindow();
-    window->Items.AddKeywordRow(1, "golf clubs", "");
-    auto other = window->NetworkActions.TryBegin();
+    const test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
+    auto other = w.NetworkActions().TryBegin();
     ASSERT_TRUE(other);
     const DialogAnswer answer = AnswerSearchDialog(Ok);
     MessageBoxSeam::SetNextAnswer(mrOk);
@@ -77,19 +81,20 @@ TEST_F(GatherDataTest, RefusedWhileAnotherDownloadRuns) {
     FinishDrivers();
     EXPECT_FALSE(answer->seen);
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please wait until the current download has finished."});
-    EXPECT_EQ(window->btnGatherData->text().toStdString(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
+    EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
+    EXPECT_TRUE(w.Rows().ColumnClick());
 }
 
 TEST_F(GatherDataTest, StopBranchPutsTheButtonBack) {
     auto window = MakeWindow();
-    window->Items.AddKeywordRow(1, "golf clubs", "");
-    window->btnGatherData->setText("Stop");
-    window->Items.SetColumnClick(false);
+    const test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
+    w.SetText("btnGatherData", "Stop");
+    w.Rows().SetColumnClick(false);
     ClickGatherData(*window);
-    EXPECT_TRUE(window->StopRequested.IsSet());
-    EXPECT_EQ(window->btnGatherData->text().toStdString(), "Gather Data");
-    EXPECT_TRUE(window->Items.ColumnClick());
+    EXPECT_TRUE(w.StopRequested());
+    EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
+    EXPECT_TRUE(w.Rows().ColumnClick());
     EXPECT_TRUE(MessagesShown().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "tests/suggest/ImageServer.h"
 #include "tests/support/Seams.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -80,11 +81,13 @@ protected:
         qunsetenv("TARNWICK_SUGGEST_HOST");
         SeamTest::TearDown();
     }
-    void Click() { QTest::mouseClick(window->btnGatherKeyword, Qt::LeftButton); }
-    std::string Cell(int row, int column) const { return std::string(window->Items.GetCell(row, column)); }
+    void Click() { Window().Click("btnGatherKeyword"); }
+    std::string Cell(int row, int column) const { return Window().Cell(row, column); }
 
     test::TestHttpServer server;
     test::ImageServer images;
+    test::WindowDriver Window() const { return test::WindowDriver(*window); }
+
     std::unique_ptr<TfrmMain> window;
 };
 
@@ -102,7 +105,7 @@ TEST_F(GatherKeywords, KeywordSpacesBecomePlus) {
     };
     server.SetFallback(Reply::Ok(ResultPage("")));
     for (const auto& [keyword, target] : cases) {
-        window->MainKeyword = keyword;
+        Window().SetMainKeyword(keyword);
         Click();
         ASSERT_FALSE(server.Requests().empty());
         EXPECT_EQ(server.Targets().back(), target);
@@ -114,22 +117,22 @@ TEST_F(GatherKeywords, KeywordSpacesBecomePlus) {
 
 TEST_F(GatherKeywords, PlainPageIsParsedAtOnceAndNumberedOnFromTheRows) {
     for (int i = 1; i <= 3; ++i)
-        window->Items.AddKeywordRow(i, "old " + std::to_string(i), "");
-    window->Items.SetRowChecked(2, true);
-    window->MainKeyword = "golf";
+        Window().Rows().AddKeywordRow(i, "old " + std::to_string(i), "");
+    Window().Rows().SetRowChecked(2, true);
+    Window().SetMainKeyword("golf");
     server.Route("/?seed=golf" + kTail, Reply::Ok(ResultPage(Row("1,900", "golf <b>clubs</b>") + Row("880", "golf"))));
     Click();
     EXPECT_EQ(server.ConnectionCount(), 1);
     EXPECT_TRUE(MessagesShown().empty());
-    ASSERT_EQ(window->Items.RowCount(), 5);
+    ASSERT_EQ(Window().Rows().RowCount(), 5);
     EXPECT_EQ(Cell(2, 1), "old 3");
-    EXPECT_TRUE(window->Items.IsRowChecked(2));
+    EXPECT_TRUE(Window().Rows().IsRowChecked(2));
     EXPECT_EQ(Cell(3, 0), "4");
     EXPECT_EQ(Cell(3, 1), "golf clubs");
     EXPECT_EQ(Cell(3, 2), "1,900");
     EXPECT_EQ(Cell(4, 0), "5");
-    EXPECT_EQ(window->SecondStatusPanel->text(), "5 items listed");
-    EXPECT_EQ(window->MainStatusPanel->text(), "Process completed sucessfull!");
+    EXPECT_EQ(Window().Text("SecondStatusPanel"), "5 items listed");
+    EXPECT_EQ(Window().Text("MainStatusPanel"), "Process completed sucessfull!");
 }
 
 // Pages as the fetcher hands them over (its line breaks made CR LF).
@@ -148,20 +151,20 @@ TEST_F(GatherKeywords, ResultPagesOverTheWire) {
          ResultPage("<tr><td>5</td><td>none</td></tr>\n" + Row("6", "b") + Row("7", "c")),
          {"b", "c"}},
     };
-    window->MainKeyword = "k";
+    Window().SetMainKeyword("k");
     for (const auto& c : cases) {
-        window->Items.ClearRows();
+        Window().Rows().ClearRows();
         server.Route("/?seed=k" + kTail, Reply::Ok(c.page));
         Click();
         std::vector<std::string> phrases;
-        for (int r = 0; r < window->Items.RowCount(); ++r)
+        for (int r = 0; r < Window().Rows().RowCount(); ++r)
             phrases.push_back(Cell(r, 1));
         EXPECT_EQ(phrases, c.phrases) << c.name;
     }
 }
 
 TEST_F(GatherKeywords, WrongAnswerThenAnotherDialogWithTheNewestPage) {
-    window->MainKeyword = "golf";
+    Window().SetMainKeyword("golf");
     const std::string image1 = images.Url("/img?n=1&amp;s=a").toStdString();
     const std::string image2 = images.Url("/img?n=2").toStdString();
     server.Route("/?seed=golf" + kTail, Reply::Ok(ImagePage("R1", "S1", image1)));
@@ -190,18 +193,18 @@ TEST_F(GatherKeywords, WrongAnswerThenAnotherDialogWithTheNewestPage) {
     EXPECT_EQ(seen[1].imageUrl, image2);
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Wrong password. Do you want try again?"});
     EXPECT_EQ(MessageBoxSeam::History().at(0).buttons, mbOkCancel);
-    ASSERT_EQ(window->Items.RowCount(), 1);
+    ASSERT_EQ(Window().Rows().RowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "golf balls");
     EXPECT_EQ(Cell(0, 2), "40");
 }
 
 TEST_F(GatherKeywords, CancelLeavesTheTableAndSendsNothingMore) {
-    window->MainKeyword = "golf";
+    Window().SetMainKeyword("golf");
     const std::string image = images.Url("/img").toStdString();
     server.Route("/?seed=golf" + kTail, Reply::Ok(ImagePage("R1", "S1", image)));
     server.Route("/keyword-suggestion-tool.html?password=a&random=R1&seed=S1", Reply::Ok(ImagePage("R2", "S2", image)));
     server.SetFallback(Reply::Ok(ResultPage(Row("1", "never"))));
-    window->Items.AddKeywordRow(1, "kept", "9");
+    Window().Rows().AddKeywordRow(1, "kept", "9");
 
     // Cancel in the dialog: only the first request.
     WhenDialogOpens([](TfrmCaptcha& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
@@ -216,7 +219,7 @@ TEST_F(GatherKeywords, CancelLeavesTheTableAndSendsNothingMore) {
     EXPECT_EQ(server.ConnectionCount(), 3);
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Wrong password. Do you want try again?"});
 
-    ASSERT_EQ(window->Items.RowCount(), 1);
+    ASSERT_EQ(Window().Rows().RowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "kept");
     // The image came over the view's own connection, never the fetcher's.
     for (const auto& target : server.Targets())
@@ -224,16 +227,16 @@ TEST_F(GatherKeywords, CancelLeavesTheTableAndSendsNothingMore) {
 }
 
 TEST_F(GatherKeywords, WhileClosingTheDialogAnswersCancel) {
-    window->MainKeyword = "golf";
+    Window().SetMainKeyword("golf");
     server.Route("/?seed=golf" + kTail, Reply::Ok(ImagePage("R1", "S1", "")));
     ModalGate::SetClosing(true);
     Click();
     EXPECT_EQ(server.ConnectionCount(), 1);
-    EXPECT_EQ(window->Items.RowCount(), 0);
+    EXPECT_EQ(Window().Rows().RowCount(), 0);
 }
 
 TEST_F(GatherKeywords, SecondPressDuringTheDownloadIsRefused) {
-    window->MainKeyword = "golf";
+    Window().SetMainKeyword("golf");
     server.Route("/?seed=golf" + kTail, Reply::Ok(ResultPage(Row("5", "a"))));
     int pressedDuring = 0;
     server.OnRequest = [&](const std::string&, const std::string&) {
@@ -246,11 +249,11 @@ TEST_F(GatherKeywords, SecondPressDuringTheDownloadIsRefused) {
     EXPECT_EQ(pressedDuring, 1);
     EXPECT_EQ(server.ConnectionCount(), 1);
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please wait until the current download has finished."});
-    EXPECT_EQ(window->Items.RowCount(), 1);
+    EXPECT_EQ(Window().Rows().RowCount(), 1);
     // The guard is released afterwards.
     Click();
     EXPECT_EQ(server.ConnectionCount(), 2);
-    EXPECT_EQ(window->Items.RowCount(), 2);
+    EXPECT_EQ(Window().Rows().RowCount(), 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/FMain.h"
 #include "suggest/FCaptcha.h"
 #include "tests/support/Seams.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,29 +14,31 @@ class GatherKeywordsGuard : public test::SeamTest {};
 
 TEST_F(GatherKeywordsGuard, RefusedWhileAnotherDownloadRuns) {
     TfrmMain window;
-    window.MainKeyword = "golf";
-    window.StopRequested.Set();
-    window.Items.AddKeywordRow(1, "kept", "");
+    const test::WindowDriver w(window);
+    w.SetMainKeyword("golf");
+    w.SetStopRequested(true);
+    w.Rows().AddKeywordRow(1, "kept", "");
     {
-        auto other = window.NetworkActions.TryBegin();
+        auto other = w.NetworkActions().TryBegin();
         ASSERT_TRUE(other);
         MessageBoxSeam::SetNextAnswer(mrOk);
-        QTest::mouseClick(window.btnGatherKeyword, Qt::LeftButton);
+        w.Click("btnGatherKeyword");
     }
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please wait until the current download has finished."});
-    EXPECT_TRUE(window.StopRequested.IsSet());
-    EXPECT_EQ(window.Items.RowCount(), 1);
-    EXPECT_FALSE(window.NetworkActions.Busy());
+    EXPECT_TRUE(w.StopRequested());
+    EXPECT_EQ(w.Rows().RowCount(), 1);
+    EXPECT_FALSE(w.NetworkActions().Busy());
 }
 
 TEST_F(GatherKeywordsGuard, EmptyMainKeyword) {
     TfrmMain window;
-    window.StopRequested.Set();
+    const test::WindowDriver w(window);
+    w.SetStopRequested(true);
     MessageBoxSeam::SetNextAnswer(mrOk);
-    QTest::mouseClick(window.btnGatherKeyword, Qt::LeftButton);
+    w.Click("btnGatherKeyword");
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please enter a main keyword before gather keywords."});
-    EXPECT_FALSE(window.StopRequested.IsSet());
-    EXPECT_FALSE(window.NetworkActions.Busy());
+    EXPECT_FALSE(w.StopRequested());
+    EXPECT_FALSE(w.NetworkActions().Busy());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "suggest/ImageView.h"
 #include "tests/suggest/ImageServer.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -37,16 +39,10 @@ TEST(ImageView, ShowsThePictureAnHttpAddressReturns) {
     EXPECT_TRUE(view.text().isEmpty());
 }
 
-TEST(ImageView, RefusesEveryAddressButHttpWithoutLoading) {
-    const char* addresses[] = {"file:///dev/zero",
-                               "FILE:///etc/passwd",
-                               "qrc:/banner.gif",
-                               "data:image/png;base64,AAAA",
-                               "https://127.0.0.1/x.png",
-                               "ftp://127.0.0.1/x",
-                               "/captcha.php",
-                               "http://",
-                               "javascript:1"};
+TEST(ImageView, RefusesEveryAddressButHttpAndHttpsWithoutLoading) {
+    const char* addresses[] = {
+        "file:///dev/zero",  "FILE:///etc/passwd", "qrc:/banner.gif", "data:image/png;base64,AAAA",
+        "ftp://127.0.0.1/x", "/captcha.php",       "http://",         "javascript:1"};
     for (const char* address : addresses) {
         ImageView view;
         EXPECT_EQ(Load(view, address), State::NotHttp) << address;
@@ -73,8 +69,8 @@ TEST(ImageView, SaysWhatWentWrong) {
          "HTTP/1.1 302 Found\r\nLocation: file:///dev/zero\r\nContent-Length: 0\r\n\r\n",
          {},
          State::NotHttp},
-        {"redirect to https",
-         "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/x.png\r\nContent-Length: 0\r\n\r\n",
+        {"redirect to javascript",
+         "HTTP/1.1 302 Found\r\nLocation: javascript:alert(1)\r\nContent-Length: 0\r\n\r\n",
          {},
          State::NotHttp},
     };
@@ -119,6 +115,30 @@ TEST(ImageView, RedirectOnHttpIsFollowed) {
     ImageView view;
     EXPECT_EQ(Load(view, first.Url("/moved").toStdString()), State::Shown);
     EXPECT_EQ(target.Requests(), 1);
+}
+
+// Over TLS the picture comes with the trust of the page downloads: the test
+// authority only through SSL_CERT_FILE, and redirects from http to https.
+TEST(ImageView, LoadsHttpsPicturesItCanTrust) {
+    test::ScopedEnv trust("SSL_CERT_FILE", test::TlsFile("ca.pem"));
+    const QByteArray png = ImageServer::Png(16, 8);
+    const test::Reply picture = test::Reply::Ok(png.toStdString(), "Content-Type: image/png\r\n");
+    test::TestHttpServer tls{test::TlsIdentity{"localhost"}};
+    tls.SetFallback(picture);
+    ImageView view;
+    EXPECT_EQ(Load(view, tls.Url("/captcha.png")), State::Shown);
+    EXPECT_EQ(view.pixmap().size(), QSize(16, 8));
+
+    test::TestHttpServer plain;
+    plain.Route("/moved", test::Reply::Redirect(tls.Url("/real.png")));
+    EXPECT_EQ(Load(view, plain.Url("/moved")), State::Shown);
+
+    for (const char* identity : {"expired", "other-host", "untrusted"}) {
+        test::TestHttpServer bad{test::TlsIdentity{identity}};
+        bad.SetFallback(picture);
+        EXPECT_EQ(Load(view, bad.Url("/captcha.png")), State::Unreachable) << identity;
+        EXPECT_TRUE(bad.Requests().empty()) << identity;
+    }
 }
 
 TEST(ImageView, NewAddressDropsTheLoadUnderWay) {

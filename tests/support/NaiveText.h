@@ -3,6 +3,8 @@
 // Naive references for the marker scanner and the HTML cleaner: their rules
 // step by step, copying as they go. The unit tests and the fuzz targets
 // compare the real, linear-time versions with these.
+#include "web/core/UUtils.h"
+
 #include <cstddef>
 #include <string>
 
@@ -47,20 +49,11 @@ inline std::string ExtractBetween(std::string& scan, const std::string& start, c
     return result;
 }
 
+// Over the program's own table, so that the two cannot drift apart; the
+// documented examples of the unit tests pin what the table's rows mean.
 inline std::string CleanHtml(std::string s) {
-    const char* rows[50][2] = {
-        {"&amp;", "&"},       {"&nbsp;", " "},  {"\t", " "},       {"<wbr>", ""},   {"&#039;", "'"}, {"Tel : ", ""},
-        {"Fax : ", ""},       {"<strong>", ""}, {"</strong>", ""}, {"<em>", ""},    {"<hr>", ""},    {"<h3>", ""},
-        {"</h3>", ""},        {"<H3>", ""},     {"</H3>", ""},     {"</em>", ""},   {"<u>", ""},     {"</u>", ""},
-        {"</INVALID>", ""},   {"<br>", " "},    {"<BR>", " "},     {"<tr>", ""},    {"</tr>", ""},   {"<td>", ""},
-        {"</td>", ""},        {"<table>", ""},  {"</table>", ""},  {"</font>", ""}, {"<b>", ""},     {"<i>", ""},
-        {"<blockquote>", ""}, {"</p>", ""},     {"<p>", " "},      {"<P>", " "},    {"</P>", ""},    {"</b>", ""},
-        {"</i>", ""},         {"</th>", ""},    {"<br />", ""},    {"</FONT>", ""}, {"</TD>", ""},   {"<TD>", ""},
-        {"<B>", ""},          {"</B>", ""},     {"<TR>", ""},      {"<BR>", ""},    {"</TR>", ""},   {"\"", ""},
-        {"\n", " "},          {"\r", " "},
-    };
-    for (const auto& row : rows)
-        s = ReplaceAll(s, row[0], row[1]);
+    for (const auto& row : CleanHtmlReplacements())
+        s = ReplaceAll(s, std::string(row.find), std::string(row.with));
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
         s.erase(0, 1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)

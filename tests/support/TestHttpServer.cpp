@@ -1,5 +1,10 @@
 #include "tests/support/TestHttpServer.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <stdexcept>
 
@@ -54,10 +59,40 @@ Reply Reply::PartialThenPause(std::size_t announcedLength, const std::string& pa
     return r.ThenPause();
 }
 
-TestHttpServer::TestHttpServer(const QHostAddress& address) : fallback_(Reply::Status(404, "Not Found")) {
-    if (!server_.listen(address, 0))
+std::string TlsFile(const std::string& name) {
+    return std::string(TARNWICK_TEST_DATA) + "/tls/" + name;
+}
+
+namespace {
+QByteArray ReadFile(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path);
+    return f.readAll();
+}
+
+std::unique_ptr<QTcpServer> MakeServer(const std::optional<TlsIdentity>& tls) {
+    if (!tls)
+        return std::make_unique<QTcpServer>();
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(ReadFile(TlsFile(tls->name + ".pem"))));
+    config.setPrivateKey(QSslKey(ReadFile(TlsFile(tls->name + ".key")), QSsl::Ec));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (config.localCertificate().isNull() || config.privateKey().isNull())
+        throw std::runtime_error("cannot load the test identity " + tls->name);
+    server->setSslConfiguration(config);
+    // A client under a loaded sanitizer build may take its time.
+    server->setHandshakeTimeout(60000);
+    return server;
+}
+} // namespace
+
+TestHttpServer::TestHttpServer(const QHostAddress& address, std::optional<TlsIdentity> tls)
+    : server_(MakeServer(tls)), secure_(tls.has_value()), fallback_(Reply::Status(404, "Not Found")) {
+    if (!server_->listen(address, 0))
         throw std::runtime_error("test server cannot listen on " + address.toString().toStdString());
-    connect(&server_, &QTcpServer::newConnection, this, &TestHttpServer::OnNewConnection);
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::OnNewConnection);
 }
 
 TestHttpServer::~TestHttpServer() {
@@ -72,15 +107,15 @@ TestHttpServer::~TestHttpServer() {
 }
 
 quint16 TestHttpServer::Port() const {
-    return server_.serverPort();
+    return server_->serverPort();
 }
 
 std::string TestHttpServer::HostPort() const {
-    return server_.serverAddress().toString().toStdString() + ":" + std::to_string(Port());
+    return server_->serverAddress().toString().toStdString() + ":" + std::to_string(Port());
 }
 
 std::string TestHttpServer::Url(const std::string& pathAndQuery) const {
-    return "http://" + HostPort() + pathAndQuery;
+    return (secure_ ? "https://" : "http://") + HostPort() + pathAndQuery;
 }
 
 void TestHttpServer::Route(const std::string& target, Reply reply) {
@@ -92,7 +127,7 @@ void TestHttpServer::SetFallback(Reply reply) {
 }
 
 void TestHttpServer::OnNewConnection() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         auto c = std::make_unique<Connection>();
         c->socket = socket;
         c->index = requests_.size();
@@ -114,6 +149,8 @@ void TestHttpServer::OnReadyRead(Connection* c) {
     const QByteArray bytes = c->socket->readAll();
     std::string& raw = requests_[c->index];
     raw.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (OnBytes)
+        OnBytes(raw);
     if (c->answered || raw.find("\r\n\r\n") == std::string::npos)
         return;
     c->answered = true;

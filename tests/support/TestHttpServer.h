@@ -16,6 +16,10 @@
 // and silent until Resume() or the server's end), close. A reply without a
 // pause closes the connection after its last step. Routes match the request
 // target (path and query) exactly; otherwise the fallback answers.
+//
+// With a TlsIdentity the server speaks TLS: it records and answers what
+// arrives once the handshake is done, and Url() gives "https://" addresses.
+// TlsFile("localhost") names the test certificates in tests/data/tls.
 
 #include <QHostAddress>
 #include <QObject>
@@ -23,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,16 +74,27 @@ struct Reply {
     static Reply PartialThenPause(std::size_t announcedLength, const std::string& part);
 };
 
+// The path of a file of the TLS tests: TlsFile("ca.pem").
+std::string TlsFile(const std::string& name);
+
+// The certificate a TLS test server presents, by the base name of its files
+// in tests/data/tls ("localhost", "expired", ...).
+struct TlsIdentity {
+    std::string name;
+};
+
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
-    explicit TestHttpServer(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")));
+    explicit TestHttpServer(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")),
+                            std::optional<TlsIdentity> tls = std::nullopt);
+    explicit TestHttpServer(TlsIdentity tls) : TestHttpServer(QHostAddress(QStringLiteral("127.0.0.1")), tls) {}
     ~TestHttpServer() override;
 
     quint16 Port() const;
     // "127.0.0.1:port".
     std::string HostPort() const;
-    // "http://127.0.0.1:port" + pathAndQuery.
+    // "http://127.0.0.1:port" + pathAndQuery ("https://" with TLS).
     std::string Url(const std::string& pathAndQuery) const;
 
     void Route(const std::string& target, Reply reply);
@@ -86,6 +102,8 @@ public:
     // Called with each complete request head (the target and its raw bytes),
     // before the reply is looked up.
     std::function<void(const std::string& target, const std::string& raw)> OnRequest;
+    // Called with the raw bytes of a connection each time more arrive.
+    std::function<void(const std::string& raw)> OnBytes;
 
     // The raw bytes received on each connection, in the order of accepting.
     const std::vector<std::string>& Requests() const { return requests_; }
@@ -110,7 +128,8 @@ private:
     void OnReadyRead(Connection* c);
     void Continue(Connection* c);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    bool secure_ = false;
     std::map<std::string, Reply> routes_;
     Reply fallback_;
     std::vector<std::string> requests_;

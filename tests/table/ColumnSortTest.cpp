@@ -22,6 +22,25 @@ KeywordTable WithGoogle(const V& counts) {
     return table;
 }
 
+TEST(ColumnSortState, ASecondClickOnAColumnReversesAndAnotherColumnKeepsTheDirection) {
+    const struct {
+        std::vector<int> clicks;
+        int column;
+        bool ascending;
+    } cases[] = {
+        {{}, -1, true},       {{3}, 3, true},          {{3, 3}, 3, false},
+        {{3, 3, 3}, 3, true}, {{1, 1, 3}, 3, false}, // the direction carries over
+        {{1, 3, 1}, 1, true}, {{0, 0, 5, 5}, 5, true},
+    };
+    for (const auto& c : cases) {
+        ColumnSortState sort;
+        for (int column : c.clicks)
+            sort.Click(column);
+        EXPECT_EQ(sort.SortColumn, c.column) << testing::PrintToString(c.clicks);
+        EXPECT_EQ(sort.SortAscending, c.ascending) << testing::PrintToString(c.clicks);
+    }
+}
+
 TEST(SortByColumn, CountsSortByValueAndTextsCountAsZero) {
     KeywordTable table =
         WithGoogle({"987", "1,234", "", "about 1,000", "0", "1.5", "7 ", "3,000,000,000", " 42", "-5"});

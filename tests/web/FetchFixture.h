@@ -52,6 +52,17 @@ public:
     }
 };
 
+inline constexpr const char* kConnectionError = "Connection error, check if you are connected and url exists.";
+
+// The request the client sends for target to hostPort, exactly.
+inline std::string Expected(const std::string& target, const std::string& hostPort, const std::string& cookie = {}) {
+    std::string r = "GET " + target + " HTTP/1.1\r\nContent-Type: text/html\r\nHost: " + hostPort +
+                    "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+    if (!cookie.empty())
+        r += "Cookie: " + cookie + "\r\n";
+    return r + "\r\n";
+}
+
 // A fetcher wired as the main window wires it, with the program folder in a
 // temporary folder of its own.
 class FetchTest : public ::testing::Test {

@@ -7,24 +7,16 @@
 namespace tw::test {
 namespace {
 
-constexpr const char* kConnectionError = "Connection error, check if you are connected and url exists.";
-
-std::string Expected(const std::string& target, const std::string& hostPort, const std::string& cookie = {}) {
-    std::string r = "GET " + target + " HTTP/1.1\r\nContent-Type: text/html\r\nHost: " + hostPort +
-                    "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
-    if (!cookie.empty())
-        r += "Cookie: " + cookie + "\r\n";
-    return r + "\r\n";
-}
-
 TEST_F(FetchTest, SendsExactlyTheRequestAndReadsThePageBack) {
     server.Route("/search?q=golf+clubs", Reply::Ok("line1\nline2"));
     std::string page = "old";
     EXPECT_TRUE(fetcher.GetPage(server.Url("/search?q=golf+clubs"), page));
     EXPECT_EQ(page, "line1\r\nline2\r\n");
     ASSERT_EQ(server.ConnectionCount(), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/search?q=golf+clubs", server.HostPort()));
     EXPECT_EQ(view.status, "Process completed sucessfull!");
+    ASSERT_FALSE(view.statusHistory.empty());
     EXPECT_EQ(view.statusHistory.front(), "Getting URL: " + server.Url("/search?q=golf+clubs") + "...");
     EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(DownloadFileBytes(), "line1\nline2");
@@ -102,6 +94,7 @@ TEST_F(FetchTest, RedirectToAnotherHostKeepsOnlyTheFinalBody) {
     EXPECT_EQ(page, "final page\r\n");
     EXPECT_EQ(DownloadFileBytes(), "final page");
     ASSERT_EQ(other.ConnectionCount(), 1);
+    ASSERT_EQ(other.Requests().size(), 1u);
     EXPECT_EQ(other.Requests()[0], Expected("/final", other.HostPort()));
 }
 
@@ -154,6 +147,8 @@ TEST_F(FetchTest, CookieGoesBackToItsHostOnlyAndSurvivesRedirects) {
     ASSERT_TRUE(fetcher.GetPage(server.Url("/set"), page));
     ASSERT_TRUE(fetcher.GetPage(other.Url("/o"), page));
     ASSERT_TRUE(fetcher.GetPage(server.Url("/bounce"), page));
+    ASSERT_EQ(server.Requests().size(), 3u);
+    ASSERT_EQ(other.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/set", server.HostPort()));
     EXPECT_EQ(other.Requests()[0], Expected("/o", other.HostPort())) << "no cookie for another host";
     EXPECT_EQ(server.Requests()[1], Expected("/bounce", server.HostPort(), "session=abc; extra=1"));
@@ -170,6 +165,7 @@ TEST_F(FetchTest, HostHeaderNamesThePortOnlyWhenItIsNot80) {
     server.Route("/", Reply::Ok("x"));
     std::string page;
     EXPECT_TRUE(fetcher.GetPage("http://localhost:" + std::to_string(server.Port()), page));
+    ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/", "localhost:" + std::to_string(server.Port())));
 }
 
@@ -178,7 +174,9 @@ TEST_F(FetchTest, ControlBytesAndSpacesArePercentEncodedBackslashesAndFragmentsH
     std::string page;
     const std::string address = server.Url("/a b\\c?q=x\r\nX-Evil: 1\x7f#frag");
     EXPECT_TRUE(fetcher.GetPage(address, page));
+    ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/a%20b/c?q=x%0D%0AX-Evil:%201%7F", server.HostPort()));
+    ASSERT_FALSE(view.statusHistory.empty());
     EXPECT_EQ(view.statusHistory.front(), "Getting URL: " + address + "...") << "the address as built";
 }
 

@@ -67,14 +67,9 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 }
 
 namespace {
-struct Replacement {
-    std::string_view find;
-    std::string_view with;
-};
-
 // In this order: "&amp;" first so that an escaped entity is decoded too, and
 // "<BR>" twice (the second only removes one formed by an earlier removal).
-constexpr Replacement kCleanHtmlRows[] = {
+constexpr CleanHtmlReplacement kCleanHtmlRows[] = {
     {"&amp;", "&"},       {"&nbsp;", " "},  {"\t", " "},       {"<wbr>", ""},   {"&#039;", "'"}, {"Tel : ", ""},
     {"Fax : ", ""},       {"<strong>", ""}, {"</strong>", ""}, {"<em>", ""},    {"<hr>", ""},    {"<h3>", ""},
     {"</h3>", ""},        {"<H3>", ""},     {"</H3>", ""},     {"</em>", ""},   {"<u>", ""},     {"</u>", ""},
@@ -91,6 +86,10 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 } // namespace
+
+std::span<const CleanHtmlReplacement> CleanHtmlReplacements() {
+    return kCleanHtmlRows;
+}
 
 std::string CleanHtml(std::string_view text) {
     std::string s(text);

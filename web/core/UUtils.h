@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 // Turns a short HTML fragment into plain text: a fixed list of literal
 // replacements in a fixed order, then the ends trimmed of bytes <= 32.
 std::string CleanHtml(std::string_view text);
+
+// The replacements CleanHtml makes, in the order it makes them.
+struct CleanHtmlReplacement {
+    std::string_view find;
+    std::string_view with;
+};
+std::span<const CleanHtmlReplacement> CleanHtmlReplacements();
 
 // Opens an address in the default web browser without waiting for it.
 // False when no browser can be found.

@@ -140,6 +140,11 @@ TEST(CleanHtml, DocumentedExamples) {
         {"<p>x</p><P>y</P>", "x y"},
         {"\x01\x1f x \x7f", "x \x7f"},
         {"\xa0x\xa0", "\xa0x\xa0"},
+        {"a<wbr>b<hr>c", "abc"},
+        {"Fax : 1 <blockquote>q</INVALID>", "1 q"},
+        {"<table><tr><th>h</th></tr></table>", "<th>h"},
+        {"<i>x</i><u>y</u><em>z</em><h3>t</h3>", "xyzt"},
+        {"<font>a</font></FONT>&#039;", "<font>a'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanHtml(c.in), c.out) << c.in;
