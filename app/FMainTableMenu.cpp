@@ -12,6 +12,7 @@
 #include "table/core/KeywordMatch.h"
 #include "table/core/RowsText.h"
 #include "ui/FailureReport.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
 #include "ui/QtText.h"
