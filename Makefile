@@ -26,6 +26,7 @@ test: build
 
 # Benchmarks are built without sanitizers so that their figures mean something.
 bench: deps
+	@tools/setup-deps.sh bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target benchmarks
 	@tools/run-benchmarks.sh build-bench

@@ -75,6 +75,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     Wire();
     WireTableMenu();
     RunHandler("FormCreate", [this] { FormCreate(); });
+    RunHandler("LoadEngineProfiles", [this] { LoadEngineProfiles(); });
 }
 
 TfrmMain::~TfrmMain() {
@@ -89,6 +90,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::SetUpTable() {
     itemsModel_ = new KeywordTableModel(Items, this);
+    itemsModel_->CellNote = [this](int row, int column) { return EngineCellNote(row, column); };
     ui_->lvwItems->setModel(itemsModel_);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
@@ -106,6 +108,11 @@ void TfrmMain::SetUpTable() {
         columns->resizeSection(c, kColumnWidths[c]);
     columns->setSectionsClickable(Items.ColumnClick());
     Items.OnColumnClickChanged = [columns](bool on) { columns->setSectionsClickable(on); };
+    // The outcomes of the engine cells go with the last of their rows.
+    Items.OnRowsRemoved = [this] {
+        if (Items.RowCount() == 0)
+            cellOutcomes_.Clear();
+    };
     Items.OnRowCountText = [this](const std::string& text) { ui_->SecondStatusPanel->setText(ToQ(text)); };
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
         if (Items.ColumnClick())
@@ -206,6 +213,10 @@ void TfrmMain::SetGaugeValue(int value) {
 }
 void TfrmMain::Pump() {
     PumpMessages();
+}
+void TfrmMain::SetStatusReason(const std::string& reason) {
+    ui_->MainStatusPanel->setToolTip(ToQ(reason));
+    ui_->MainStatusPanel->setAccessibleDescription(ToQ(reason));
 }
 
 } // namespace tw

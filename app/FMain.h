@@ -1,5 +1,7 @@
 #pragma once
 
+#include "counts/core/CellOutcomes.h"
+#include "counts/core/EngineProfiles.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "web/PageFetcher.h"
@@ -92,6 +94,7 @@ private:
     void SetGaugeMax(int max) override;
     void SetGaugeValue(int value) override;
     void Pump() override;
+    void SetStatusReason(const std::string& reason) override;
 
     // The controls of the layout.
     std::unique_ptr<Ui::TfrmMain> ui_;
@@ -112,6 +115,16 @@ private:
     ColumnSortState Sort;
     // The save dialog opens where the last results file was saved.
     std::string LastSavePath;
+
+    // Result count gathering (FMainCounts.cpp): the engine profiles of this
+    // start, and the outcome of every engine cell a run asked.
+    void LoadEngineProfiles();
+    std::string EngineCellNote(int row, int column) const;
+    EngineSettings engines_;
+    CellOutcomes cellOutcomes_;
+
+    // Suggestion gathering (FMainSuggest.cpp).
+    void RestoreGatherKeywordButton();
 
     // The rows behind lvwItems.
     KeywordTable Items;

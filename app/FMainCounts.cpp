@@ -1,6 +1,8 @@
 // The main window's handlers for: Result count gathering.
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
+#include "base/Paths.h"
+#include "counts/EngineFiles.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
 #include "ui/MessageBox.h"
@@ -8,6 +10,7 @@
 #include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
+#include "web/Pause.h"
 
 #include <QPushButton>
 
@@ -59,9 +62,34 @@ void TfrmMain::btnGatherDataClick() {
 }
 
 void TfrmMain::GatherSearchData() {
-    ResultCountRun run(Items, *fetcher_, StopRequested, SearchType == stPrecise,
-                       {[] { PumpMessages(); }, [this] { RestoreGatherDataButton(); }});
+    const bool precise = SearchType == stPrecise;
+    ResultCountRun::Hooks hooks;
+    hooks.pump = [] { PumpMessages(); };
+    hooks.rowsGone = [this] { RestoreGatherDataButton(); };
+    hooks.pause = [this](int ms) { PauseWithEvents(StopRequested, ms); };
+    hooks.asked = [this, precise](RowId row, int engine, CellResult result) {
+        cellOutcomes_.Record(row, engine, precise, result, (*fetcher_).LastOutcome().Describe());
+    };
+    ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
     run.Run();
+}
+
+void TfrmMain::LoadEngineProfiles() {
+    engines_ = LoadEngineSettings(ProgramFolder());
+    IdHTTP1->SetProxy(engines_.proxy);
+    if (!engines_.problems.empty())
+        ShowMessageBox(EngineProblemsMessage(engines_.problems));
+}
+
+std::string TfrmMain::EngineCellNote(int row, int column) const {
+    for (std::size_t e = 0; e < engines_.engines.size(); ++e) {
+        const EngineProfile& engine = engines_.engines[e];
+        if (engine.column != column)
+            continue;
+        const auto outcome = cellOutcomes_.Find(Items.IdAt(row), static_cast<int>(e));
+        return outcome ? DescribeOutcome(engine, Items.GetCell(row, 1), *outcome) : std::string();
+    }
+    return {};
 }
 
 void TfrmMain::RestoreGatherDataButton() {

@@ -44,7 +44,14 @@ FileBytes ReadWholeFile(const std::string& path) {
         return result;
     }
     std::string& bytes = result.bytes;
-    bytes.resize(64 * 1024);
+    // Sized once from the file's length (one more byte to notice a file
+    // that grew); a file whose length is not known grows as it is read.
+    long known = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        known = std::ftell(file.get());
+        std::rewind(file.get());
+    }
+    bytes.resize(known > 0 ? static_cast<std::size_t>(known) + 1 : 64 * 1024);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size())
@@ -62,7 +69,8 @@ FileBytes ReadWholeFile(const std::string& path) {
         }
     }
     bytes.resize(used);
-    bytes.shrink_to_fit();
+    if (bytes.capacity() > used + used / 4)
+        bytes.shrink_to_fit();
     result.ok = true;
     return result;
 }

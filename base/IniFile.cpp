@@ -22,7 +22,9 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+} // namespace
+
+bool IniFile::SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -30,7 +32,13 @@ bool SameName(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
-} // namespace
+
+std::string IniFile::Key::Value() const {
+    std::string_view v = value;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v.substr(0, kMaxValueLength));
+}
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
@@ -38,23 +46,27 @@ IniFile IniFile::Parse(std::string_view text) {
         text.remove_prefix(3);
     // Lines before the first header belong to a section without a name.
     ini.sections_.push_back({});
+    int lineNumber = 0;
     while (!text.empty()) {
-        // CR LF, LF and a lone CR all end a line (CR LF leaves an empty one).
+        ++lineNumber;
+        // CR LF, LF and a lone CR all end a line.
         const auto end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t breakSize = end != std::string_view::npos && text.substr(end, 2) == "\r\n" ? 2 : 1;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + breakSize);
         line = Trim(line);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const auto close = line.rfind(']');
             if (close != std::string_view::npos) {
-                ini.sections_.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
+                ini.sections_.push_back({std::string(Trim(line.substr(1, close - 1))), lineNumber, {}});
                 continue;
             }
             // No closing bracket: read on as a key line.
         }
         Key key;
+        key.line = lineNumber;
         const auto eq = line.find('=');
         key.name = std::string(Trim(line.substr(0, eq)));
         if (eq != std::string_view::npos) {
@@ -86,10 +98,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
                 continue;
             if (!k.hasValue)
                 break;
-            std::string_view value = k.value;
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-                value = value.substr(1, value.size() - 2);
-            return std::string(value.substr(0, kMaxValueLength));
+            return k.Value();
         }
         break; // only the first section of that name is searched
     }

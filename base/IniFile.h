@@ -32,16 +32,28 @@ public:
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
 
-private:
+    // The file as written, for readers that check every line: each key line
+    // with its 1-based line number, grouped by the section it stands in (the
+    // first group holds the lines before any header, with an empty name and
+    // line 0). Names as written; Value() reads as ReadString would.
     struct Key {
         std::string name;
         std::string value;
         bool hasValue = false;
+        int line = 0;
+
+        std::string Value() const;
     };
     struct Section {
         std::string name;
+        int line = 0;
         std::vector<Key> keys;
     };
+    const std::vector<Section>& Sections() const { return sections_; }
+
+    static bool SameName(std::string_view a, std::string_view b);
+
+private:
     std::vector<Section> sections_;
 };
 

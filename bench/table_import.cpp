@@ -1,30 +1,72 @@
-// Import of a keyword list file of 1,000,000 lines, beside the floor of
-// reading the same file into memory.
+// Import of a keyword list file of 1,000,000 random phrases of one to four
+// words, beside the floor of reading the same file into memory; and the
+// memory the imported table takes (growth of the process's resident size)
+// beside the file's own bytes.
 #include "table/KeywordImport.h"
+#include "table/KeywordTableModel.h"
 #include "table/core/KeywordTable.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kLines = 1000000;
 
+std::string Phrases() {
+    static const char* words[] = {"golf",   "soccer", "tennis", "clubs", "shoes",  "cheap",  "best",
+                                  "balls",  "green",  "used",   "women", "junior", "review", "online",
+                                  "travel", "bags",   "sale",   "free",  "course", "lessons"};
+    std::mt19937 random(11);
+    std::string text;
+    for (int i = 0; i < kLines; ++i) {
+        const int n = 1 + static_cast<int>(random() % 4);
+        for (int w = 0; w < n; ++w) {
+            if (w > 0)
+                text += ' ';
+            text += words[random() % 20];
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 const std::string& ListFile() {
     static QTemporaryDir dir;
     static const std::string path = [] {
         const std::string p = dir.filePath("keywords.txt").toStdString();
-        std::string text;
-        for (int i = 0; i < kLines; ++i)
-            text += "keyword phrase number " + std::to_string(i) + "\r\n";
+        const std::string text = Phrases();
         FILE* f = std::fopen(p.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
         return p;
     }();
     return path;
+}
+
+long FileBytes(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+long ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 void BM_ReadFileIntoMemory(benchmark::State& state) {
@@ -46,17 +88,53 @@ BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 void BM_ImportKeywordList(benchmark::State& state) {
     const std::string& path = ListFile();
     for (auto _ : state) {
-        tw::KeywordTable table;
-        table.AddKeywordRow(1, "old", "");
-        const auto outcome = tw::ImportKeywordList(table, path);
+        state.PauseTiming();
+        auto table = std::make_unique<tw::KeywordTable>();
+        table->AddKeywordRow(1, "old", "");
+        state.ResumeTiming();
+        const auto outcome = tw::ImportKeywordList(*table, path);
+        table->UpdateRowCount(tw::rcTotal);
+        state.PauseTiming();
         if (outcome.lines != kLines)
             state.SkipWithError("wrong line count");
-        table.UpdateRowCount(tw::rcTotal);
-        benchmark::DoNotOptimize(table.RowCount());
+        // Freeing the table is no part of the import.
+        table.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_ImportKeywordList)->Unit(benchmark::kMillisecond);
+
+// The table's memory: growth of the resident size from before the import to
+// after it, with the view adapter attached, beside the file's bytes.
+void BM_MemoryAfterImport(benchmark::State& state) {
+    const std::string& path = ListFile();
+    const double fileBytes = static_cast<double>(FileBytes(path));
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const long before = ResidentBytes();
+        auto table = std::make_unique<tw::KeywordTable>();
+        tw::KeywordTableModel model(*table);
+        state.ResumeTiming();
+        tw::ImportKeywordList(*table, path);
+        state.PauseTiming();
+        malloc_trim(0);
+        grown = static_cast<double>(ResidentBytes() - before);
+        if (table->RowCount() != kLines)
+            state.SkipWithError("wrong line count");
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["table_MB"] = grown / 1e6;
+    state.counters["table_per_file_byte"] = grown / fileBytes;
+    char label[96];
+    std::snprintf(label, sizeof label, "memory %.2fx the file (%.1f MB for %.1f MB)", grown / fileBytes, grown / 1e6,
+                  fileBytes / 1e6);
+    state.SetLabel(label);
+}
+BENCHMARK(BM_MemoryAfterImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Rows added one at a time, as suggestion gathering adds them.
 void BM_AddKeywordRowOneAtATime(benchmark::State& state) {

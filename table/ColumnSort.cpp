@@ -39,8 +39,74 @@ std::vector<int> NumberOrder(const KeywordTable& table, int column, bool ascendi
     return order;
 }
 
+// Keys of the code point order: case-folded UTF-8 bytes in one buffer, with
+// their first 16 bytes kept beside the position so that most comparisons
+// never leave the array being sorted.
+struct FoldedKey {
+    std::uint64_t head[2];
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::int32_t position;
+};
+
+std::uint64_t BigEndian(const char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        v = (v << 8) | (i < n ? static_cast<unsigned char>(p[i]) : 0u);
+    return v;
+}
+
+std::vector<int> FoldedOrder(const KeywordTable& table, const KeywordCollation& collation, bool ascending) {
+    const auto n = static_cast<std::size_t>(table.RowCount());
+    std::string bytes;
+    std::vector<FoldedKey> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view text = table.GetCell(static_cast<int>(i), kKeywordsColumn);
+        const std::size_t at = bytes.size();
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            // ASCII folds by itself: only A to Z change.
+            bytes.append(text);
+            for (std::size_t k = at; k < bytes.size(); ++k)
+                if (bytes[k] >= 'A' && bytes[k] <= 'Z')
+                    bytes[k] = static_cast<char>(bytes[k] - 'A' + 'a');
+        } else {
+            bytes.append(collation.FoldedUtf8(text));
+        }
+        keys[i].offset = static_cast<std::uint32_t>(at);
+        keys[i].length = static_cast<std::uint32_t>(bytes.size() - at);
+        keys[i].position = static_cast<std::int32_t>(i);
+    }
+    for (auto& k : keys) {
+        const char* p = bytes.data() + k.offset;
+        k.head[0] = BigEndian(p, k.length);
+        k.head[1] = BigEndian(p + std::min<std::size_t>(k.length, 8), k.length > 8 ? k.length - 8 : 0);
+    }
+    // The heads order as the bytes do, so only equal heads need the bytes.
+    const auto compare = [&bytes](const FoldedKey& a, const FoldedKey& b) {
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0] ? -1 : 1;
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1] ? -1 : 1;
+        const int c = std::string_view(bytes.data() + a.offset, a.length)
+                          .compare(std::string_view(bytes.data() + b.offset, b.length));
+        return c;
+    };
+    std::sort(keys.begin(), keys.end(), [&](const FoldedKey& a, const FoldedKey& b) {
+        const int c = compare(a, b);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        return a.position < b.position;
+    });
+    std::vector<int> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = keys[i].position;
+    return order;
+}
+
 std::vector<int> KeywordOrder(const KeywordTable& table, bool ascending) {
     const KeywordCollation collation;
+    if (collation.CodePointOrder())
+        return FoldedOrder(table, collation, ascending);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<std::size_t>(table.RowCount()));
     for (int i = 0; i < table.RowCount(); ++i)
@@ -70,6 +136,10 @@ QString KeywordCollation::Prepare(std::string_view text) const {
 
 int KeywordCollation::Compare(std::string_view a, std::string_view b) const {
     return collator_.compare(Prepare(a), Prepare(b));
+}
+
+std::string KeywordCollation::FoldedUtf8(std::string_view text) const {
+    return FromQ(ToQ(text).toCaseFolded());
 }
 
 QCollatorSortKey KeywordCollation::Key(std::string_view text) const {

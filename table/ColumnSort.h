@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <string>
 #include <string_view>
 
 namespace tw {
@@ -16,6 +17,11 @@ public:
     int Compare(std::string_view a, std::string_view b) const;
     // Keys compare as the texts do; worked out once per row for a sort.
     QCollatorSortKey Key(std::string_view text) const;
+    // True where the collation is the order of case-folded code points (the
+    // C locale), so that keys can be plain bytes.
+    bool CodePointOrder() const { return fold_; }
+    // The case-folded text in UTF-8, whose byte order is that code point order.
+    std::string FoldedUtf8(std::string_view text) const;
 
 private:
     QString Prepare(std::string_view text) const;

@@ -15,10 +15,10 @@ ImportOutcome ImportKeywordList(KeywordTable& table, const std::string& path) {
         outcome.error = file.error;
         return outcome;
     }
-    const auto lines = KeywordLines(file.bytes);
-    table.ReplaceRows(ImportRows(lines, before + 1));
+    KeywordRows rows = ImportListRows(file.bytes, before + 1);
+    outcome.lines = static_cast<int>(rows.size());
+    table.ReplaceRows(std::move(rows));
     outcome.status = ImportOutcome::Imported;
-    outcome.lines = static_cast<int>(lines.size());
     return outcome;
 }
 

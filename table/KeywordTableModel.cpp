@@ -32,6 +32,14 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
         if (index.column() == 0)
             return table_.IsRowChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (CellNote) {
+            const std::string note = CellNote(index.row(), index.column());
+            if (!note.empty())
+                return ToQ(note);
+        }
+        return {};
     default:
         return {};
     }

@@ -3,6 +3,8 @@
 #include "table/core/KeywordTable.h"
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <string>
 
 namespace tw {
 
@@ -15,6 +17,10 @@ public:
     ~KeywordTableModel() override;
 
     KeywordTable& Table() { return table_; }
+
+    // A cell's tooltip and accessible description (for example why its
+    // count is what it is); empty for none. Asked only when shown.
+    std::function<std::string(int row, int column)> CellNote;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

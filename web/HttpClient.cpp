@@ -58,24 +58,34 @@ public:
 
     void Run(std::string request) {
         request_ = std::move(request);
-        socket_ = std::make_unique<QSslSocket>();
-        QSslSocket* s = socket_.get();
+        // Plain http keeps the plain socket and its lighter path.
+        if (target_.secure) {
+            auto tls = std::make_unique<QSslSocket>();
+            QSslSocket* t = tls.get();
+            QObject::connect(t, &QSslSocket::encrypted, t, [this] { SendRequest(); });
+            QObject::connect(t, &QSslSocket::sslErrors, t, [this](const QList<QSslError>& errors) {
+                std::string text;
+                for (const QSslError& e : errors)
+                    text += (text.empty() ? "" : "; ") + e.errorString().toStdString();
+                Fail("the certificate of " + target_.HostHeader() + " was not accepted: " + text);
+            });
+            // Before connecting: reading the trusted authorities may take a
+            // moment that a server's handshake time-out should not see.
+            t->setSslConfiguration(ClientTlsConfiguration());
+            socket_ = std::move(tls);
+        } else {
+            socket_ = std::make_unique<QTcpSocket>();
+        }
+        QTcpSocket* s = socket_.get();
         // Only the proxy the program was given: never the environment's.
         s->setProxy(QNetworkProxy::NoProxy);
-        QObject::connect(s, &QSslSocket::connected, s, [this] { OnConnected(); });
-        QObject::connect(s, &QSslSocket::encrypted, s, [this] { SendRequest(); });
-        QObject::connect(s, &QSslSocket::sslErrors, s, [this](const QList<QSslError>& errors) {
-            std::string text;
-            for (const QSslError& e : errors)
-                text += (text.empty() ? "" : "; ") + e.errorString().toStdString();
-            Fail("the certificate of " + target_.HostHeader() + " was not accepted: " + text);
-        });
-        QObject::connect(s, &QSslSocket::readyRead, s, [this] { Process(); });
-        QObject::connect(s, &QSslSocket::disconnected, s, [this] {
+        QObject::connect(s, &QTcpSocket::connected, s, [this] { OnConnected(); });
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Process(); });
+        QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
             peerClosed_ = true;
             Process();
         });
-        QObject::connect(s, &QSslSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
+        QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
             if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
                 peerClosed_ = true;
                 Process();
@@ -90,10 +100,6 @@ public:
                  (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms"));
         });
         connectTimer_.start(client_.connectTimeoutMs_);
-        // Before connecting: reading the trusted authorities may take a
-        // moment that a server's handshake time-out should not see.
-        if (target_.secure)
-            s->setSslConfiguration(ClientTlsConfiguration());
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
             tunnel_.emplace(proxy, target_.host, target_.port);
@@ -256,8 +262,9 @@ private:
             return;
         }
         phase_ = Phase::Handshake;
-        socket_->setPeerVerifyName(SocketHost(target_.host));
-        socket_->startClientEncryption();
+        auto* tls = static_cast<QSslSocket*>(socket_.get());
+        tls->setPeerVerifyName(SocketHost(target_.host));
+        tls->startClientEncryption();
     }
 
     void SendRequest() {
@@ -337,7 +344,7 @@ private:
     ReplyFramer framer_;
     std::string request_;
     std::optional<ProxyTunnel> tunnel_;
-    std::unique_ptr<QSslSocket> socket_;
+    std::unique_ptr<QTcpSocket> socket_;
     QEventLoop loop_;
     QTimer connectTimer_;
     Phase phase_ = Phase::Connecting;

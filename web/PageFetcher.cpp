@@ -48,7 +48,7 @@ PageFetcher::~PageFetcher() {
     client_.OnWorkEnd = nullptr;
 }
 
-bool PageFetcher::GetPage(const std::string& address, std::string& page) {
+bool PageFetcher::GetPage(const std::string& address, std::string& page, const RequestOptions& options) {
     if (stop_.IsSet())
         return false;
     page.clear();
@@ -66,6 +66,7 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
     const auto cut = stop_.CutWith([this] { client_.Disconnect(); });
     try {
         view_.SetStatusText(kStatusGettingUrl + address + "...");
+        view_.SetStatusReason({});
         view_.SetGaugeValue(0);
         view_.Pump();
         // A stop (or a close of the window) while pumping: no download
@@ -74,6 +75,7 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
             outcome_.error = "the download was stopped before it began";
             throw HttpFailure(outcome_.error);
         }
+        client_.SetRequestOptions(options);
         try {
             client_.Download(address, file);
         } catch (...) {
@@ -85,6 +87,7 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
         if (stop_.IsSet()) {
             file.Close();
             view_.SetStatusText(kStatusAborted);
+            view_.SetStatusReason(outcome_.Describe());
             return false;
         }
         std::string text;
@@ -98,11 +101,13 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page) {
         file.Close();
         page = std::move(text);
         view_.SetStatusText(kStatusCompleted);
+        view_.SetStatusReason(outcome_.Describe());
         return true;
     } catch (...) {
         // Sets the state and disconnects the client through the cut above.
         stop_.Set();
         view_.SetStatusText(kStatusConnectionError);
+        view_.SetStatusReason(outcome_.Describe());
         file.Close();
         page.clear();
         return false;

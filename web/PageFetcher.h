@@ -19,6 +19,9 @@ public:
     virtual void SetGaugeMax(int max) = 0;
     virtual void SetGaugeValue(int value) = 0;
     virtual void Pump() = 0;
+    // Why the last download ended as it did (the status line and host, or
+    // the network error), beside the status text; empty while one runs.
+    virtual void SetStatusReason(const std::string& /*reason*/) {}
 };
 
 // The download file could not be created, emptied or locked: the one failure
@@ -52,7 +55,8 @@ public:
     // Every other failure is shown in the status text and gives false with
     // the stop state set. While the download runs, setting the stop state
     // cuts it.
-    bool GetPage(const std::string& address, std::string& page) override;
+    bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override;
+    using PageSource::GetPage;
     // How the last download went (the client's account, or why none was
     // made); kept as it was when GetPage returns at once.
     const DownloadOutcome& LastOutcome() const { return outcome_; }

@@ -6,8 +6,8 @@ namespace tw {
 
 namespace {
 const QList<QSslCertificate>& SystemAuthorities() {
-    // Reading the system store takes a while; it does not change while the
-    // program runs.
+    // Reading the whole system store takes a while; it does not change
+    // while the program runs.
     static const QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
     return authorities;
 }
@@ -17,11 +17,15 @@ QSslConfiguration ClientTlsConfiguration() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setProtocol(QSsl::TlsV1_2OrLater);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    QList<QSslCertificate> authorities = SystemAuthorities();
     const QString extra = qEnvironmentVariable("SSL_CERT_FILE");
-    if (!extra.isEmpty())
-        authorities += QSslCertificate::fromPath(extra, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-    config.setCaCertificates(authorities);
+    const QList<QSslCertificate> extraAuthorities =
+        extra.isEmpty() ? QList<QSslCertificate>()
+                        : QSslCertificate::fromPath(extra, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    // Without extra authorities the system store is looked up as needed,
+    // which is cheaper than handing every connection the whole list; adding
+    // any switches that off, so then the list is whole.
+    if (!extraAuthorities.isEmpty())
+        config.setCaCertificates(SystemAuthorities() + extraAuthorities);
     return config;
 }
 

@@ -4,8 +4,10 @@
 
 namespace tw {
 
-ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks)
-    : table_(table), pages_(pages), stop_(stop), precise_(precise), hooks_(std::move(hooks)) {
+ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks,
+                               EngineProfileSet engines)
+    : table_(table), pages_(pages), stop_(stop), precise_(precise), hooks_(std::move(hooks)),
+      engines_(std::move(engines)) {
     previousOnRowsRemoved_ = table_.OnRowsRemoved;
     table_.OnRowsRemoved = [this] {
         if (previousOnRowsRemoved_)
@@ -36,17 +38,28 @@ void ResultCountRun::Run() {
         if (stop_.IsSet())
             return;
         const RowId id = rows_[current_];
-        for (const SearchEngine& engine : kSearchEngines) {
+        for (std::size_t e = 0; e < engines_.size(); ++e) {
+            const EngineProfile& engine = engines_[e];
             // The keyword is read again for every engine, from wherever the
             // row stands now.
+            if (!table_.PositionOf(id))
+                break;
+            PauseBefore(e);
             const auto before = table_.PositionOf(id);
             if (!before)
                 break;
             const std::string address = EngineAddress(engine, precise_, table_.GetCell(*before, 1));
+            // A stop already set makes no request, so there is no outcome.
+            const bool asks = !stop_.IsSet();
             std::string page;
-            if (!pages_.GetPage(address, page))
+            if (!pages_.GetPage(address, page, engine.Request())) {
+                if (asks && hooks_.asked)
+                    hooks_.asked(id, static_cast<int>(e), CellResult::Failed);
                 continue;
+            }
             const std::string value = CutCount(engine, std::move(page));
+            if (hooks_.asked)
+                hooks_.asked(id, static_cast<int>(e), value.empty() ? CellResult::NoCount : CellResult::Counted);
             // The download pumped events: the row may have moved or gone.
             if (const auto after = table_.PositionOf(id))
                 table_.SetCell(*after, engine.column, value);
@@ -56,6 +69,18 @@ void ResultCountRun::Run() {
                 return;
         }
     }
+}
+
+void ResultCountRun::PauseBefore(std::size_t engine) {
+    const bool first = !askedBefore_[engine];
+    askedBefore_[engine] = true;
+    const EngineProfile& p = engines_[engine];
+    if (first || !hooks_.pause || stop_.IsSet() || (p.pauseMs <= 0 && p.jitterMs <= 0))
+        return;
+    int ms = p.pauseMs;
+    if (p.jitterMs > 0)
+        ms += std::uniform_int_distribution<int>(0, p.jitterMs)(jitter_);
+    hooks_.pause(ms);
 }
 
 bool ResultCountRun::AnyRowLeftToAsk() const {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "counts/core/CellOutcomes.h"
+#include "counts/core/ResultCounts.h"
 #include "table/core/KeywordTable.h"
 #include "web/core/PageSource.h"
 #include "web/core/StopState.h"
 
 #include <cstddef>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace tw {
@@ -28,9 +31,16 @@ public:
         // ends because its rows are gone. Runs inside the handler that
         // removed them, so it must not pump.
         std::function<void()> rowsGone;
+        // Waits ms milliseconds while the window handles events; a stop ends
+        // the wait at once. Without it there is no pause.
+        std::function<void(int ms)> pause;
+        // A request was made for the row's engine (index into the profiles)
+        // and ended so; called before the count is written.
+        std::function<void(RowId row, int engine, CellResult result)> asked;
     };
 
-    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks);
+    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks,
+                   EngineProfileSet engines = BuiltInEngines());
     ~ResultCountRun();
     ResultCountRun(const ResultCountRun&) = delete;
     ResultCountRun& operator=(const ResultCountRun&) = delete;
@@ -45,17 +55,22 @@ public:
 private:
     void RowsRemoved();
     bool AnyRowLeftToAsk() const;
+    // The pause before a request to an engine asked before in this run.
+    void PauseBefore(std::size_t engine);
 
     KeywordTable& table_;
     PageSource& pages_;
     StopState& stop_;
     const bool precise_;
     Hooks hooks_;
+    const EngineProfileSet engines_;
     std::function<void()> previousOnRowsRemoved_;
     std::vector<RowId> rows_;
     std::size_t current_ = 0;
     bool running_ = false;
     bool endedByRemoval_ = false;
+    std::array<bool, kEngineCount> askedBefore_{};
+    std::minstd_rand jitter_{std::random_device{}()};
 };
 
 } // namespace tw

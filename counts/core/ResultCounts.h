@@ -1,31 +1,53 @@
 #pragma once
 
 #include "web/core/Hosts.h"
+#include "web/core/Request.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tw {
 
-// One search engine of a result count run: how its address is built and
-// where its count stands on its result page.
-struct SearchEngine {
-    Service service;
-    // Follows "http://" and the host; the quoted keyword follows it.
-    const char* path;
-    // Markers of the cut that only moves the buffer; empty for none.
-    const char* positionStart;
-    const char* positionEnd;
-    // Markers around the count.
-    const char* valueStart;
-    const char* valueEnd;
-    // The table column that receives the count.
-    int column;
+// One engine column of a result count run: the address it asks and where
+// the count stands on the page that comes back. The built-in profiles are
+// the program's three engines; a profile file may change any part.
+struct EngineProfile {
+    // The section that names it in a profile file, and the column it fills.
+    std::string name;
+    int column = 0;
+    // "{keyword}" stands for the search keyword, "{quote}" for the quote text.
+    std::string address;
+    // Set for a built-in address: its "{host}" is the host that HostOf names
+    // when the address is built, so that the host variables apply.
+    std::optional<Service> host;
+    // The positioning cut, whose result is discarded; none when skipFrom is
+    // empty.
+    std::string skipFrom;
+    std::string skipTo;
+    // The cut around the count.
+    std::string countFrom;
+    std::string countTo;
+    // A pause before each request to this engine, plus a random extra of up
+    // to jitterMs.
+    int pauseMs = 0;
+    int jitterMs = 0;
+    // User-Agent (empty: the program's own) and extra header lines
+    // "Name: value" by their number (empty: none), sent in number order.
+    std::string userAgent;
+    std::array<std::string, 9> headers;
+
+    RequestOptions Request() const;
+    bool operator==(const EngineProfile&) const = default;
 };
 
-// Google, Yahoo and Msn, in the order every row asks them.
-extern const std::array<SearchEngine, 3> kSearchEngines;
+inline constexpr int kEngineCount = 3;
+using EngineProfileSet = std::array<EngineProfile, kEngineCount>;
+
+// Google, Yahoo and Msn, in the order every row asks them, with today's
+// addresses on the hosts that HostOf names.
+EngineProfileSet BuiltInEngines();
 
 // "%22" (a double quote) around a precise search, nothing around a broad one.
 std::string QuoteOf(bool precise);
@@ -33,11 +55,13 @@ std::string QuoteOf(bool precise);
 // The keyword with every space made "+"; nothing else changes.
 std::string SearchKeyword(std::string_view keyword);
 
-// "http://" + host + path + Q + search keyword + Q.
-std::string EngineAddress(const SearchEngine& engine, bool precise, std::string_view keyword);
+// The profile's address with "{keyword}" and "{quote}" (and a built-in
+// address's "{host}") filled in, in one pass: a keyword that holds any of
+// these texts keeps it as it is.
+std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword);
 
 // The count as it stands on the page, unchanged; empty when the markers
 // are missing.
-std::string CutCount(const SearchEngine& engine, std::string page);
+std::string CutCount(const EngineProfile& engine, std::string page);
 
 } // namespace tw

@@ -92,11 +92,11 @@ void ParseSuggestions(const std::string& page, KeywordTable& table) {
     ExtractBetween(scan, kFooterEnd, ">");
 
     PhraseCutter phrases;
-    std::vector<KeywordRow> rows;
+    KeywordRows rows;
     long long number = static_cast<long long>(table.RowCount()) + 1;
     for (std::string count = NextCount(scan); !count.empty(); count = NextCount(scan)) {
         const std::string phrase = CleanHtml(phrases.Cut(scan));
-        rows.push_back(KeywordTable::MakeRow(number++, phrase, count));
+        rows.Add(number++, phrase, count);
     }
     if (rows.empty())
         return;

@@ -2,6 +2,11 @@
 
 #include "table/core/AsciiCase.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 namespace tw {
 
 void AppendCsvField(std::string& out, std::string_view text) {
@@ -27,29 +32,82 @@ void AppendCsvHeader(std::string& out, const KeywordTable& table) {
     out.append("\r\n");
 }
 
-void AppendCsvRow(std::string& out, const KeywordTable& table, int row) {
-    const KeywordRow& r = table.Row(row);
-    for (int c = 0; c < table.ColumnCount(); ++c) {
+namespace {
+// Appends one row's line at p, which has room for it. A row's six texts lie
+// back to back, so one memchr tells whether any of them holds a quote; most
+// rows have none, and their fields are plain copies.
+char* PutCsvRow(char* p, const KeywordRow& row) {
+    const std::array<std::string_view, KeywordRow::kColumns> cells = row.Cells();
+    const char* const first = cells.front().data();
+    const char* const end = cells.back().data() + cells.back().size();
+    const bool quotes = first != end && std::memchr(first, '"', static_cast<std::size_t>(end - first)) != nullptr;
+    for (int c = 0; c < KeywordRow::kColumns; ++c) {
         if (c > 0)
-            out.push_back(',');
-        AppendCsvField(out, r.Cell(c));
+            *p++ = ',';
+        *p++ = '"';
+        std::string_view text = cells[c];
+        if (quotes) {
+            for (auto quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+                std::memcpy(p, text.data(), quote + 1);
+                p += quote + 1;
+                *p++ = '"';
+                text.remove_prefix(quote + 1);
+            }
+        }
+        if (!text.empty())
+            std::memcpy(p, text.data(), text.size());
+        p += text.size();
+        *p++ = '"';
     }
-    out.append("\r\n");
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+// The most bytes a row's line can take: every text byte a doubled quote.
+std::size_t MostCsvRowBytes(const KeywordRow& row) {
+    const auto cells = row.Cells();
+    const std::size_t text = static_cast<std::size_t>(cells.back().data() + cells.back().size() - cells.front().data());
+    return 2 * text + 3 * KeywordRow::kColumns + 2;
+}
+} // namespace
+
+void AppendCsvRow(std::string& out, const KeywordTable& table, int row) {
+    const KeywordRow r = table.Row(row);
+    const std::size_t at = out.size();
+    out.resize(at + MostCsvRowBytes(r));
+    out.resize(static_cast<std::size_t>(PutCsvRow(out.data() + at, r) - out.data()));
 }
 
 bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_view)>& sink, std::size_t chunkBytes) {
-    std::string chunk;
-    chunk.reserve(chunkBytes + 256);
-    AppendCsvHeader(chunk, table);
-    for (int row = 0; row < table.RowCount(); ++row) {
-        AppendCsvRow(chunk, table, row);
-        if (chunk.size() >= chunkBytes) {
-            if (!sink(chunk))
+    std::string header;
+    AppendCsvHeader(header, table);
+    // One buffer written straight into, handed on whenever it holds a chunk.
+    std::vector<char> chunk(std::max(chunkBytes, header.size()) + 4096);
+    std::memcpy(chunk.data(), header.data(), header.size());
+    char* p = chunk.data() + header.size();
+    for (int r = 0; r < table.RowCount(); ++r) {
+        const KeywordRow row = table.Row(r);
+        const std::size_t most = MostCsvRowBytes(row);
+        const auto used = static_cast<std::size_t>(p - chunk.data());
+        if (used + most > chunk.size()) {
+            if (used > 0 && !sink(std::string_view(chunk.data(), used)))
                 return false;
-            chunk.clear();
+            p = chunk.data();
+            if (most > chunk.size()) {
+                chunk.resize(most);
+                p = chunk.data();
+            }
+        }
+        p = PutCsvRow(p, row);
+        if (static_cast<std::size_t>(p - chunk.data()) >= chunkBytes) {
+            if (!sink(std::string_view(chunk.data(), static_cast<std::size_t>(p - chunk.data()))))
+                return false;
+            p = chunk.data();
         }
     }
-    return chunk.empty() || sink(chunk);
+    const auto left = static_cast<std::size_t>(p - chunk.data());
+    return left == 0 || sink(std::string_view(chunk.data(), left));
 }
 
 std::string CsvText(const KeywordTable& table) {

@@ -17,4 +17,8 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes);
 // empty searches.
 std::vector<KeywordRow> ImportRows(const std::vector<std::string_view>& lines, long long firstNumber);
 
+// The same rows straight from a file's bytes, in the table's own storage,
+// without a list of lines first: what an import of a large file uses.
+KeywordRows ImportListRows(std::string_view bytes, long long firstNumber);
+
 } // namespace tw

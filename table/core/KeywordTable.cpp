@@ -2,14 +2,92 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <numeric>
+#include <utility>
 
 namespace tw {
 
 namespace {
 constexpr std::array<const char*, KeywordTable::kColumnCount> kCaptions = {"No",     "Keywords", "Searches",
                                                                            "Google", "Yahoo",    "Msn"};
+
+// Lengths and identities are stored as LEB128 varints: one byte below 128.
+std::size_t VarintBytes(std::uint64_t v) {
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+char* PutVarint(char* out, std::uint64_t v) {
+    while (v >= 0x80) {
+        *out++ = static_cast<char>((v & 0x7f) | 0x80);
+        v >>= 7;
+    }
+    *out++ = static_cast<char>(v);
+    return out;
+}
+
+std::uint64_t GetVarint(const char*& in) {
+    std::uint64_t v = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        v |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            return v;
+        shift += 7;
+    }
+}
+
+void SkipVarint(const char*& in) {
+    while (static_cast<unsigned char>(*in++) >= 0x80) {
+    }
+}
+
+// Record: identity, a byte with one bit per non-empty cell, the length of
+// each non-empty cell, then the texts. Imported rows have four empty cells,
+// so they pay for two lengths, not six.
+std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    std::size_t n = VarintBytes(relativeId) + 1;
+    for (auto c : cells)
+        if (!c.empty())
+            n += VarintBytes(c.size()) + c.size();
+    return n;
+}
+
+char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    out = PutVarint(out, relativeId);
+    unsigned char mask = 0;
+    for (int c = 0; c < KeywordRow::kColumns; ++c)
+        if (!cells[c].empty())
+            mask |= static_cast<unsigned char>(1u << c);
+    *out++ = static_cast<char>(mask);
+    for (auto c : cells)
+        if (!c.empty())
+            out = PutVarint(out, c.size());
+    for (auto c : cells)
+        if (!c.empty()) {
+            std::memcpy(out, c.data(), c.size());
+            out += c.size();
+        }
+    return out;
+}
+
+std::string NumberText(long long number) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    return std::string(digits, result.ptr);
+}
 } // namespace
+
+// ---- KeywordRow
 
 KeywordRow::KeywordRow(const std::array<std::string_view, kColumns>& cells, bool checked) : checked_(checked) {
     std::size_t total = 0;
@@ -24,10 +102,25 @@ KeywordRow::KeywordRow(const std::array<std::string_view, kColumns>& cells, bool
 
 std::string_view KeywordRow::Cell(int column) const {
     const std::uint32_t begin = column == 0 ? 0 : end_[column - 1];
-    return std::string_view(text_).substr(begin, end_[column] - begin);
+    return std::string_view(Base() + begin, end_[column] - begin);
+}
+
+std::array<std::string_view, KeywordRow::kColumns> KeywordRow::Cells() const {
+    std::array<std::string_view, kColumns> cells;
+    for (int c = 0; c < kColumns; ++c)
+        cells[c] = Cell(c);
+    return cells;
 }
 
 void KeywordRow::SetCell(int column, std::string_view text) {
+    if (view_) {
+        // Changing a row read from a table makes it a row of its own.
+        std::string owned(text);
+        text_.assign(view_, end_[kColumns - 1]);
+        view_ = nullptr;
+        SetCell(column, owned);
+        return;
+    }
     const std::uint32_t begin = column == 0 ? 0 : end_[column - 1];
     const std::uint32_t oldSize = end_[column] - begin;
     text_.replace(begin, oldSize, text);
@@ -35,6 +128,265 @@ void KeywordRow::SetCell(int column, std::string_view text) {
     for (int i = column; i < kColumns; ++i)
         end_[i] = static_cast<std::uint32_t>(end_[i] + delta);
 }
+
+// ---- KeywordRows
+
+KeywordRows::KeywordRows(KeywordRows&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), used_(std::exchange(other.used_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)), waste_(std::exchange(other.waste_, 0)),
+      slots_(std::move(other.slots_)) {
+    other.slots_.clear();
+}
+
+KeywordRows::KeywordRows(const KeywordRows& other) : slots_(other.slots_) {
+    Grow(other.used_);
+    if (other.used_)
+        std::memcpy(bytes_, other.bytes_, other.used_);
+    used_ = other.used_;
+    waste_ = other.waste_;
+}
+
+KeywordRows& KeywordRows::operator=(const KeywordRows& other) {
+    if (this != &other)
+        *this = KeywordRows(other);
+    return *this;
+}
+
+KeywordRows& KeywordRows::operator=(KeywordRows&& other) noexcept {
+    if (this != &other) {
+        std::free(bytes_);
+        bytes_ = std::exchange(other.bytes_, nullptr);
+        used_ = std::exchange(other.used_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        waste_ = std::exchange(other.waste_, 0);
+        slots_ = std::move(other.slots_);
+        other.slots_.clear();
+    }
+    return *this;
+}
+
+KeywordRows::~KeywordRows() {
+    std::free(bytes_);
+}
+
+void KeywordRows::Clear() {
+    std::free(bytes_);
+    bytes_ = nullptr;
+    used_ = capacity_ = waste_ = 0;
+    slots_ = {};
+    scratch_ = {};
+}
+
+void KeywordRows::Reserve(std::size_t rows, std::size_t textBytes) {
+    slots_.reserve(rows);
+    if (used_ + textBytes > capacity_)
+        Grow(used_ + textBytes - capacity_);
+}
+
+void KeywordRows::Grow(std::size_t more) {
+    if (used_ + more <= capacity_)
+        return;
+    // realloc rather than a vector: large blocks are remapped, not copied,
+    // and the unused tail is never touched, so it costs no memory.
+    const std::size_t capacity = std::max({used_ + more, capacity_ * 2, std::size_t{4096}});
+    void* grown = std::realloc(bytes_, capacity);
+    if (!grown)
+        throw std::bad_alloc();
+    bytes_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+}
+
+bool KeywordRows::Inside(std::string_view text) const {
+    return bytes_ && !text.empty() && text.data() >= bytes_ && text.data() < bytes_ + used_;
+}
+
+KeywordRows::Record KeywordRows::Decode(std::size_t offset) const {
+    Record r{};
+    const char* p = bytes_ + offset;
+    r.relativeId = GetVarint(p);
+    const auto mask = static_cast<unsigned char>(*p++);
+    std::uint32_t end = 0;
+    for (int c = 0; c < KeywordRow::kColumns; ++c) {
+        if (mask & (1u << c))
+            end += static_cast<std::uint32_t>(GetVarint(p));
+        r.end[c] = end;
+    }
+    r.text = p;
+    r.bytes = static_cast<std::size_t>(p - (bytes_ + offset)) + end;
+    return r;
+}
+
+std::string_view KeywordRows::CellAt(int row, int column) const {
+    const char* p = bytes_ + OffsetAt(row);
+    SkipVarint(p);
+    const auto mask = static_cast<unsigned char>(*p++);
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    for (int c = 0; c < KeywordRow::kColumns; ++c) {
+        if (!(mask & (1u << c)))
+            continue;
+        const std::size_t length = GetVarint(p);
+        if (c < column)
+            begin += length;
+        else if (c == column)
+            size = length;
+    }
+    return std::string_view(p + begin, size);
+}
+
+std::uint64_t KeywordRows::RelativeIdAt(int row) const {
+    const char* p = bytes_ + OffsetAt(row);
+    return GetVarint(p);
+}
+
+KeywordRow KeywordRows::View(int row, RowId idBase) const {
+    const Record r = Decode(OffsetAt(row));
+    KeywordRow view;
+    view.view_ = r.text;
+    view.end_ = r.end;
+    view.checked_ = CheckedAt(row);
+    view.id_ = idBase + r.relativeId;
+    return view;
+}
+
+KeywordRow KeywordRows::operator[](std::size_t row) const {
+    return View(static_cast<int>(row), 0);
+}
+
+void KeywordRows::SetCheckedAt(int row, bool checked) {
+    slots_[row] = checked ? slots_[row] | kCheckedBit : slots_[row] & ~kCheckedBit;
+}
+
+std::size_t KeywordRows::AppendRecord(std::uint64_t relativeId, const Cells& cells) {
+    const std::size_t bytes = RecordBytes(relativeId, cells);
+    const bool aliased = std::any_of(cells.begin(), cells.end(), [this](std::string_view c) { return Inside(c); });
+    if (aliased) {
+        // Growing may move the arena under texts that live in it.
+        scratch_.resize(bytes);
+        PutRecord(scratch_.data(), relativeId, cells);
+    }
+    Grow(bytes);
+    const std::size_t offset = used_;
+    if (aliased)
+        std::memcpy(bytes_ + offset, scratch_.data(), bytes);
+    else
+        PutRecord(bytes_ + offset, relativeId, cells);
+    used_ += bytes;
+    return offset;
+}
+
+void KeywordRows::AppendRow(std::uint64_t relativeId, const Cells& cells) {
+    const std::size_t offset = AppendRecord(relativeId, cells);
+    slots_.push_back(offset);
+}
+
+void KeywordRows::Add(long long number, std::string_view keyword, std::string_view searches) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    AppendRow(slots_.size(),
+              {std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches, {}, {}, {}});
+}
+
+void KeywordRows::push_back(const KeywordRow& row) {
+    AppendRow(slots_.size(), row.Cells());
+}
+
+void KeywordRows::ReplaceCell(int row, int column, std::string_view text) {
+    const std::size_t offset = OffsetAt(row);
+    const Record old = Decode(offset);
+    Cells cells;
+    for (int c = 0; c < KeywordRow::kColumns; ++c) {
+        const std::uint32_t begin = c == 0 ? 0 : old.end[c - 1];
+        cells[c] = std::string_view(old.text + begin, old.end[c] - begin);
+    }
+    cells[column] = text;
+    // The new record is put together aside: its texts may overlap the place
+    // it goes to, and appending may move the arena.
+    const std::size_t bytes = RecordBytes(old.relativeId, cells);
+    scratch_.resize(bytes);
+    PutRecord(scratch_.data(), old.relativeId, cells);
+    if (bytes <= old.bytes) {
+        std::memcpy(bytes_ + offset, scratch_.data(), bytes);
+        waste_ += old.bytes - bytes;
+        return;
+    }
+    Grow(bytes);
+    std::memcpy(bytes_ + used_, scratch_.data(), bytes);
+    slots_[row] = (slots_[row] & kCheckedBit) | used_;
+    used_ += bytes;
+    waste_ += old.bytes;
+}
+
+void KeywordRows::Discard(std::size_t offset) {
+    waste_ += Decode(offset).bytes;
+}
+
+void KeywordRows::RemoveChecked() {
+    const auto checked = [](std::uint64_t slot) { return (slot & kCheckedBit) != 0; };
+    const auto removed = static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), checked));
+    if (removed * 4 < slots_.size()) {
+        std::size_t kept = 0;
+        for (const std::uint64_t slot : slots_) {
+            if (checked(slot))
+                Discard(static_cast<std::size_t>(slot & ~kCheckedBit));
+            else
+                slots_[kept++] = slot;
+        }
+        slots_.resize(kept);
+        return;
+    }
+    // Many rows go: copy the kept records into a fresh arena in the same
+    // pass, which also drops every byte wasted before.
+    const std::size_t allocated = std::max<std::size_t>(used_ - waste_, 1);
+    char* fresh = static_cast<char*>(std::malloc(allocated));
+    if (!fresh)
+        throw std::bad_alloc();
+    std::size_t kept = 0;
+    std::size_t at = 0;
+    for (const std::uint64_t slot : slots_) {
+        if (checked(slot))
+            continue;
+        const auto offset = static_cast<std::size_t>(slot);
+        const std::size_t bytes = Decode(offset).bytes;
+        std::memcpy(fresh + at, bytes_ + offset, bytes);
+        slots_[kept++] = at;
+        at += bytes;
+    }
+    slots_.resize(kept);
+    std::free(bytes_);
+    bytes_ = fresh;
+    used_ = at;
+    capacity_ = allocated;
+    waste_ = 0;
+}
+
+void KeywordRows::CompactIfWasteful() {
+    if (waste_ >= 4096 && waste_ * 3 > used_)
+        Compact();
+}
+
+void KeywordRows::Compact() {
+    const std::size_t live = used_ - waste_;
+    char* fresh = static_cast<char*>(std::malloc(std::max<std::size_t>(live, 1)));
+    if (!fresh)
+        throw std::bad_alloc();
+    std::size_t at = 0;
+    for (auto& slot : slots_) {
+        const std::size_t offset = static_cast<std::size_t>(slot & ~kCheckedBit);
+        const std::size_t bytes = Decode(offset).bytes;
+        std::memcpy(fresh + at, bytes_ + offset, bytes);
+        slot = (slot & kCheckedBit) | at;
+        at += bytes;
+    }
+    assert(at == live);
+    std::free(bytes_);
+    bytes_ = fresh;
+    used_ = at;
+    capacity_ = std::max<std::size_t>(live, 1);
+    waste_ = 0;
+}
+
+// ---- KeywordTable
 
 std::string KeywordTable::ColumnCaption(int column) {
     return kCaptions.at(column);
@@ -46,61 +398,85 @@ int KeywordTable::Checked(int row) const {
 }
 
 KeywordRow KeywordTable::MakeRow(long long number, std::string_view keyword, std::string_view searches) {
-    const std::string no = std::to_string(number);
+    const std::string no = NumberText(number);
     return KeywordRow({no, keyword, searches, {}, {}, {}});
 }
 
 void KeywordTable::AddKeywordRow(long long number, std::string_view keyword, std::string_view searches) {
-    std::vector<KeywordRow> one;
-    one.push_back(MakeRow(number, keyword, searches));
-    AppendRows(std::move(one));
+    const int at = RowCount();
+    if (listener_)
+        listener_->BeforeInsert(at, at);
+    const std::string no = NumberText(number);
+    const std::uint64_t relativeId = nextId_++ - idBase_;
+    rows_.AppendRow(relativeId, {no, keyword, searches, {}, {}, {}});
+    NoteAppended(relativeId, at);
+    if (listener_)
+        listener_->AfterInsert();
 }
 
 void KeywordTable::AppendRows(std::vector<KeywordRow> rows) {
+    KeywordRows batch;
+    for (const auto& r : rows)
+        batch.push_back(r);
+    AppendRows(std::move(batch));
+}
+
+void KeywordTable::AppendRows(KeywordRows rows) {
     if (rows.empty())
         return;
     const int first = RowCount();
     if (listener_)
         listener_->BeforeInsert(first, first + static_cast<int>(rows.size()) - 1);
-    // Grow geometrically: rows added one at a time must not copy the table each time.
-    if (const std::size_t need = rows_.size() + rows.size(); need > rows_.capacity())
-        rows_.reserve(std::max(need, rows_.capacity() * 2));
-    for (auto& r : rows) {
-        r.checked_ = false;
-        Stamp(r);
-        if (positionsValid_) {
-            positionById_.resize(r.id_ + 1, -1);
-            positionById_[r.id_] = RowCount();
+    if (first == 0) {
+        Adopt(std::move(rows));
+    } else {
+        rows_.slots_.reserve(rows_.slots_.size() + rows.slots_.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::uint64_t relativeId = nextId_++ - idBase_;
+            const int at = RowCount();
+            rows_.AppendRow(relativeId, rows[i].Cells());
+            NoteAppended(relativeId, at);
         }
-        rows_.push_back(std::move(r));
     }
     if (listener_)
         listener_->AfterInsert();
 }
 
+void KeywordTable::Adopt(KeywordRows rows) {
+    rows_ = std::move(rows);
+    for (auto& slot : rows_.slots_)
+        slot &= ~KeywordRows::kCheckedBit;
+    idBase_ = nextId_;
+    nextId_ += static_cast<RowId>(rows_.size());
+    inAddedOrder_ = true;
+    positionsValid_ = false;
+}
+
 void KeywordTable::ReplaceRows(std::vector<KeywordRow> rows) {
+    KeywordRows batch;
+    for (const auto& r : rows)
+        batch.push_back(r);
+    ReplaceRows(std::move(batch));
+}
+
+void KeywordTable::ReplaceRows(KeywordRows rows) {
     if (listener_)
         listener_->BeforeReset();
-    rows_ = std::move(rows);
-    for (auto& r : rows_) {
-        r.checked_ = false;
-        Stamp(r);
-    }
-    PositionsChanged();
+    Adopt(std::move(rows));
     if (listener_)
         listener_->AfterReset();
-    if (OnRowsRemoved)
-        OnRowsRemoved();
+    RowsRemoved();
 }
 
 void KeywordTable::SetCell(int row, int column, std::string_view text) {
-    rows_[Checked(row)].SetCell(column, text);
+    rows_.ReplaceCell(Checked(row), column, text);
+    rows_.CompactIfWasteful();
     if (listener_)
         listener_->CellsChanged(row, row, column, column);
 }
 
 void KeywordTable::SetRowChecked(int row, bool checked) {
-    rows_[Checked(row)].checked_ = checked;
+    rows_.SetCheckedAt(Checked(row), checked);
     if (listener_)
         listener_->CellsChanged(row, row, 0, 0);
 }
@@ -108,138 +484,176 @@ void KeywordTable::SetRowChecked(int row, bool checked) {
 void KeywordTable::SetAllChecked(bool checked) {
     if (rows_.empty())
         return;
-    for (auto& r : rows_)
-        r.checked_ = checked;
+    for (auto& slot : rows_.slots_)
+        slot = checked ? slot | KeywordRows::kCheckedBit : slot & ~KeywordRows::kCheckedBit;
     if (listener_)
         listener_->CellsChanged(0, RowCount() - 1, 0, 0);
-}
-
-void KeywordTable::DeleteRow(int row) {
-    Checked(row);
-    if (listener_)
-        listener_->BeforeRemove(row, row);
-    rows_.erase(rows_.begin() + row);
-    PositionsChanged();
-    if (listener_)
-        listener_->AfterRemove();
-    if (OnRowsRemoved)
-        OnRowsRemoved();
 }
 
 void KeywordTable::SetRowsChecked(const std::vector<int>& rows, bool checked) {
     if (rows.empty())
         return;
     for (int row : rows)
-        rows_[Checked(row)].checked_ = checked;
+        rows_.SetCheckedAt(Checked(row), checked);
     if (listener_)
         listener_->CellsChanged(rows.front(), rows.back(), 0, 0);
 }
 
+void KeywordTable::DeleteRow(int row) {
+    Checked(row);
+    if (listener_)
+        listener_->BeforeRemove(row, row);
+    rows_.Discard(rows_.OffsetAt(row));
+    rows_.slots_.erase(rows_.slots_.begin() + row);
+    PositionsChanged();
+    rows_.CompactIfWasteful();
+    if (listener_)
+        listener_->AfterRemove();
+    RowsRemoved();
+}
+
 void KeywordTable::DeleteCheckedRows() {
-    std::vector<int> checked;
-    for (int row = 0; row < RowCount(); ++row)
-        if (rows_[row].checked_)
-            checked.push_back(row);
-    DeleteRows(checked);
+    auto& slots = rows_.slots_;
+    const auto checked = [](std::uint64_t slot) { return (slot & KeywordRows::kCheckedBit) != 0; };
+    int runs = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (checked(slots[i]) && (i == 0 || !checked(slots[i - 1])))
+            ++runs;
+    if (runs == 0)
+        return;
+    if (runs <= kMostRangedRemovals) {
+        // A few runs: one ranged removal each, from the last run to the
+        // first, so that the positions the view hears about stay valid.
+        int end = RowCount();
+        while (end > 0) {
+            int last = end - 1;
+            while (last >= 0 && !checked(slots[last]))
+                --last;
+            if (last < 0)
+                break;
+            int first = last;
+            while (first > 0 && checked(slots[first - 1]))
+                --first;
+            if (listener_)
+                listener_->BeforeRemove(first, last);
+            for (int i = first; i <= last; ++i)
+                rows_.Discard(rows_.OffsetAt(i));
+            slots.erase(slots.begin() + first, slots.begin() + last + 1);
+            if (listener_)
+                listener_->AfterRemove();
+            end = first;
+        }
+    } else {
+        // Scattered marks: one stable pass that keeps the unchecked rows,
+        // and one reset for the view instead of a removal per run.
+        if (listener_)
+            listener_->BeforeReset();
+        rows_.RemoveChecked();
+        if (listener_)
+            listener_->AfterReset();
+    }
+    PositionsChanged();
+    rows_.CompactIfWasteful();
+    RowsRemoved();
 }
 
 void KeywordTable::DeleteRows(const std::vector<int>& rows) {
     if (rows.empty())
         return;
-    // Runs of neighbouring positions, each [first, last].
-    std::vector<std::pair<int, int>> runs;
-    for (int row : rows) {
-        Checked(row);
-        if (!runs.empty() && runs.back().second + 1 == row)
-            runs.back().second = row;
-        else
-            runs.emplace_back(row, row);
+    // The one-pass removal goes by check marks: for its length they mark
+    // exactly the rows to go, and the rows that stay get theirs back after.
+    std::vector<RowId> tickedAndKept;
+    std::vector<bool> doomed(static_cast<std::size_t>(RowCount()), false);
+    for (int row : rows)
+        doomed[static_cast<std::size_t>(Checked(row))] = true;
+    for (int row = 0; row < RowCount(); ++row) {
+        if (!doomed[static_cast<std::size_t>(row)] && rows_.CheckedAt(row))
+            tickedAndKept.push_back(IdAt(row));
+        rows_.SetCheckedAt(row, doomed[static_cast<std::size_t>(row)]);
     }
-    // A few runs are told to the view one by one, from the last to the first
-    // so that the positions it hears about stay valid, and the view keeps its
-    // selection. Each one moves every row behind it, so many scattered runs
-    // are removed in one pass behind a reset instead.
-    constexpr std::size_t kMostRunsOneByOne = 16;
-    if (runs.size() <= kMostRunsOneByOne) {
-        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-            if (listener_)
-                listener_->BeforeRemove(run->first, run->second);
-            rows_.erase(rows_.begin() + run->first, rows_.begin() + run->second + 1);
-            if (listener_)
-                listener_->AfterRemove();
-        }
-    } else {
-        if (listener_)
-            listener_->BeforeReset();
-        std::size_t kept = 0;
-        auto doomed = rows.begin();
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (doomed != rows.end() && *doomed == static_cast<int>(i)) {
-                ++doomed;
-                continue;
-            }
-            if (kept != i)
-                rows_[kept] = std::move(rows_[i]);
-            ++kept;
-        }
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
-        if (listener_)
-            listener_->AfterReset();
-    }
-    PositionsChanged();
-    if (OnRowsRemoved)
-        OnRowsRemoved();
+    DeleteCheckedRows();
+    for (RowId id : tickedAndKept)
+        if (const auto row = PositionOf(id))
+            rows_.SetCheckedAt(*row, true);
 }
 
 void KeywordTable::ClearRows() {
     if (listener_)
         listener_->BeforeReset();
-    rows_.clear();
-    rows_.shrink_to_fit();
-    PositionsChanged();
+    rows_.Clear();
+    idBase_ = nextId_;
+    inAddedOrder_ = true;
+    positionsValid_ = false;
+    positionByRelativeId_ = {};
     if (listener_)
         listener_->AfterReset();
+    RowsRemoved();
+}
+
+void KeywordTable::NoteAppended(std::uint64_t relativeId, int position) {
+    if (inAddedOrder_ && relativeId == static_cast<std::uint64_t>(position))
+        return;
+    if (inAddedOrder_) {
+        inAddedOrder_ = false;
+        positionsValid_ = false;
+    }
+    if (positionsValid_) {
+        positionByRelativeId_.resize(static_cast<std::size_t>(relativeId) + 1, -1);
+        positionByRelativeId_[static_cast<std::size_t>(relativeId)] = position;
+    }
+}
+
+void KeywordTable::RowsRemoved() {
     if (OnRowsRemoved)
         OnRowsRemoved();
 }
 
 std::optional<int> KeywordTable::PositionOf(RowId id) const {
+    if (id < idBase_ || id >= nextId_)
+        return std::nullopt;
+    const std::uint64_t relativeId = id - idBase_;
+    if (inAddedOrder_) {
+        if (relativeId < static_cast<std::uint64_t>(RowCount()))
+            return static_cast<int>(relativeId);
+        return std::nullopt;
+    }
     if (!positionsValid_) {
-        positionById_.assign(nextId_, -1);
+        positionByRelativeId_.assign(static_cast<std::size_t>(nextId_ - idBase_), -1);
         for (int i = 0; i < RowCount(); ++i)
-            positionById_[rows_[i].id_] = i;
+            positionByRelativeId_[static_cast<std::size_t>(rows_.RelativeIdAt(i))] = i;
         positionsValid_ = true;
     }
-    if (id >= positionById_.size() || positionById_[id] < 0)
+    const int position = positionByRelativeId_[static_cast<std::size_t>(relativeId)];
+    if (position < 0)
         return std::nullopt;
-    return positionById_[id];
+    return position;
 }
 
 void KeywordTable::PositionsChanged() {
+    inAddedOrder_ = false;
     positionsValid_ = false;
-    positionById_.clear();
 }
 
 void KeywordTable::SortRows(const Compare& compare, int parameter) {
-    std::vector<int> order(rows_.size());
+    std::vector<int> order(rows_.slots_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return compare(rows_[a], rows_[b], parameter) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return compare(rows_.View(a, idBase_), rows_.View(b, idBase_), parameter) < 0;
+    });
     ApplyOrder(order);
 }
 
 void KeywordTable::ApplyOrder(const std::vector<int>& order) {
-    assert(order.size() == rows_.size());
+    assert(order.size() == rows_.slots_.size());
     if (listener_)
         listener_->BeforeReorder();
-    std::vector<KeywordRow> sorted;
-    sorted.reserve(rows_.size());
-    std::vector<int> newPositionOf(rows_.size());
+    std::vector<std::uint64_t> sorted(order.size());
+    std::vector<int> newPositionOf(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(rows_[order[i]]));
-        newPositionOf[order[i]] = static_cast<int>(i);
+        sorted[i] = rows_.slots_[static_cast<std::size_t>(order[i])];
+        newPositionOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
     }
-    rows_ = std::move(sorted);
+    rows_.slots_ = std::move(sorted);
     PositionsChanged();
     if (listener_)
         listener_->AfterReorder(newPositionOf);

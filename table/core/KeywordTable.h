@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,8 +16,9 @@ enum RowCountStyle { rcItemsListed, rcTotal };
 // Stable identity of a row from the moment it is added; never reused.
 using RowId = std::uint64_t;
 
-// Six texts and a check mark. The texts are kept in one buffer, so that a
-// million rows cost about a hundred bytes each.
+// Six texts and a check mark. A row made by MakeRow owns its texts; a row
+// read from a table (KeywordTable::Row, KeywordRows::operator[]) looks into
+// the table's storage and is valid until the table next changes.
 class KeywordRow {
 public:
     static constexpr int kColumns = 6;
@@ -29,13 +31,87 @@ public:
     bool Checked() const { return checked_; }
     void SetChecked(bool checked) { checked_ = checked; }
     RowId Id() const { return id_; }
+    std::array<std::string_view, kColumns> Cells() const;
 
 private:
+    friend class KeywordRows;
     friend class KeywordTable;
+    const char* Base() const { return view_ ? view_ : text_.data(); }
+
     std::string text_;
+    const char* view_ = nullptr; // the texts in a table's storage, or null when owned
     std::array<std::uint32_t, kColumns> end_{};
     bool checked_ = false;
     RowId id_ = 0;
+};
+
+// Rows in one byte arena: each row is a record (a short header with its
+// identity and cell lengths, then its texts back to back) found through an
+// 8-byte slot that also holds the check mark. A million imported keywords
+// cost their own bytes plus about 14 bytes each, instead of a heap string
+// and a 70-byte object per row. Also the way to hand many rows to a table.
+class KeywordRows {
+public:
+    KeywordRows() = default;
+    KeywordRows(KeywordRows&& other) noexcept;
+    KeywordRows& operator=(KeywordRows&& other) noexcept;
+    KeywordRows(const KeywordRows& other);
+    KeywordRows& operator=(const KeywordRows& other);
+    ~KeywordRows();
+
+    std::size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    void Reserve(std::size_t rows, std::size_t textBytes);
+    // A row as KeywordTable::AddKeywordRow makes it.
+    void Add(long long number, std::string_view keyword, std::string_view searches);
+    // The row's texts; its check mark and identity are not kept.
+    void push_back(const KeywordRow& row);
+    KeywordRow operator[](std::size_t row) const;
+
+private:
+    friend class KeywordTable;
+    static constexpr std::uint64_t kCheckedBit = std::uint64_t{1} << 63;
+    using Cells = std::array<std::string_view, KeywordRow::kColumns>;
+
+    struct Record {
+        std::uint64_t relativeId;
+        const char* text;
+        std::array<std::uint32_t, KeywordRow::kColumns> end;
+        std::size_t bytes; // the whole record, header included
+    };
+
+    std::size_t OffsetAt(int row) const { return static_cast<std::size_t>(slots_[row] & ~kCheckedBit); }
+    bool CheckedAt(int row) const { return (slots_[row] & kCheckedBit) != 0; }
+    void SetCheckedAt(int row, bool checked);
+    Record Decode(std::size_t offset) const;
+    std::string_view CellAt(int row, int column) const;
+    std::uint64_t RelativeIdAt(int row) const;
+    KeywordRow View(int row, RowId idBase) const;
+
+    // Appends a record to the arena and returns its offset.
+    std::size_t AppendRecord(std::uint64_t relativeId, const Cells& cells);
+    void AppendRow(std::uint64_t relativeId, const Cells& cells);
+    // Writes row's record again with one cell replaced: in place when it
+    // fits, else at the arena's end.
+    void ReplaceCell(int row, int column, std::string_view text);
+    // Counts a removed row's record as waste.
+    void Discard(std::size_t offset);
+    // Removes the checked rows, keeping the others in order.
+    void RemoveChecked();
+    // Copies the live records in display order into a fresh arena once
+    // waste passes a third of it, so edits and deletions cost amortised O(1).
+    void CompactIfWasteful();
+    void Compact();
+    bool Inside(std::string_view text) const;
+    void Grow(std::size_t more);
+    void Clear();
+
+    char* bytes_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t waste_ = 0;
+    std::vector<std::uint64_t> slots_;
+    std::string scratch_;
 };
 
 // What the view adapter needs to hear so that it repaints only what changed.
@@ -56,10 +132,15 @@ public:
 
 // The keyword table: rows addressed by position in display order. Positions
 // passed in must exist; the operations do not check beyond a debug assert.
+// Texts handed out as views stay valid until the table next changes.
 class KeywordTable {
 public:
     static constexpr int kColumnCount = KeywordRow::kColumns;
     using Compare = std::function<int(const KeywordRow&, const KeywordRow&, int)>;
+
+    // Deleting more separate runs of rows than this tells the view to reset
+    // instead of one removal per run, which the view would pay for each.
+    static constexpr int kMostRangedRemovals = 32;
 
     int RowCount() const { return static_cast<int>(rows_.size()); }
     int ColumnCount() const { return kColumnCount; }
@@ -68,12 +149,14 @@ public:
     void AddKeywordRow(long long number, std::string_view keyword, std::string_view searches);
     // Appends many rows with one notification; each is a row as AddKeywordRow makes it.
     void AppendRows(std::vector<KeywordRow> rows);
+    void AppendRows(KeywordRows rows);
     // Replaces every row with one reset notification.
     void ReplaceRows(std::vector<KeywordRow> rows);
+    void ReplaceRows(KeywordRows rows);
 
-    std::string_view GetCell(int row, int column) const { return rows_[Checked(row)].Cell(column); }
+    std::string_view GetCell(int row, int column) const { return rows_.CellAt(Checked(row), column); }
     void SetCell(int row, int column, std::string_view text);
-    bool IsRowChecked(int row) const { return rows_[Checked(row)].Checked(); }
+    bool IsRowChecked(int row) const { return rows_.CheckedAt(Checked(row)); }
     void SetRowChecked(int row, bool checked);
     // Sets every check mark with one ranged notification.
     void SetAllChecked(bool checked);
@@ -90,10 +173,12 @@ public:
     void DeleteRows(const std::vector<int>& rows);
     void ClearRows();
 
-    const KeywordRow& Row(int row) const { return rows_[Checked(row)]; }
-    RowId IdAt(int row) const { return rows_[Checked(row)].id_; }
-    // Current position of a row, or nothing once it is gone. Cheap: an index
-    // rebuilt once after each deletion or reorder, not on every look-up.
+    // The row at a position, looking into the table's storage.
+    KeywordRow Row(int row) const { return rows_.View(Checked(row), idBase_); }
+    RowId IdAt(int row) const { return idBase_ + rows_.RelativeIdAt(Checked(row)); }
+    // Current position of a row, or nothing once it is gone. Cheap: while the
+    // rows stand in the order they were added it is arithmetic, otherwise an
+    // index rebuilt once after each deletion or reorder.
     std::optional<int> PositionOf(RowId id) const;
     // Called whenever rows go away, with the table already changed.
     std::function<void()> OnRowsRemoved;
@@ -121,15 +206,25 @@ public:
 
 private:
     int Checked(int row) const;
-    void Stamp(KeywordRow& row) { row.id_ = nextId_++; }
+    // Takes a batch whose records carry relative identities 0..n-1 as the
+    // whole table.
+    void Adopt(KeywordRows rows);
     void PositionsChanged();
+    // Keeps PositionOf current for a row just appended at position.
+    void NoteAppended(std::uint64_t relativeId, int position);
+    void RowsRemoved();
 
-    std::vector<KeywordRow> rows_;
+    KeywordRows rows_;
+    // Identities are stored relative to the first identity given out since
+    // the table was last emptied, which keeps the stored numbers short.
+    RowId idBase_ = 0;
     RowId nextId_ = 0;
     bool columnClick_ = true;
     KeywordTableListener* listener_ = nullptr;
-    mutable std::vector<int> positionById_;
-    mutable bool positionsValid_ = true;
+    // True while position i holds relative identity i.
+    bool inAddedOrder_ = true;
+    mutable std::vector<int> positionByRelativeId_;
+    mutable bool positionsValid_ = false;
 };
 
 } // namespace tw

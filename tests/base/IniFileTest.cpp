@@ -71,6 +71,26 @@ TEST(IniFile, FallbackOnlyForMissingKeys) {
     EXPECT_EQ(ini.ReadString("Settings", "Empty", "dflt"), "");
 }
 
+TEST(IniFile, LinesAreNumberedAsAnEditorShowsThem) {
+    // LF, CR LF and a lone CR each end one line; comments and blank lines count.
+    const IniFile ini = IniFile::Parse("\xEF\xBB\xBFTop=0\r\n[A]\r\n; note\n\nK=\"v\"\rBare\r\n[B]\nX=1");
+    const auto& sections = ini.Sections();
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].name, "");
+    ASSERT_EQ(sections[0].keys.size(), 1u);
+    EXPECT_EQ(sections[0].keys[0].line, 1);
+    EXPECT_EQ(sections[1].name, "A");
+    EXPECT_EQ(sections[1].line, 2);
+    ASSERT_EQ(sections[1].keys.size(), 2u);
+    EXPECT_EQ(sections[1].keys[0].line, 5);
+    EXPECT_EQ(sections[1].keys[0].Value(), "v");
+    EXPECT_EQ(sections[1].keys[1].line, 6);
+    EXPECT_FALSE(sections[1].keys[1].hasValue);
+    EXPECT_EQ(sections[2].line, 7);
+    ASSERT_EQ(sections[2].keys.size(), 1u);
+    EXPECT_EQ(sections[2].keys[0].line, 8);
+}
+
 TEST(IniFile, MissingFileReadsEmpty) {
     EXPECT_EQ(IniFile::Load("/nonexistent/dbconfig.dat").ReadString("Settings", "AppName"), "");
     const std::string path = ::testing::TempDir() + "ini_test_dbconfig.dat";

@@ -32,6 +32,13 @@ inline std::string CheckKeywordList(std::string_view input, Meter& meter) {
             !rows[i].Cell(2).empty())
             return "row " + std::to_string(i) + " is not its line";
     }
+    const KeywordRows stored = ImportListRows(input, kFirst);
+    if (stored.size() != lines.size())
+        return std::to_string(stored.size()) + " rows read straight from the bytes, of " +
+               std::to_string(lines.size()) + " lines";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (stored[i].Cell(0) != rows[i].Cell(0) || stored[i].Cell(1) != lines[i])
+            return "row " + std::to_string(i) + " read straight from the bytes is not its line";
     return {};
 }
 

@@ -235,25 +235,30 @@ TEST_F(GatherKeywords, WhileClosingTheDialogAnswersCancel) {
     EXPECT_EQ(Window().Rows().RowCount(), 0);
 }
 
-TEST_F(GatherKeywords, SecondPressDuringTheDownloadIsRefused) {
+TEST_F(GatherKeywords, ItsButtonStopsAServiceThatNeverAnswers) {
     Window().SetMainKeyword("golf");
-    server.Route("/?seed=golf" + kTail, Reply::Ok(ResultPage(Row("5", "a"))));
-    int pressedDuring = 0;
+    // The service accepts the request and never answers: only Stop ends it.
+    server.Route("/?seed=golf" + kTail, Reply::Never());
+    std::string captionDuring;
     server.OnRequest = [&](const std::string&, const std::string&) {
-        if (pressedDuring++ == 0) {
-            MessageBoxSeam::SetNextAnswer(mrOk);
-            Click();
-        }
+        captionDuring = Window().Text("btnGatherKeyword");
+        QTimer::singleShot(20, [this] { Click(); });
     };
     Click();
-    EXPECT_EQ(pressedDuring, 1);
-    EXPECT_EQ(server.ConnectionCount(), 1);
-    EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please wait until the current download has finished."});
-    EXPECT_EQ(Window().Rows().RowCount(), 1);
-    // The guard is released afterwards.
+    EXPECT_EQ(captionDuring, "Stop");
+    EXPECT_EQ(Window().Text("btnGatherKeyword"), "Gather Keywords");
+    EXPECT_EQ(Window().Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    EXPECT_TRUE(Window().StopRequested());
+    EXPECT_TRUE(MessagesShown().empty());
+    EXPECT_EQ(Window().RowCount(), 0);
+
+    // The next press gathers again.
+    server.OnRequest = nullptr;
+    server.Route("/?seed=golf" + kTail, Reply::Ok(ResultPage(Row("5", "a"))));
     Click();
     EXPECT_EQ(server.ConnectionCount(), 2);
-    EXPECT_EQ(Window().Rows().RowCount(), 2);
+    EXPECT_EQ(Window().RowCount(), 1);
+    EXPECT_EQ(Window().Text("btnGatherKeyword"), "Gather Keywords");
 }
 
 } // namespace

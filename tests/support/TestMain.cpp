@@ -7,10 +7,15 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's settings folder of the tests is their own, so that the
+    // person running them never changes what they see (engines.ini).
+    const QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     tw::InitBuiltInResources();
     tw::MessageBoxSeam::SetFallback([](const std::string& text, tw::MessageButtons) {

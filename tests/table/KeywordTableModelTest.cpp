@@ -4,6 +4,8 @@
 #include <QPersistentModelIndex>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tw {
 namespace {
 
@@ -43,6 +45,58 @@ TEST(KeywordTableModelTest, DeletingGivenRowsStaysConsistentForFewAndManyRuns) {
         everyOther.push_back(r);
     table.DeleteRows(everyOther);
     EXPECT_EQ(model.rowCount(), 47);
+}
+
+// Delete Selected tells the view one ranged removal per run of checked rows
+// while there are few runs, and resets it once when the marks are scattered,
+// rather than a removal for every row. Either way the tester finds the
+// notifications consistent, and the rows left are the unchecked ones.
+TEST(KeywordTableModelTest, DeletingCheckedRowsTellsTheViewInRangesOrOneReset) {
+    struct Case {
+        const char* name;
+        std::vector<int> ticked;
+        std::vector<std::pair<int, int>> removals; // in the order the view hears them
+        int resets;
+    };
+    std::vector<int> everySecond;
+    for (int i = 1; i < 200; i += 2)
+        everySecond.push_back(i);
+    const std::vector<Case> cases = {
+        {"none", {}, {}, 0},
+        {"two runs", {3, 4, 5, 10}, {{10, 10}, {3, 5}}, 0},
+        {"every second row", everySecond, {}, 1},
+    };
+    for (const auto& c : cases) {
+        KeywordTable table;
+        KeywordTableModel model(table);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (int i = 0; i < 200; ++i)
+            table.AddKeywordRow(i + 1, "k" + std::to_string(i), "");
+        for (int r : c.ticked)
+            table.SetRowChecked(r, true);
+        std::vector<std::pair<int, int>> removals;
+        int resets = 0;
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { removals.emplace_back(first, last); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+        int removedCalls = 0;
+        table.OnRowsRemoved = [&] { ++removedCalls; };
+
+        table.DeleteCheckedRows();
+
+        EXPECT_EQ(removals, c.removals) << c.name;
+        EXPECT_EQ(resets, c.resets) << c.name;
+        EXPECT_EQ(removedCalls, c.ticked.empty() ? 0 : 1) << c.name;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 200; ++i)
+            if (std::find(c.ticked.begin(), c.ticked.end(), i) == c.ticked.end())
+                expected.push_back(std::to_string(i + 1));
+        ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size())) << c.name;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            EXPECT_EQ(model.data(model.index(r, 0), Qt::DisplayRole).toString().toStdString(), expected[r]);
+            EXPECT_EQ(model.data(model.index(r, 0), Qt::CheckStateRole), Qt::Unchecked);
+        }
+    }
 }
 
 TEST(KeywordTableModelTest, ReorderMovesPersistentIndexesWithTheirRows) {

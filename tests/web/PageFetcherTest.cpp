@@ -185,7 +185,7 @@ TEST_F(FetchTest, ContentLengthFillsTheGaugeToTheAnnouncedLength) {
     std::string page;
     ASSERT_TRUE(fetcher.GetPage(server.Url("/big"), page));
     ASSERT_GE(view.gauge.size(), 3u);
-    EXPECT_EQ(view.gauge[0], (RecordingView::GaugeEvent{'V', 0})) << "step 4.2";
+    EXPECT_EQ(view.gauge[0], (RecordingView::GaugeEvent{'V', 0})) << "the gauge starts from empty before the download";
     EXPECT_EQ(view.gauge[1], (RecordingView::GaugeEvent{'M', 5000}));
     EXPECT_EQ(view.max, 5000);
     EXPECT_EQ(view.value, 5000);

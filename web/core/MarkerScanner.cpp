@@ -1,5 +1,7 @@
 #include "web/core/MarkerScanner.h"
 
+#include <cstring>
+
 namespace tw {
 
 namespace {
@@ -14,9 +16,18 @@ std::size_t FindFolded(std::string_view text, std::string_view marker, std::size
         return std::string_view::npos;
     const unsigned char first = Upper(static_cast<unsigned char>(marker[0]));
     const std::size_t last = text.size() - marker.size();
+    // A first byte that is no letter has one form: memchr jumps from one
+    // place where it stands to the next, at memchr's pace.
+    const bool letter = first >= 'A' && first <= 'Z';
     for (std::size_t i = from; i <= last; ++i) {
-        if (Upper(static_cast<unsigned char>(text[i])) != first)
+        if (!letter) {
+            const void* at = std::memchr(text.data() + i, first, last - i + 1);
+            if (!at)
+                return std::string_view::npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+        } else if (Upper(static_cast<unsigned char>(text[i])) != first) {
             continue;
+        }
         std::size_t k = 1;
         while (k < marker.size() &&
                Upper(static_cast<unsigned char>(text[i + k])) == Upper(static_cast<unsigned char>(marker[k])))

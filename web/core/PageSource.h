@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/core/Request.h"
+
 #include <string>
 
 namespace tw {
@@ -11,8 +13,10 @@ public:
     virtual ~PageSource() = default;
     // True with the page text (every line break CR LF) after a successful
     // download; false otherwise, and then the stop state is always set.
-    // Setting the stop state cuts a download under way.
-    virtual bool GetPage(const std::string& address, std::string& page) = 0;
+    // Setting the stop state cuts a download under way. options give the
+    // User-Agent and extra headers of this request and its redirects.
+    virtual bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) = 0;
+    bool GetPage(const std::string& address, std::string& page) { return GetPage(address, page, RequestOptions{}); }
 };
 
 } // namespace tw

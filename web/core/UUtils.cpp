@@ -85,6 +85,37 @@ static_assert(std::size(kCleanHtmlRows) == 50);
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
+
+// Which bytes a text holds, and which bytes follow a "<" or a "&" in it: a
+// row whose first two bytes are not there cannot match, so most of the 50
+// searches are skipped without looking at the text again.
+class BytesPresent {
+public:
+    explicit BytesPresent(std::string_view s) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            Set(any_, c);
+            if (i + 1 < s.size() && (c == '<' || c == '&'))
+                Set(c == '<' ? afterLess_ : afterAmp_, static_cast<unsigned char>(s[i + 1]));
+        }
+    }
+    bool MayHold(std::string_view find) const {
+        const auto c = static_cast<unsigned char>(find[0]);
+        if (!Has(any_, c))
+            return false;
+        if (find.size() < 2 || (c != '<' && c != '&'))
+            return true;
+        return Has(c == '<' ? afterLess_ : afterAmp_, static_cast<unsigned char>(find[1]));
+    }
+
+private:
+    using Set256 = std::uint64_t[4];
+    static void Set(Set256& set, unsigned char c) { set[c >> 6] |= std::uint64_t{1} << (c & 63); }
+    static bool Has(const Set256& set, unsigned char c) { return (set[c >> 6] >> (c & 63)) & 1; }
+    Set256 any_{};
+    Set256 afterLess_{};
+    Set256 afterAmp_{};
+};
 } // namespace
 
 std::span<const CleanHtmlReplacement> CleanHtmlReplacements() {
@@ -93,9 +124,13 @@ std::span<const CleanHtmlReplacement> CleanHtmlReplacements() {
 
 std::string CleanHtml(std::string_view text) {
     std::string s(text);
-    for (const auto& row : kCleanHtmlRows)
-        if (s.find(row.find) != std::string::npos)
-            s = ReplaceAll(s, row.find, row.with);
+    BytesPresent present(s);
+    for (const auto& row : kCleanHtmlRows) {
+        if (!present.MayHold(row.find) || s.find(row.find) == std::string::npos)
+            continue;
+        s = ReplaceAll(s, row.find, row.with);
+        present = BytesPresent(s);
+    }
     std::size_t begin = 0;
     std::size_t end = s.size();
     while (begin < end && IsBlank(s[begin]))

@@ -24,13 +24,16 @@ public:
     // Returns the page, or nothing for a failed download.
     std::function<std::optional<std::string>(int request, const std::string& address)> script;
     std::vector<std::string> addresses;
+    std::vector<RequestOptions> requestOptions;
     int disconnects = 0;
 
-    bool GetPage(const std::string& address, std::string& page) override {
+    using PageSource::GetPage;
+    bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override {
         if (stop_.IsSet())
             return false;
         page.clear();
         addresses.push_back(address);
+        requestOptions.push_back(options);
         std::optional<std::string> answer;
         {
             // As the fetcher does: a stop while the page is asked cuts it.
@@ -48,6 +51,8 @@ public:
 private:
     StopState& stop_;
 };
+
+const EngineProfileSet kEngines = BuiltInEngines();
 
 // Every page answers with a count that names the keyword and the engine.
 std::optional<std::string> CountsNamingTheRequest(const std::string& address) {
@@ -71,7 +76,9 @@ protected:
                             [this] {
                                 ++rowsGone;
                                 stopEndedAtRequest = static_cast<int>(pages.addresses.size());
-                            }});
+                            },
+                            {},
+                            {}});
         run.Run();
         endedByRemoval = run.EndedByRemoval();
     }
@@ -97,9 +104,9 @@ TEST_F(ResultCountRunTest, AsksEveryEngineForEveryRowInOrder) {
     pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
     Run(true);
     const std::vector<std::string> expected = {
-        EngineAddress(kSearchEngines[0], true, "golf clubs"), EngineAddress(kSearchEngines[1], true, "golf clubs"),
-        EngineAddress(kSearchEngines[2], true, "golf clubs"), EngineAddress(kSearchEngines[0], true, "tennis"),
-        EngineAddress(kSearchEngines[1], true, "tennis"),     EngineAddress(kSearchEngines[2], true, "tennis"),
+        EngineAddress(kEngines[0], true, "golf clubs"), EngineAddress(kEngines[1], true, "golf clubs"),
+        EngineAddress(kEngines[2], true, "golf clubs"), EngineAddress(kEngines[0], true, "tennis"),
+        EngineAddress(kEngines[1], true, "tennis"),     EngineAddress(kEngines[2], true, "tennis"),
     };
     EXPECT_EQ(pages.addresses, expected);
     EXPECT_EQ(Counts(0), (Texts{"g:%22golf+clubs%22", "y:%22golf+clubs%22", "m:%22golf+clubs%22"}));
@@ -174,6 +181,8 @@ TEST_F(ResultCountRunTest, StopAfterAStoredCountEndsBeforeTheNextRequest) {
                             if (++pumps == 2)
                                 stop.Set();
                         },
+                        {},
+                        {},
                         {}});
     run.Run();
     EXPECT_EQ(pages.addresses.size(), 2u);
@@ -317,6 +326,79 @@ TEST_F(ResultCountRunTest, StopSetBeforeTheRunAsksNothing) {
     pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
     Run();
     EXPECT_TRUE(pages.addresses.empty());
+}
+
+TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
+    AddRows({"a b", "c", "d"});
+    EngineProfileSet engines = BuiltInEngines();
+    EngineProfile& api = engines[1];
+    api.address = "https://api.example/count?k={quote}{keyword}{quote}";
+    api.host.reset();
+    api.skipFrom = "";
+    api.countFrom = "\"total\":";
+    api.countTo = ",";
+    api.pauseMs = 300;
+    api.jitterMs = 20;
+    api.userAgent = "Tester/1";
+    api.headers[2] = "X-Key: k";
+    pages.script = [](int, const std::string& a) -> std::optional<std::string> {
+        if (a.find("api.example") != std::string::npos)
+            return a.find("k=%22c%22") != std::string::npos ? "{\"hits\":0}" : "{\"total\":42,}";
+        return CountsNamingTheRequest(a);
+    };
+    std::vector<int> pauses;
+    std::vector<std::string> asked;
+    ResultCountRun::Hooks hooks;
+    hooks.pause = [&](int ms) {
+        pauses.push_back(ms);
+        // The pause comes before the request it spaces.
+        EXPECT_EQ(pages.addresses.size() % 3, 1u);
+    };
+    hooks.asked = [&](RowId row, int engine, CellResult result) {
+        const char* names[] = {"failed", "no count", "counted"};
+        asked.push_back(std::to_string(row) + "/" + std::to_string(engine) + " " + names[static_cast<int>(result)]);
+    };
+    pages.script = [script = pages.script](int request, const std::string& a) -> std::optional<std::string> {
+        if (request == 9)
+            return std::nullopt; // Msn fails for the last row
+        return script(request, a);
+    };
+    ResultCountRun run(table, pages, stop, true, std::move(hooks), engines);
+    run.Run();
+
+    ASSERT_EQ(pages.addresses.size(), 9u);
+    EXPECT_EQ(pages.addresses[1], "https://api.example/count?k=%22a+b%22");
+    EXPECT_EQ(Counts(0)[1], "42");
+    EXPECT_EQ(Counts(1)[1], "");
+    ASSERT_EQ(pages.requestOptions.size(), 9u);
+    EXPECT_EQ(pages.requestOptions[0], RequestOptions{});
+    EXPECT_EQ(pages.requestOptions[4].userAgent, "Tester/1");
+    EXPECT_EQ(pages.requestOptions[4].extraHeaders, std::vector<std::string>{"X-Key: k"});
+    // No pause before the engine's first request, one before each later one.
+    ASSERT_EQ(pauses.size(), 2u);
+    for (int ms : pauses) {
+        EXPECT_GE(ms, 300);
+        EXPECT_LE(ms, 320);
+    }
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"0/0 counted", "0/1 counted", "0/2 counted", "1/0 counted", "1/1 no count",
+                                        "1/2 counted", "2/0 counted", "2/1 counted", "2/2 failed"}));
+}
+
+TEST_F(ResultCountRunTest, StopDuringAPauseAsksNothingMore) {
+    AddRows({"a", "b", "c"});
+    EngineProfileSet engines = BuiltInEngines();
+    engines[0].pauseMs = 60000;
+    pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
+    int asked = 0;
+    ResultCountRun::Hooks hooks;
+    hooks.pause = [this](int) { stop.Set(); };
+    hooks.asked = [&](RowId, int, CellResult) { ++asked; };
+    ResultCountRun run(table, pages, stop, false, std::move(hooks), engines);
+    run.Run();
+    EXPECT_EQ(pages.addresses.size(), 3u);
+    EXPECT_EQ(asked, 3) << "the requests never made have no outcome";
+    EXPECT_EQ(Counts(1), (Texts{"", "", ""}));
 }
 
 } // namespace

@@ -1,25 +1,26 @@
 #include "counts/core/ResultCounts.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace tw {
 namespace {
 
-const SearchEngine& Google() {
-    return kSearchEngines[0];
+const EngineProfileSet kEngines = BuiltInEngines();
+const EngineProfile& Google() {
+    return kEngines[0];
 }
-const SearchEngine& Yahoo() {
-    return kSearchEngines[1];
+const EngineProfile& Yahoo() {
+    return kEngines[1];
 }
-const SearchEngine& Msn() {
-    return kSearchEngines[2];
+const EngineProfile& Msn() {
+    return kEngines[2];
 }
 
 TEST(ResultCountsTest, EnginesComeInTheirOrderWithTheirColumns) {
-    ASSERT_EQ(kSearchEngines.size(), 3u);
-    EXPECT_EQ(Google().service, Service::Google);
-    EXPECT_EQ(Yahoo().service, Service::Yahoo);
-    EXPECT_EQ(Msn().service, Service::Msn);
+    EXPECT_EQ(Google().name, "Google");
+    EXPECT_EQ(Yahoo().name, "Yahoo");
+    EXPECT_EQ(Msn().name, "Msn");
     EXPECT_EQ(Google().column, 3);
     EXPECT_EQ(Yahoo().column, 4);
     EXPECT_EQ(Msn().column, 5);
@@ -27,18 +28,55 @@ TEST(ResultCountsTest, EnginesComeInTheirOrderWithTheirColumns) {
 
 TEST(ResultCountsTest, AddressesForGolfClubs) {
     struct Case {
-        const SearchEngine* engine;
+        const EngineProfile* engine;
+        Service service;
         bool precise;
         std::string tail;
     };
     const Case cases[] = {
-        {&Google(), true, "/search?q=%22golf+clubs%22"},    {&Google(), false, "/search?q=golf+clubs"},
-        {&Yahoo(), true, "/search?p=%22golf+clubs%22"},     {&Yahoo(), false, "/search?p=golf+clubs"},
-        {&Msn(), true, "/results.aspx?q=%22golf+clubs%22"}, {&Msn(), false, "/results.aspx?q=golf+clubs"},
+        {&Google(), Service::Google, true, "/search?q=%22golf+clubs%22"},
+        {&Google(), Service::Google, false, "/search?q=golf+clubs"},
+        {&Yahoo(), Service::Yahoo, true, "/search?p=%22golf+clubs%22"},
+        {&Yahoo(), Service::Yahoo, false, "/search?p=golf+clubs"},
+        {&Msn(), Service::Msn, true, "/results.aspx?q=%22golf+clubs%22"},
+        {&Msn(), Service::Msn, false, "/results.aspx?q=golf+clubs"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EngineAddress(*c.engine, c.precise, "golf clubs"), "http://" + HostOf(c.engine->service) + c.tail)
-            << c.tail;
+        EXPECT_EQ(EngineAddress(*c.engine, c.precise, "golf clubs"), "http://" + HostOf(c.service) + c.tail) << c.tail;
+}
+
+// Sets (or, with an empty value, removes) an environment variable.
+void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    if (value.empty())
+        ::unsetenv(name);
+    else
+        ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+TEST(ResultCountsTest, BuiltInAddressesAreTodaysOnTheDefaultHostsAndFollowTheHostVariables) {
+    const char* variable = HostVariableOf(Service::Google);
+    const char* saved = std::getenv(variable);
+    const std::string restore = saved ? saved : "";
+    SetVariable(variable, "");
+    EXPECT_EQ(EngineAddress(BuiltInEngines()[0], true, "golf clubs"),
+              "http://www.google.com/search?q=%22golf+clubs%22");
+    EXPECT_EQ(EngineAddress(BuiltInEngines()[1], false, "golf clubs"), "http://search.yahoo.com/search?p=golf+clubs");
+    EXPECT_EQ(EngineAddress(BuiltInEngines()[2], true, "golf"), "http://search.msn.com/results.aspx?q=%22golf%22");
+    SetVariable(variable, "127.0.0.1:8080");
+    EXPECT_EQ(EngineAddress(BuiltInEngines()[0], false, "a b"), "http://127.0.0.1:8080/search?q=a+b");
+    SetVariable(variable, restore);
+}
+
+TEST(ResultCountsTest, AddressTemplateIsFilledInOnePass) {
+    EngineProfile api;
+    api.address = "https://api.example/v1?q={quote}{keyword}{quote}&raw={keyword}";
+    EXPECT_EQ(EngineAddress(api, true, "a b"), "https://api.example/v1?q=%22a+b%22&raw=a+b");
+    // Text in the keyword that looks like a placeholder stays as typed.
+    EXPECT_EQ(EngineAddress(api, false, "{quote}{keyword}"), "https://api.example/v1?q={quote}{keyword}&raw={quote}{keyword}");
 }
 
 TEST(ResultCountsTest, SearchKeywordTurnsOnlySpacesIntoPlus) {
@@ -63,7 +101,7 @@ TEST(ResultCountsTest, QuoteIsPercentFormForPreciseOnly) {
 TEST(ResultCountsTest, CountsCutFromResultPages) {
     struct Case {
         const char* name;
-        const SearchEngine* engine;
+        const EngineProfile* engine;
         std::string page;
         std::string count;
     };

@@ -18,10 +18,12 @@ public:
     std::deque<Reply> replies;
     std::vector<std::string> asked;
 
-    bool GetPage(const std::string& address, std::string& page) override {
+    using PageSource::GetPage;
+    bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override {
         if (stop_.IsSet())
             return false;
         asked.push_back(address);
+        EXPECT_EQ(options, RequestOptions{}) << "the suggestion service gets the program's own headers";
         page.clear();
         if (replies.empty()) {
             ADD_FAILURE() << "unexpected request " << address;

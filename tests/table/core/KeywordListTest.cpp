@@ -39,8 +39,15 @@ TEST(KeywordLines, SplitsAtEveryKindOfBreak) {
         {std::string("\0a", 2), {}},
         {"\xE9t\xE9\r\n\xFF", {"\xE9t\xE9", "\xFF"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+        // The rows an import makes straight from the bytes hold the same lines.
+        const KeywordRows rows = ImportListRows(c.bytes, 1);
+        V keywords;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            keywords.emplace_back(rows[i].Cell(1));
+        EXPECT_EQ(keywords, c.lines) << testing::PrintToString(c.bytes);
+    }
 }
 
 TEST(ImportRows, NumbersFromTheFirstNumber) {

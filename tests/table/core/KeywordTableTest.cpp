@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tw {
 namespace {
 
@@ -95,6 +97,155 @@ TEST(KeywordTableTest, PositionOfFollowsARowThroughDeletionsAndSorts) {
     t.AddKeywordRow(1, "x", "");
     EXPECT_EQ(t.PositionOf(t.IdAt(0)), 0);
     EXPECT_NE(t.IdAt(0), third) << "identities are never reused";
+}
+
+// Cells hold any bytes of any length: bytes that are not UTF-8, NULs, empty
+// texts, and lengths that need more than one byte to record.
+TEST(KeywordTableTest, CellsKeepEveryByteAndLength) {
+    const std::vector<std::string> texts = {
+        "",
+        "caf\xe9",
+        std::string("a\0b", 3),
+        "\xff\xfe\x80",
+        std::string(127, 'x'),
+        std::string(128, 'y'),
+        std::string(70000, 'z'),
+        "\"quoted\", and\r\nbroken",
+    };
+    KeywordTable t;
+    for (const auto& keyword : texts)
+        for (const auto& searches : texts)
+            t.AddKeywordRow(t.RowCount() + 1, keyword, searches);
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int c = 3; c < 6; ++c)
+            t.SetCell(r, c, texts[(r + c) % texts.size()]);
+    ASSERT_EQ(t.RowCount(), static_cast<int>(texts.size() * texts.size()));
+    for (int r = 0; r < t.RowCount(); ++r) {
+        EXPECT_EQ(t.GetCell(r, 0), std::to_string(r + 1));
+        EXPECT_EQ(t.GetCell(r, 1), texts[r / texts.size()]) << r;
+        EXPECT_EQ(t.GetCell(r, 2), texts[r % texts.size()]) << r;
+        for (int c = 3; c < 6; ++c)
+            EXPECT_EQ(t.GetCell(r, c), texts[(r + c) % texts.size()]) << r << " " << c;
+        const KeywordRow row = t.Row(r);
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(row.Cell(c), t.GetCell(r, c));
+    }
+}
+
+// Cells edited over and over, growing and shrinking, with check marks,
+// deletions and sorts in between, against a plain copy of what the table
+// should hold. Enough edits to make the storage tidy itself several times.
+TEST(KeywordTableTest, EditedCellsStayWithTheirRowsThroughManyChanges) {
+    struct Expected {
+        RowId id;
+        std::vector<std::string> cells;
+        bool checked;
+    };
+    KeywordTable t;
+    std::vector<Expected> expected;
+    for (int i = 0; i < 300; ++i) {
+        t.AddKeywordRow(i + 1, "keyword " + std::to_string(i), i % 3 ? "" : "1,000");
+        expected.push_back({t.IdAt(i),
+                            {std::to_string(i + 1), "keyword " + std::to_string(i), i % 3 ? "" : "1,000", "", "", ""},
+                            false});
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        const int r = static_cast<int>(random() % t.RowCount());
+        const int c = static_cast<int>(random() % 6);
+        const std::string text(random() % 40, static_cast<char>('a' + round % 26));
+        t.SetCell(r, c, text);
+        expected[r].cells[c] = text;
+        if (round % 97 == 0) {
+            t.SetRowChecked(r, !t.IsRowChecked(r));
+            expected[r].checked = !expected[r].checked;
+        }
+        if (round % 1000 == 999) {
+            t.DeleteRow(r);
+            expected.erase(expected.begin() + r);
+        }
+        if (round % 5000 == 4999) {
+            // Reverse the rows.
+            std::vector<int> order(t.RowCount());
+            for (int i = 0; i < t.RowCount(); ++i)
+                order[i] = t.RowCount() - 1 - i;
+            t.ApplyOrder(order);
+            std::reverse(expected.begin(), expected.end());
+        }
+    }
+    ASSERT_EQ(t.RowCount(), static_cast<int>(expected.size()));
+    for (int r = 0; r < t.RowCount(); ++r) {
+        EXPECT_EQ(t.IdAt(r), expected[r].id) << r;
+        EXPECT_EQ(t.PositionOf(expected[r].id), r);
+        EXPECT_EQ(t.IsRowChecked(r), expected[r].checked) << r;
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(t.GetCell(r, c), expected[r].cells[c]) << r << " " << c;
+    }
+}
+
+// Texts read from the table may be written back into it: the storage must
+// not move under them while they are copied.
+TEST(KeywordTableTest, TextsOfTheTableCanBeWrittenBackIntoIt) {
+    KeywordTable t;
+    for (int i = 0; i < 100; ++i)
+        t.AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
+    for (int r = 0; r < 100; ++r)
+        t.SetCell(r, 3, t.GetCell(99 - r, 1));
+    t.SetCell(5, 1, t.GetCell(5, 1).substr(8));
+    t.AppendRows({t.Row(0), t.Row(5)});
+    t.ReplaceRows({t.Row(101), t.Row(100)});
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.GetCell(0, 1), "number 5");
+    EXPECT_EQ(t.GetCell(0, 3), "keyword number 94");
+    EXPECT_EQ(t.GetCell(1, 1), "keyword number 0");
+    EXPECT_EQ(t.GetCell(1, 3), "keyword number 99");
+}
+
+// Delete Selected must leave what deleting the checked rows one by one from
+// the last position down leaves: the same rows, texts, check marks and
+// identities, whatever the pattern of marks.
+TEST(KeywordTableTest, DeleteCheckedRowsMatchesDeletingOneByOne) {
+    const int n = 500;
+    const std::vector<std::pair<const char*, std::function<bool(int)>>> patterns = {
+        {"none", [](int) { return false; }},
+        {"all", [](int) { return true; }},
+        {"every second", [](int i) { return i % 2 == 1; }},
+        {"first and last", [](int i) { return i == 0 || i == n - 1; }},
+        {"a few blocks", [](int i) { return (i / 50) % 3 == 1; }},
+        {"scattered", [](int i) { return (i * 7919) % 11 < 4; }},
+    };
+    for (const auto& [name, ticked] : patterns) {
+        KeywordTable fast;
+        KeywordTable slow;
+        for (KeywordTable* t : {&fast, &slow}) {
+            for (int i = 0; i < n; ++i)
+                t->AddKeywordRow(i + 1, "k" + std::to_string(i), std::to_string(i % 9));
+            t->ApplyOrder([] {
+                std::vector<int> order(n);
+                for (int i = 0; i < n; ++i)
+                    order[i] = (i * 37) % n; // 37 and 500 are coprime
+                return order;
+            }());
+            for (int i = 0; i < n; ++i)
+                t->SetRowChecked(i, ticked(i));
+        }
+        std::vector<RowId> ids;
+        for (int i = 0; i < n; ++i)
+            ids.push_back(fast.IdAt(i));
+        fast.DeleteCheckedRows();
+        for (int r = slow.RowCount() - 1; r >= 0; --r)
+            if (slow.IsRowChecked(r))
+                slow.DeleteRow(r);
+        ASSERT_EQ(fast.RowCount(), slow.RowCount()) << name;
+        for (int r = 0; r < fast.RowCount(); ++r) {
+            EXPECT_EQ(fast.IdAt(r), slow.IdAt(r)) << name << " " << r;
+            EXPECT_FALSE(fast.IsRowChecked(r)) << name << " " << r;
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(fast.GetCell(r, c), slow.GetCell(r, c)) << name << " " << r;
+        }
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(fast.PositionOf(ids[i]), slow.PositionOf(ids[i])) << name << " " << i;
+    }
 }
 
 TEST(KeywordTableTest, RowCountTextHasNoSingular) {

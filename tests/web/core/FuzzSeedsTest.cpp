@@ -1,6 +1,7 @@
 #include "tests/fuzz/CleanHtmlCheck.h"
 #include "tests/fuzz/MarkerScannerCheck.h"
 #include "tests/fuzz/PageTextCheck.h"
+#include "tests/fuzz/ProxyTunnelCheck.h"
 #include "tests/fuzz/Replay.h"
 #include "tests/fuzz/ReplyFramingCheck.h"
 
@@ -17,6 +18,10 @@ TEST(FuzzSeeds, PageText) {
 
 TEST(FuzzSeeds, MarkerScanner) {
     ReplayCorpus(kMarkerScannerTarget);
+}
+
+TEST(FuzzSeeds, ProxyTunnel) {
+    ReplayCorpus(kProxyTunnelTarget);
 }
 
 TEST(FuzzSeeds, CleanHtml) {

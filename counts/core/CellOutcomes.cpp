@@ -1,0 +1,68 @@
+#include "counts/core/CellOutcomes.h"
+
+namespace tw {
+
+namespace {
+// A cell: 0 when never asked; else the reason's index plus one in the low
+// bits, the result above them and the search type on top.
+constexpr std::uint32_t kPrecise = 1u << 31;
+constexpr int kResultShift = 29;
+constexpr std::uint32_t kReasonMask = (1u << kResultShift) - 1;
+} // namespace
+
+std::uint32_t CellOutcomes::ReasonIndex(std::string_view reason) {
+    const std::string key(reason);
+    if (const auto found = reasonIndex_.find(key); found != reasonIndex_.end())
+        return found->second;
+    const auto index = static_cast<std::uint32_t>(reasons_.size());
+    reasons_.push_back(key);
+    reasonIndex_.emplace(key, index);
+    return index;
+}
+
+void CellOutcomes::Record(RowId row, int engine, bool precise, CellResult result, std::string_view reason) {
+    if (engine < 0 || engine >= kEngineCount)
+        return;
+    if (cells_.empty()) {
+        first_ = row;
+    } else if (row < first_) {
+        cells_.insert(cells_.begin(), static_cast<std::size_t>(first_ - row), Cells{});
+        first_ = row;
+    }
+    const auto slot = static_cast<std::size_t>(row - first_);
+    if (slot >= cells_.size())
+        cells_.resize(slot + 1);
+    std::uint32_t value = (ReasonIndex(reason) + 1) & kReasonMask;
+    if (precise)
+        value |= kPrecise;
+    value |= static_cast<std::uint32_t>(result) << kResultShift;
+    cells_[slot][static_cast<std::size_t>(engine)] = value;
+}
+
+std::optional<CellOutcomes::Outcome> CellOutcomes::Find(RowId row, int engine) const {
+    if (engine < 0 || engine >= kEngineCount || row < first_ || row - first_ >= cells_.size())
+        return std::nullopt;
+    const std::uint32_t value = cells_[static_cast<std::size_t>(row - first_)][static_cast<std::size_t>(engine)];
+    if (value == 0)
+        return std::nullopt;
+    return Outcome{(value & kPrecise) != 0, static_cast<CellResult>((value >> kResultShift) & 3u),
+                   reasons_[(value & kReasonMask) - 1]};
+}
+
+void CellOutcomes::Clear() {
+    cells_ = {};
+    reasons_.clear();
+    reasonIndex_.clear();
+}
+
+std::string DescribeOutcome(const EngineProfile& engine, std::string_view keyword,
+                            const CellOutcomes::Outcome& outcome) {
+    std::string text = EngineAddress(engine, outcome.precise, keyword);
+    if (!outcome.reason.empty())
+        text += "\n" + std::string(outcome.reason);
+    if (outcome.result == CellResult::NoCount)
+        text += std::string("\n") + kNoCountBetweenMarkers;
+    return text;
+}
+
+} // namespace tw

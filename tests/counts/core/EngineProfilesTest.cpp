@@ -1,0 +1,149 @@
+#include "counts/core/EngineProfiles.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+EngineSettings Read(std::string_view program, std::string_view user = {}) {
+    EngineSettings settings;
+    ApplyEngineFile(settings, "/opt/tarnwick/engines.ini", program);
+    ApplyEngineFile(settings, "/home/u/.config/tarnwick/engines.ini", user);
+    return settings;
+}
+
+std::string Problems(const EngineSettings& settings) {
+    std::string text;
+    for (const auto& p : settings.problems)
+        text += p.file + ":" + std::to_string(p.line) + ": " + p.what + "\n";
+    return text;
+}
+
+TEST(EngineProfiles, WithoutFilesTheBuiltInEnginesStand) {
+    const EngineSettings settings = Read("");
+    EXPECT_EQ(settings.engines, BuiltInEngines());
+    EXPECT_EQ(settings.proxy.kind, ProxySetting::None);
+    EXPECT_TRUE(settings.problems.empty());
+    for (const EngineProfile& e : settings.engines)
+        EXPECT_EQ(e.Request(), RequestOptions{}) << "today's request bytes: " << e.name;
+}
+
+TEST(EngineProfiles, EveryKeyReplacesItsPartOfTheProfile) {
+    const EngineSettings settings = Read("; a search API in the Google column\n"
+                                         "[google]\n"
+                                         "Address = https://api.example/s?k={keyword}&exact={quote}\n"
+                                         "SkipFrom=\n"
+                                         "SkipTo=\n"
+                                         "CountFrom=\" of \"\n"
+                                         "countto='</b>'\n"
+                                         "PauseMs=250\n"
+                                         "JitterMs=50\n"
+                                         "UserAgent=Tester/1.0 (test)\n"
+                                         "Header2=Accept-Language: de\n"
+                                         "Header1=X-Api-Key: k1\n"
+                                         "[Network]\n"
+                                         "Proxy=socks5://127.0.0.1:1080\n");
+    ASSERT_TRUE(settings.problems.empty()) << Problems(settings);
+    const EngineProfile& g = settings.engines[0];
+    EXPECT_EQ(EngineAddress(g, true, "a b"), "https://api.example/s?k=a+b&exact=%22");
+    EXPECT_EQ(g.skipFrom, "");
+    EXPECT_EQ(g.skipTo, "");
+    EXPECT_EQ(g.countFrom, " of ");
+    EXPECT_EQ(g.countTo, "</b>");
+    EXPECT_EQ(g.pauseMs, 250);
+    EXPECT_EQ(g.jitterMs, 50);
+    EXPECT_EQ(g.Request().userAgent, "Tester/1.0 (test)");
+    EXPECT_EQ(g.Request().extraHeaders, (std::vector<std::string>{"X-Api-Key: k1", "Accept-Language: de"}));
+    EXPECT_EQ(CutCount(g, "<font size=-1>Results 1 of <b>9</b>"), "<b>9");
+    EXPECT_EQ(settings.engines[1], BuiltInEngines()[1]);
+    EXPECT_EQ(settings.engines[2], BuiltInEngines()[2]);
+    EXPECT_EQ(settings.proxy.kind, ProxySetting::Socks5);
+    EXPECT_EQ(settings.proxy.host, "127.0.0.1");
+    EXPECT_EQ(settings.proxy.port, 1080);
+}
+
+TEST(EngineProfiles, TheUsersFileGoesKeyByKeyOverTheProgramFolders) {
+    const EngineSettings settings = Read("[Yahoo]\nCountFrom=<count>\nCountTo=</count>\nHeader1=X-A: 1\n"
+                                         "[Network]\nProxy=http://127.0.0.1:3128\n",
+                                         "[YAHOO]\ncountTO=</n>\nHeader1=\nHeader2=X-B: 2\n[Network]\nProxy=\n");
+    ASSERT_TRUE(settings.problems.empty()) << Problems(settings);
+    const EngineProfile& y = settings.engines[1];
+    EXPECT_EQ(y.countFrom, "<count>");
+    EXPECT_EQ(y.countTo, "</n>");
+    EXPECT_EQ(y.Request().extraHeaders, std::vector<std::string>{"X-B: 2"});
+    EXPECT_EQ(y.address, BuiltInEngines()[1].address);
+    EXPECT_EQ(settings.proxy.kind, ProxySetting::None) << "an empty Proxy goes back to direct connections";
+}
+
+TEST(EngineProfiles, ALineThatCannotBeUsedIsReportedWithItsLineAndChangesNothingElse) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[Bing]", "unknown section [Bing]"},
+        {"Adress=http://x/{keyword}", "unknown key \"Adress\""},
+        {"Address=http://example.com/search?q=golf", "{keyword}"},
+        {"Address=ftp://example.com/{keyword}", "http:// or https://"},
+        {"Address=example.com/{keyword}", "http:// or https://"},
+        {"Address=http:///{keyword}", "host"},
+        {"CountFrom=", "CountFrom is empty"},
+        {"CountTo=\"\"", "CountTo is empty"},
+        {"PauseMs=soon", "PauseMs is not a number"},
+        {"PauseMs=-5", "PauseMs is not a number"},
+        {"JitterMs=1.5", "JitterMs is not a number"},
+        {"PauseMs=99999999999", "PauseMs is not a number"},
+        {"Header3=Host: evil.example", "Header3"},
+        {"Header4=Transfer-Encoding: chunked", "Header4"},
+        {"Header5=no colon", "Header5"},
+        {"Header10=X-Ten: 10", "unknown key \"Header10\""},
+        {"Address", "has no \"=\""},
+        {"UserAgent=Again/2", "UserAgent stands twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // The bad line is line 3; the lines around it still apply.
+        const std::string text = std::string("[Google]\nUserAgent=Before/1\n") + c.line + "\nHeader9=X-After: 1\n";
+        const EngineSettings settings = Read(text);
+        ASSERT_EQ(settings.problems.size(), 1u) << Problems(settings);
+        EXPECT_EQ(settings.problems[0].file, "/opt/tarnwick/engines.ini");
+        EXPECT_EQ(settings.problems[0].line, 3);
+        EXPECT_NE(settings.problems[0].what.find(c.reason), std::string::npos) << settings.problems[0].what;
+        EngineProfile expected = BuiltInEngines()[0];
+        expected.userAgent = "Before/1";
+        if (std::string_view(c.line) != "[Bing]")
+            expected.headers[8] = "X-After: 1";
+        EXPECT_EQ(settings.engines[0], expected);
+    }
+}
+
+TEST(EngineProfiles, NetworkAndPlacementProblems) {
+    const EngineSettings settings = Read("Stray=1\n[Network]\nProxy=ftp://127.0.0.1:21\nTimeout=5\n[Google]\n"
+                                         "CountTo=</i>\n[google]\nCountTo=</u>\n",
+                                         "[Network]\nProxy=socks5://127.0.0.1:0\n");
+    ASSERT_EQ(settings.problems.size(), 5u) << Problems(settings);
+    EXPECT_EQ(settings.problems[0].line, 1);
+    EXPECT_NE(settings.problems[0].what.find("before any section"), std::string::npos);
+    EXPECT_EQ(settings.problems[1].line, 3);
+    EXPECT_NE(settings.problems[1].what.find("Proxy"), std::string::npos);
+    EXPECT_EQ(settings.problems[2].line, 4);
+    EXPECT_NE(settings.problems[2].what.find("Timeout"), std::string::npos);
+    EXPECT_EQ(settings.problems[3].line, 7);
+    EXPECT_NE(settings.problems[3].what.find("stands twice"), std::string::npos);
+    EXPECT_EQ(settings.problems[4].file, "/home/u/.config/tarnwick/engines.ini");
+    EXPECT_EQ(settings.problems[4].line, 2);
+    EXPECT_EQ(settings.engines[0].countTo, "</i>") << "only the first [Google] counts";
+    EXPECT_EQ(settings.proxy.kind, ProxySetting::None);
+}
+
+TEST(EngineProfiles, TheMessageNamesFileLineAndReasonOfEach) {
+    const std::string message =
+        EngineProblemsMessage({{"/opt/tarnwick/engines.ini", 3, "CountFrom is empty"}, {"/u/engines.ini", 9, "x"}});
+    EXPECT_NE(message.find("\n/opt/tarnwick/engines.ini, line 3: CountFrom is empty"), std::string::npos) << message;
+    EXPECT_NE(message.find("\n/u/engines.ini, line 9: x"), std::string::npos) << message;
+    std::vector<ProfileProblem> many(25, {"f", 1, "bad"});
+    EXPECT_NE(EngineProblemsMessage(many).find("and 5 more"), std::string::npos);
+}
+
+} // namespace
+} // namespace tw
