@@ -99,22 +99,25 @@ ExclusiveFile::ExclusiveFile(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0)
         throw OpenError("cannot create " + path + ": " + std::strerror(errno));
-    // Locked before it is emptied: another holder's page stays intact.
+    // Locked before anything else: another holder's page stays intact.
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
-        Close();
+        // Not ours: closed without Close, which would cut the holder's page.
+        ::close(fd_);
+        fd_ = -1;
         throw OpenError("cannot create " + path + ": " + std::strerror(e));
-    }
-    if (::ftruncate(fd_, 0) != 0) {
-        const int e = errno;
-        Close();
-        throw OpenError("cannot empty " + path + ": " + std::strerror(e));
     }
 }
 
+// The old page is not cut to nothing at the start: ext4 writes a file back
+// to disk when it is closed after such a cut (it guards against the lost
+// contents of a file replaced in place), which cost a disk write and a wait
+// for every download. The new body is written over the old one from the
+// start instead, and the file is cut to the body's length when it is closed;
+// while it is open, what it holds is read through written_.
 void ExclusiveFile::Write(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
+        const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(written_));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -122,19 +125,16 @@ void ExclusiveFile::Write(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::size_t>(n);
     }
 }
 
 void ExclusiveFile::Empty() {
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0)
-        throw std::runtime_error("cannot empty " + path_ + ": " + std::strerror(errno));
+    written_ = 0;
 }
 
 std::string ExclusiveFile::ReadAll() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::string bytes(written_, '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
@@ -151,8 +151,12 @@ std::string ExclusiveFile::ReadAll() const {
 }
 
 void ExclusiveFile::Close() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && static_cast<std::size_t>(st.st_size) > written_)
+            (void)!::ftruncate(fd_, static_cast<off_t>(written_));
         ::close(fd_);
+    }
     fd_ = -1;
 }
 

@@ -15,6 +15,8 @@ class ExclusiveFile {
 public:
     // Opens or creates path and empties it; throws OpenError when the file
     // cannot be created, is held by someone else, or cannot be emptied.
+    // What it holds is what was written since it was last emptied: on disk
+    // exactly so once it is closed.
     explicit ExclusiveFile(const std::string& path);
     ~ExclusiveFile();
     ExclusiveFile(const ExclusiveFile&) = delete;
@@ -40,6 +42,9 @@ private:
     void* handle_ = nullptr;
 #else
     int fd_ = -1;
+    // Bytes written since the file was last emptied; the file is cut to
+    // this length when it is closed.
+    std::size_t written_ = 0;
 #endif
 };
 
