@@ -73,11 +73,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
     SetUpTable();
     Wire();
+    WireTableMenu();
     RunHandler("FormCreate", [this] { FormCreate(); });
     RunHandler("LoadEngineProfiles", [this] { LoadEngineProfiles(); });
 }
 
 TfrmMain::~TfrmMain() {
+    // The table view goes first, while the rows are still there: an in-place
+    // edit still open is committed into them, not into freed memory.
+    delete ui_->lvwItems;
+    ui_->lvwItems = nullptr;
     SetOnHandlersDone(nullptr);
     if (frmMain == this)
         frmMain = nullptr;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TfrmMain;
@@ -20,6 +21,7 @@ class TfrmMain;
 namespace tw {
 
 class KeywordTableModel;
+class KeywordTableMenu;
 namespace test {
 class WindowDriver;
 }
@@ -68,6 +70,20 @@ private:
     void ImportKeywordFile(const std::string& path);
     void UpdateRowCount(RowCountStyle style) { Items.UpdateRowCount(style); }
 
+    // The table's context menu, its keys and files dropped on the window
+    // (FMainTableMenu.cpp).
+    void actCopyClick();
+    void actCopyKeywordsClick();
+    void actOpenResultsClick();
+    void actRemoveDuplicatesClick();
+    void actTickDuplicatesClick();
+    void actTickContainingClick();
+    void FormDropFiles(const std::vector<std::string>& paths);
+    // Appends the rows of a results file; a file that cannot be read or parsed
+    // is named in a message and leaves the table as it was.
+    void OpenResults(const std::string& path);
+    void WireTableMenu();
+
     void SetUpTable();
     void Wire();
     void PlaceLink2();
@@ -113,6 +129,9 @@ private:
     // The rows behind lvwItems.
     KeywordTable Items;
     KeywordTableModel* itemsModel_ = nullptr;
+    KeywordTableMenu* pmnItems_ = nullptr;
+    // The open dialog of "Open results…" starts where the last one was opened.
+    std::string openResultsFolder_;
 
     std::unique_ptr<PageFetcher> fetcher_;
     // Downloads never overlap: every action that downloads holds a scope of

@@ -1,4 +1,5 @@
 // CSV export of 1,000,000 rows, beside one fwrite of the same bytes.
+#include "bench/ResultRows.h"
 #include "table/ResultsFile.h"
 #include "table/core/CsvExport.h"
 #include "table/core/KeywordTable.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+constexpr int kRows = tw::bench::kResultRows;
 
 QTemporaryDir& Dir() {
     static QTemporaryDir dir;
@@ -19,20 +20,7 @@ QTemporaryDir& Dir() {
 }
 
 const tw::KeywordTable& Rows() {
-    static const tw::KeywordTable table = [] {
-        std::vector<tw::KeywordRow> rows;
-        rows.reserve(kRows);
-        for (int i = 0; i < kRows; ++i) {
-            auto row = tw::KeywordTable::MakeRow(i + 1, "keyword phrase " + std::to_string(i), "12,345");
-            row.SetCell(3, "1,234,567");
-            row.SetCell(4, "98,765");
-            row.SetCell(5, "4,321");
-            rows.push_back(std::move(row));
-        }
-        tw::KeywordTable t;
-        t.AppendRows(std::move(rows));
-        return t;
-    }();
+    static const tw::KeywordTable table = tw::bench::MakeResultRows();
     return table;
 }
 

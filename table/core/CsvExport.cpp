@@ -1,5 +1,7 @@
 #include "table/core/CsvExport.h"
 
+#include "table/core/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -119,16 +121,8 @@ std::string CsvText(const KeywordTable& table) {
 
 std::string WithCsvExtension(std::string_view path) {
     std::string result(path);
-    constexpr std::string_view ext = ".csv";
-    bool hasExt = path.size() >= ext.size();
-    for (std::size_t i = 0; hasExt && i < ext.size(); ++i) {
-        char c = path[path.size() - ext.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        hasExt = c == ext[i];
-    }
-    if (!hasExt)
-        result.append(ext);
+    if (!EndsWithIgnoringAsciiCase(path, ".csv"))
+        result.append(".csv");
     return result;
 }
 

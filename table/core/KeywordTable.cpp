@@ -490,6 +490,15 @@ void KeywordTable::SetAllChecked(bool checked) {
         listener_->CellsChanged(0, RowCount() - 1, 0, 0);
 }
 
+void KeywordTable::SetRowsChecked(const std::vector<int>& rows, bool checked) {
+    if (rows.empty())
+        return;
+    for (int row : rows)
+        rows_.SetCheckedAt(Checked(row), checked);
+    if (listener_)
+        listener_->CellsChanged(rows.front(), rows.back(), 0, 0);
+}
+
 void KeywordTable::DeleteRow(int row) {
     Checked(row);
     if (listener_)
@@ -546,6 +555,26 @@ void KeywordTable::DeleteCheckedRows() {
     PositionsChanged();
     rows_.CompactIfWasteful();
     RowsRemoved();
+}
+
+void KeywordTable::DeleteRows(const std::vector<int>& rows) {
+    if (rows.empty())
+        return;
+    // The one-pass removal goes by check marks: for its length they mark
+    // exactly the rows to go, and the rows that stay get theirs back after.
+    std::vector<RowId> tickedAndKept;
+    std::vector<bool> doomed(static_cast<std::size_t>(RowCount()), false);
+    for (int row : rows)
+        doomed[static_cast<std::size_t>(Checked(row))] = true;
+    for (int row = 0; row < RowCount(); ++row) {
+        if (!doomed[static_cast<std::size_t>(row)] && rows_.CheckedAt(row))
+            tickedAndKept.push_back(IdAt(row));
+        rows_.SetCheckedAt(row, doomed[static_cast<std::size_t>(row)]);
+    }
+    DeleteCheckedRows();
+    for (RowId id : tickedAndKept)
+        if (const auto row = PositionOf(id))
+            rows_.SetCheckedAt(*row, true);
 }
 
 void KeywordTable::ClearRows() {

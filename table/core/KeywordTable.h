@@ -160,11 +160,17 @@ public:
     void SetRowChecked(int row, bool checked);
     // Sets every check mark with one ranged notification.
     void SetAllChecked(bool checked);
+    // Sets the check marks of the rows at the given positions (ascending)
+    // with one ranged notification; other rows keep theirs.
+    void SetRowsChecked(const std::vector<int>& rows, bool checked);
 
     void DeleteRow(int row);
     // Deletes every checked row, as walking from the last position down with
     // DeleteRow would, but in one pass.
     void DeleteCheckedRows();
+    // Deletes the rows at the given positions (ascending), whatever their
+    // check marks.
+    void DeleteRows(const std::vector<int>& rows);
     void ClearRows();
 
     // The row at a position, looking into the table's storage.

@@ -125,7 +125,8 @@ TEST_F(MainWindowTest, TableHasSixFixedColumnsAndReactsToHeadingsOnlyWhileColumn
         EXPECT_EQ(header->sectionSize(c), widths[c]);
     }
     EXPECT_TRUE(lvwItems->showGrid());
-    EXPECT_EQ(lvwItems->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows are selected with Shift and Ctrl, for copying.
+    EXPECT_EQ(lvwItems->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(lvwItems->font().family(), "Arial");
     EXPECT_EQ(lvwItems->font().pixelSize(), 14);
     EXPECT_EQ(lvwItems->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);

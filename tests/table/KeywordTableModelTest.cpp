@@ -31,6 +31,22 @@ TEST(KeywordTableModelTest, NotificationsStayConsistent) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST(KeywordTableModelTest, DeletingGivenRowsStaysConsistentForFewAndManyRuns) {
+    KeywordTable table;
+    KeywordTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int i = 0; i < 100; ++i)
+        table.AddKeywordRow(i + 1, "k", "");
+    table.SetRowsChecked({3, 50, 99}, true);
+    table.DeleteRows({0, 1, 2, 10, 98, 99});
+    EXPECT_EQ(model.rowCount(), 94);
+    std::vector<int> everyOther;
+    for (int r = 0; r < table.RowCount(); r += 2)
+        everyOther.push_back(r);
+    table.DeleteRows(everyOther);
+    EXPECT_EQ(model.rowCount(), 47);
+}
+
 // Delete Selected tells the view one ranged removal per run of checked rows
 // while there are few runs, and resets it once when the marks are scattered,
 // rather than a removal for every row. Either way the tester finds the

@@ -1,6 +1,7 @@
 #include "tests/fuzz/KeywordListCheck.h"
 #include "tests/fuzz/NumbersCheck.h"
 #include "tests/fuzz/Replay.h"
+#include "tests/fuzz/ResultsFileCheck.h"
 
 namespace tw::fuzz {
 namespace {
@@ -11,6 +12,10 @@ TEST(FuzzSeeds, KeywordList) {
 
 TEST(FuzzSeeds, Numbers) {
     ReplayCorpus(kNumbersTarget);
+}
+
+TEST(FuzzSeeds, ResultsFile) {
+    ReplayCorpus(kResultsFileTarget);
 }
 
 } // namespace

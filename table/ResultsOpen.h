@@ -1,0 +1,21 @@
+#pragma once
+
+#include "table/core/KeywordTable.h"
+
+#include <string>
+
+namespace tw {
+
+struct OpenResultsOutcome {
+    enum Status { NoFile, Unreadable, Broken, Opened } status = NoFile;
+    // Unreadable and Broken: the text for the information message.
+    std::string message;
+    int rows = 0;
+};
+
+// Appends the rows of a results file to the table, every cell as it stands in
+// the file. The file is read and parsed whole first: a file that cannot be
+// read, or has a line that does not parse, leaves the table as it was.
+OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path);
+
+} // namespace tw

@@ -1,0 +1,335 @@
+#include "tests/app/TableFixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+namespace tw {
+namespace {
+
+using test::Cells;
+
+const char* const kDeleteSelected = "Are you sure do you want to delete the selected keywords?";
+
+class TableMenuTest : public test::TableWindowTest {
+protected:
+    void SetUp() override {
+        TableWindowTest::SetUp();
+        // Keys reach the window's shortcuts only while it is the active window.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QTableView* View() { return Driver().Find<QTableView>("lvwItems"); }
+    QMenu* Menu() { return window->findChild<QMenu*>(QStringLiteral("pmnItems")); }
+
+    // A click on a row's Keywords cell, with the modifiers held.
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QRect cell = View()->visualRect(View()->model()->index(row, 1));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    void Key(QKeySequence keys) {
+        // A dialog that has just closed may have left the window inactive.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        View()->setFocus();
+        QTest::keySequence(window.get(), keys);
+    }
+    // Opens the menu with Shift+F10 and picks an entry by its accelerator.
+    void Choose(char accelerator) {
+        Key(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+        QMenu* menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, accelerator);
+        EXPECT_FALSE(menu->isVisible());
+    }
+    void SetKeywords(const Cells& keywords) {
+        for (const auto& k : keywords)
+            Items().AddKeywordRow(Items().RowCount() + 1, k, "");
+    }
+    std::vector<bool> Ticks() {
+        std::vector<bool> ticks;
+        for (int r = 0; r < Items().RowCount(); ++r)
+            ticks.push_back(Items().IsRowChecked(r));
+        return ticks;
+    }
+    static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+};
+
+TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) {
+    AddRows(2);
+    for (QKeySequence keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        Key(keys);
+        QMenu* menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible()) << keys.toString().toStdString();
+        QStringList texts;
+        QList<QChar> accelerators;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            texts << action->text();
+            const auto amp = action->text().indexOf('&');
+            ASSERT_GE(amp, 0) << action->text().toStdString();
+            accelerators << action->text().at(amp + 1).toLower();
+        }
+        EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
+                                      "Tick &duplicate keywords", "&Tick rows containing…"}));
+        for (QChar a : accelerators)
+            EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
+        menu->close();
+    }
+}
+
+TEST_F(TableMenuTest, CopyGivesTheSelectedRowsAsTabbedLinesInDisplayOrder) {
+    SetKeywords({"golf", "two\nlines", "soccer", "tennis"});
+    Items().SetCell(2, 3, "1,234");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ClickRow(2);
+    ClickRow(0, Qt::ControlModifier);
+    Key(QKeySequence::Copy);
+    EXPECT_EQ(Clipboard(), "1\tgolf\t\t\t\t\n3\tsoccer\t\t1,234\t\t\n");
+
+    ClickRow(3, Qt::ShiftModifier);
+    Choose('k');
+    EXPECT_EQ(Clipboard(), "golf\ntwo\nlines\nsoccer\ntennis\n");
+
+    ClickRow(1);
+    Choose('c');
+    EXPECT_EQ(Clipboard(), "2\t\"two\nlines\"\t\t\t\t\n");
+}
+
+TEST_F(TableMenuTest, SelectAllKeySelectsRowsAndLeavesCheckMarks) {
+    AddRows(3);
+    Items().SetRowChecked(1, true);
+    Key(QKeySequence::SelectAll);
+    EXPECT_EQ(View()->selectionModel()->selectedRows().size(), 3);
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false}));
+    Key(QKeySequence::Copy);
+    EXPECT_EQ(Clipboard(), "1\tk1\t\t\t\t\n2\tk2\t\t\t\t\n3\tk3\t\t\t\t\n");
+}
+
+TEST_F(TableMenuTest, DeleteKeyAsksTheDeleteSelectedQuestionForTheTickedRows) {
+    AddRows(4);
+    Items().SetRowChecked(1, true);
+    Items().SetRowChecked(2, true);
+    ClickRow(0);
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Key(QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(MessagesShown(), Cells{kDeleteSelected});
+    EXPECT_EQ(Column(0), (Cells{"1", "4"}));
+    EXPECT_EQ(CountText(), "2 items listed");
+
+    // While a No is edited in place, Delete belongs to the editor. The window
+    // is then closed with the editor still open: the edit must land in the
+    // rows while they still exist.
+    Items().SetRowChecked(0, true);
+    View()->edit(View()->model()->index(0, 0));
+    auto* editor = View()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(MessagesShown().size(), 1u);
+    window.reset();
+}
+
+TEST_F(TableMenuTest, RemoveDuplicatesSaysHowManyGoAndKeepsTheFirst) {
+    SetKeywords({"golf", "soccer", " golf ", "golf", "Golf"});
+    Items().SetRowChecked(1, true);
+    Items().SetRowChecked(3, true);
+
+    MessageBoxSeam::SetNextAnswer(mrCancel);
+    Choose('r');
+    EXPECT_EQ(Items().RowCount(), 5);
+    EXPECT_EQ(CountText(), "5 items listed");
+
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Choose('r');
+    EXPECT_EQ(MessagesShown(), (Cells{"2 rows repeat the keyword of an earlier row. Do you want to delete them?",
+                                      "2 rows repeat the keyword of an earlier row. Do you want to delete them?"}));
+    ASSERT_EQ(MessageBoxSeam::History().size(), 2u);
+    EXPECT_EQ(MessageBoxSeam::History()[1].buttons, mbOkCancel);
+    EXPECT_EQ(Column(0), (Cells{"1", "2", "5"}));
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(CountText(), "3 items listed");
+
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Choose('r');
+    ASSERT_EQ(MessagesShown().size(), 3u);
+    EXPECT_EQ(MessagesShown()[2], "There are no duplicate keywords.");
+    EXPECT_EQ(Items().RowCount(), 3);
+}
+
+TEST_F(TableMenuTest, TickDuplicatesTicksThemAndLeavesTheOtherMarks) {
+    SetKeywords({"golf", "soccer", "golf", "tennis", "soccer "});
+    Items().SetRowChecked(3, true);
+    Choose('d');
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, true, true, true}));
+    EXPECT_EQ(Items().RowCount(), 5);
+    EXPECT_TRUE(MessagesShown().empty());
+}
+
+TEST_F(TableMenuTest, TickRowsContainingAsksForTheTextThroughItsDialog) {
+    SetKeywords({"Golf clubs", "soccer", "mini GOLF", "tennis"});
+    Items().SetRowChecked(3, true);
+
+    test::DialogDriver refuse([](test::DialogDriver& d) {
+        MessageBoxSeam::SetNextAnswer(mrOk);
+        d.Click("btnOk");
+        EXPECT_EQ(MessagesShown(), Cells{"Please type the text that the keywords contain."});
+        d.Click("btnCancel");
+    });
+    Choose('t');
+    EXPECT_TRUE(refuse.Ran());
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false, true}));
+
+    test::DialogDriver golf([](test::DialogDriver& d) {
+        EXPECT_EQ(d.Dialog().windowTitle(), "Tick Rows");
+        d.Type("edtTickFilter", "golf");
+        d.Key("edtTickFilter", Qt::Key_Return);
+    });
+    Choose('t');
+    EXPECT_TRUE(golf.Ran());
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, true, true}));
+
+    test::DialogDriver none([](test::DialogDriver& d) {
+        d.Type("edtTickFilter", "cricket");
+        MessageBoxSeam::SetNextAnswer(mrOk);
+        d.Click("btnOk");
+    });
+    Choose('t');
+    EXPECT_EQ(MessagesShown(),
+              (Cells{"Please type the text that the keywords contain.", "No keyword contains \"cricket\"."}));
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, true, true}));
+}
+
+TEST_F(TableMenuTest, SavedResultsOpenAgainCellForCell) {
+    SetKeywords({"golf", "say \"hi\", all", "two\r\nlines"});
+    Items().SetCell(0, 2, "1,200");
+    Items().SetCell(1, 3, "5");
+    Items().SetCell(2, 0, "edited");
+    ClickHeading(1);
+    const std::string path = folder.Path("results.csv");
+    FileDialogSeam::SetNextAnswer(path);
+    Click("btnSaveResults");
+    std::vector<Cells> saved;
+    for (int c = 0; c < 6; ++c)
+        saved.push_back(Column(c));
+
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Click("bsSkinButton4");
+    Items().AddKeywordRow(9, "kept", "");
+    FileDialogSeam::SetNextAnswer(path);
+    Choose('o');
+    const auto& request = FileDialogSeam::LastRequest();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->kind, FileDialogRequest::Open);
+    EXPECT_EQ(request->filter, "CSV files (*.csv)|*.csv");
+    EXPECT_EQ(request->folder, ProgramFolder());
+    ASSERT_EQ(Items().RowCount(), 4);
+    EXPECT_EQ(Items().GetCell(0, 1), "kept");
+    for (int c = 0; c < 6; ++c) {
+        Cells opened = Column(c);
+        opened.erase(opened.begin());
+        EXPECT_EQ(opened, saved[c]) << c;
+    }
+    EXPECT_EQ(CountText(), "4 items listed");
+    EXPECT_EQ(MessagesShown(), Cells{"Are you sure do you want to delete all?"});
+
+    // The next dialog starts where the last file was opened.
+    FileDialogSeam::SetNextAnswer(std::nullopt);
+    Choose('o');
+    EXPECT_EQ(FileDialogSeam::LastRequest()->folder, folder.Folder());
+    EXPECT_EQ(Items().RowCount(), 4);
+}
+
+TEST_F(TableMenuTest, ABrokenResultsFileIsNamedWithItsLineAndChangesNothing) {
+    AddRows(2);
+    Items().SetRowChecked(0, true);
+    const std::string path = folder.Write("broken.csv", "No,Keywords,Searches,Google,Yahoo,Msn\r\n"
+                                                        "1,a,,,,\r\n"
+                                                        "2,\"b\"x,,,,\r\n");
+    FileDialogSeam::SetNextAnswer(path);
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Choose('o');
+    EXPECT_EQ(MessagesShown(), Cells{"The file \"" + path +
+                                     "\" could not be read: line 3 has text after the closing double quote of "
+                                     "a field."});
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2"}));
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(CountText(), "0 item listed");
+}
+
+class TableDropTest : public TableMenuTest {
+protected:
+    // Drags files over the table and drops them, as a file manager does; what
+    // the window made of the drag.
+    bool Drop(const std::vector<std::string>& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const auto& p : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        data.setUrls(urls);
+        const QPointF at = View()->mapTo(window.get(), View()->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        // The files are taken once the drop is over.
+        QCoreApplication::processEvents();
+        return true;
+    }
+};
+
+TEST_F(TableDropTest, FilesAreTakenInTheOrderGiven) {
+    AddRows(3);
+    const std::string list = folder.Write("list.txt", "a\r\n\r\nb");
+    const std::string results = folder.Write("Results.CSV", "1,x,10,,,\n7,y,,,,\n");
+    ASSERT_TRUE(Drop({list, results}));
+    // The list replaced the rows, numbered on from 3; the results were appended.
+    EXPECT_EQ(Column(0), (Cells{"4", "5", "6", "1", "7"}));
+    EXPECT_EQ(Column(1), (Cells{"a", "", "b", "x", "y"}));
+    EXPECT_EQ(CountText(), "5 items listed");
+
+    ASSERT_TRUE(Drop({results, list}));
+    EXPECT_EQ(Column(1), (Cells{"a", "", "b"}));
+    EXPECT_EQ(Column(0), (Cells{"8", "9", "10"}));
+    EXPECT_EQ(CountText(), "Total: 3");
+    EXPECT_TRUE(MessagesShown().empty());
+}
+
+TEST_F(TableDropTest, ABrokenFileIsNamedAndTheNextOneIsStillTaken) {
+    const std::string broken = folder.Write("broken.csv", "1,a,,,,\n2,b\n");
+    const std::string good = folder.Write("good.csv", "3,c,,,,\n");
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    ASSERT_TRUE(Drop({broken, good}));
+    EXPECT_EQ(MessagesShown(), Cells{"The file \"" + broken + "\" could not be read: line 2 has 2 fields, not 6."});
+    EXPECT_EQ(Column(1), Cells{"c"});
+}
+
+TEST_F(TableDropTest, ADragWithAnyOtherFileIsRefused) {
+    const std::string list = folder.Write("list.txt", "a\n");
+    const std::string picture = folder.Write("banner.gif", "GIF89a");
+    EXPECT_FALSE(Drop({list, picture}));
+    QMimeData text;
+    text.setText(QStringLiteral("golf"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Items().RowCount(), 0);
+}
+
+} // namespace
+} // namespace tw

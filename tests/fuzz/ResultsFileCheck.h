@@ -1,0 +1,56 @@
+#pragma once
+
+// The results reader on any bytes: either rows of six cells that the program
+// saves and reads back unchanged, or a line within the input and a reason,
+// with no rows.
+#include "table/core/CsvExport.h"
+#include "table/core/ResultsReader.h"
+#include "tests/fuzz/Harness.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tw::fuzz {
+
+inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
+    ResultsReading read;
+    {
+        auto scope = meter.Measure();
+        read = ReadResults(input);
+    }
+    if (!read.Ok()) {
+        const auto breaks = std::count_if(input.begin(), input.end(), [](char c) { return c == '\r' || c == '\n'; });
+        if (read.badLine < 1 || read.badLine > breaks + 1)
+            return "bad line " + std::to_string(read.badLine) + " outside the input";
+        if (read.problem.empty())
+            return "a bad line without a reason";
+        if (!read.rows.empty())
+            return "rows beside a bad line";
+        return {};
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : read.rows) {
+        cells.emplace_back();
+        for (int c = 0; c < KeywordRow::kColumns; ++c)
+            cells.back().emplace_back(row.Cell(c));
+    }
+    KeywordTable table;
+    table.AppendRows(std::move(read.rows));
+    const ResultsReading again = ReadResults(CsvText(table));
+    if (!again.Ok())
+        return "saved rows do not read back: line " + std::to_string(again.badLine) + " " + again.problem;
+    if (again.rows.size() != cells.size())
+        return std::to_string(again.rows.size()) + " rows read back of " + std::to_string(cells.size());
+    for (std::size_t r = 0; r < cells.size(); ++r)
+        for (int c = 0; c < KeywordRow::kColumns; ++c)
+            if (again.rows[r].Cell(c) != cells[r][c])
+                return "row " + std::to_string(r) + " cell " + std::to_string(c) + " differs when read back";
+    return {};
+}
+
+// Six commas and a break make a row: the rows themselves set the multiple.
+inline const Target kResultsFileTarget{
+    "results_file", CheckResultsFile, {.bytesPerInputByte = 4 * sizeof(KeywordRow) + 64}};
+
+} // namespace tw::fuzz
