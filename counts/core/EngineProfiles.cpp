@@ -1,9 +1,11 @@
 #include "counts/core/EngineProfiles.h"
 
 #include "base/IniFile.h"
+#include "web/core/Ascii.h"
 
 #include <cctype>
 #include <charconv>
+#include <unordered_set>
 
 namespace tw {
 
@@ -51,21 +53,19 @@ public:
     FileReader(EngineSettings& settings, const std::string& fileName) : settings_(settings), file_(fileName) {}
 
     void Read(const IniFile& ini) {
-        std::vector<std::string> seenSections;
+        // Folded names in a set: a file of thousands of keys must not compare
+        // each with every earlier one (IniFile::SameName folds ASCII letters).
+        std::unordered_set<std::string> seenSections;
         for (const IniFile::Section& section : ini.Sections()) {
             if (section.line == 0) {
                 for (const IniFile::Key& key : section.keys)
                     Problem(key.line, Quoted(key.name) + " stands before any section");
                 continue;
             }
-            bool repeated = false;
-            for (const std::string& seen : seenSections)
-                repeated = repeated || IniFile::SameName(seen, section.name);
-            if (repeated) {
+            if (!seenSections.insert(FoldedAscii(section.name)).second) {
                 Problem(section.line, "[" + section.name + "] stands twice; only the first one counts");
                 continue;
             }
-            seenSections.push_back(section.name);
             ReadSection(section);
         }
     }
@@ -84,16 +84,12 @@ private:
                     "unknown section [" + section.name + "]; the sections are [Google], [Yahoo], [Msn] and [Network]");
             return;
         }
-        std::vector<std::string> seenKeys;
+        std::unordered_set<std::string> seenKeys;
         for (const IniFile::Key& key : section.keys) {
-            bool repeated = false;
-            for (const std::string& seen : seenKeys)
-                repeated = repeated || IniFile::SameName(seen, key.name);
-            if (repeated) {
+            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
                 Problem(key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
                 continue;
             }
-            seenKeys.push_back(key.name);
             if (!key.hasValue) {
                 Problem(key.line, Quoted(key.name) + " has no \"=\"");
                 continue;

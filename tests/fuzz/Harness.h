@@ -116,15 +116,20 @@ struct Target {
     Bounds bounds;
 };
 
+// Whether Run holds a check to its deadline. The fuzzers do; the normal tests
+// that replay the corpora do not, since a test must not fail because the
+// machine is slow or busy (and under Wine the clock is the wall's).
+enum class Deadline { Checked, Ignored };
+
 // The check's own verdict, then the bounds on what its measured scopes took.
-inline std::string Run(const Target& target, std::string_view input) {
+inline std::string Run(const Target& target, std::string_view input, Deadline deadlineCheck = Deadline::Checked) {
     Meter meter;
     std::string failure = target.check(input, meter);
     if (!failure.empty())
         return failure;
     const double size = static_cast<double>(input.size());
     const double deadline = target.bounds.fixedSeconds + target.bounds.secondsPerInputByte * size;
-    if (meter.Seconds() > deadline)
+    if (deadlineCheck == Deadline::Checked && meter.Seconds() > deadline)
         return "took " + std::to_string(meter.Seconds()) + " s of CPU time for " + std::to_string(input.size()) +
                " bytes (deadline " + std::to_string(deadline) + " s)";
     const long long allowed =

@@ -2,7 +2,8 @@
 
 // Replays a fuzz target's seed corpus in the normal tests, without libFuzzer,
 // so that every seed and every input that once found a fault keeps passing
-// (also in the Windows build of the core tests).
+// (also in the Windows build of the core tests). Time is the fuzzers' and the
+// benchmarks' to judge: a replay checks results and memory, not speed.
 #include "tests/fuzz/Harness.h"
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ inline void ReplayCorpus(const Target& target) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(Run(target, bytes), "") << entry.path();
+        EXPECT_EQ(Run(target, bytes, Deadline::Ignored), "") << entry.path();
         ++replayed;
     }
     EXPECT_GT(replayed, 0) << "no seeds in " << folder;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The engine profile files over any bytes: whatever a file says, every engine
+// keeps a usable profile (an http or https address that holds {keyword} and
+// builds to one, both count markers, pauses in range, headers and agent that
+// cannot split a request), every problem names a line of the file, and a
+// file of many keys or sections costs time in proportion to its size.
+#include "counts/core/EngineProfiles.h"
+#include "tests/fuzz/Harness.h"
+#include "web/core/Request.h"
+
+#include <algorithm>
+
+namespace tw::fuzz {
+
+inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
+    EngineSettings settings;
+    std::string message;
+    {
+        auto scope = meter.Measure();
+        ApplyEngineFile(settings, "engines.ini", input);
+        message = EngineProblemsMessage(settings.problems);
+    }
+    const long long lines = static_cast<long long>(std::count(input.begin(), input.end(), '\n')) + 1;
+    for (const ProfileProblem& p : settings.problems) {
+        if (p.file != "engines.ini")
+            return "a problem names the file \"" + p.file + "\"";
+        if (p.line < 1 || p.line > lines)
+            return "a problem names line " + std::to_string(p.line) + " of " + std::to_string(lines);
+    }
+    if (!settings.problems.empty() &&
+        message.find(", line " + std::to_string(settings.problems.front().line) + ": ") == std::string::npos)
+        return "the start-up message does not name the first problem's line";
+    if (settings.engines.size() != BuiltInEngines().size())
+        return "the file changed how many engines there are";
+    for (const EngineProfile& e : settings.engines) {
+        if (e.address.find("{keyword}") == std::string::npos)
+            return e.name + "'s address lost {keyword}: " + e.address;
+        if (!ParseHttpAddress(EngineAddress(e, true, "a b")) || !ParseHttpAddress(EngineAddress(e, false, "a b")))
+            return e.name + "'s address builds to no usable address: " + e.address;
+        if (e.countFrom.empty() || e.countTo.empty())
+            return e.name + " lost a count marker";
+        if (e.pauseMs < 0 || e.jitterMs < 0 || e.pauseMs > 3600000 || e.jitterMs > 3600000)
+            return e.name + " has a pause out of range";
+        if (!CheckUserAgent(e.userAgent).empty())
+            return e.name + " has a User-Agent that could split a request";
+        for (const std::string& header : e.headers)
+            if (!header.empty() && !CheckExtraHeader(header).empty())
+                return e.name + " has a header that could split a request: " + header;
+    }
+    return {};
+}
+
+// Each line keeps its name, value and, when it is faulty, a problem with its
+// own text: a few dozen bytes of bookkeeping per input byte at the most.
+inline const Target kEngineProfilesTarget{"engine_profiles", CheckEngineProfiles, {.bytesPerInputByte = 200}};
+
+} // namespace tw::fuzz
