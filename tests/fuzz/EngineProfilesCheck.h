@@ -9,8 +9,6 @@
 #include "tests/fuzz/Harness.h"
 #include "web/core/Request.h"
 
-#include <algorithm>
-
 namespace tw::fuzz {
 
 inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
@@ -21,7 +19,11 @@ inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
         ApplyEngineFile(settings, "engines.ini", input);
         message = EngineProblemsMessage(settings.problems);
     }
-    const long long lines = static_cast<long long>(std::count(input.begin(), input.end(), '\n')) + 1;
+    // CR LF, LF and a lone CR each end a line, as the reader counts them.
+    long long lines = 1;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (input[i] == '\n' || (input[i] == '\r' && (i + 1 == input.size() || input[i + 1] != '\n')))
+            ++lines;
     for (const ProfileProblem& p : settings.problems) {
         if (p.file != "engines.ini")
             return "a problem names the file \"" + p.file + "\"";
