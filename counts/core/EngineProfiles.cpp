@@ -1,7 +1,7 @@
 #include "counts/core/EngineProfiles.h"
 
+#include "base/Ascii.h"
 #include "base/IniFile.h"
-#include "web/core/Ascii.h"
 
 #include <cctype>
 #include <charconv>

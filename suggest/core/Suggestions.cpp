@@ -1,6 +1,6 @@
 #include "suggest/core/Suggestions.h"
 
-#include "web/core/Ascii.h"
+#include "base/Ascii.h"
 #include "web/core/MarkerScanner.h"
 #include "web/core/UUtils.h"
 

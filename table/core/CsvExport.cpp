@@ -1,6 +1,6 @@
 #include "table/core/CsvExport.h"
 
-#include "table/core/AsciiCase.h"
+#include "base/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -121,7 +121,7 @@ std::string CsvText(const KeywordTable& table) {
 
 std::string WithCsvExtension(std::string_view path) {
     std::string result(path);
-    if (!EndsWithIgnoringAsciiCase(path, ".csv"))
+    if (!EndsWithNoCase(path, ".csv"))
         result.append(".csv");
     return result;
 }

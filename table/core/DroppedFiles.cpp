@@ -1,13 +1,13 @@
 #include "table/core/DroppedFiles.h"
 
-#include "table/core/AsciiCase.h"
+#include "base/Ascii.h"
 
 namespace tw {
 
 DroppedFileKind KindOfDroppedFile(std::string_view path) {
-    if (EndsWithIgnoringAsciiCase(path, ".txt"))
+    if (EndsWithNoCase(path, ".txt"))
         return DroppedFileKind::KeywordList;
-    if (EndsWithIgnoringAsciiCase(path, ".csv"))
+    if (EndsWithNoCase(path, ".csv"))
         return DroppedFileKind::Results;
     return DroppedFileKind::Other;
 }

@@ -1,6 +1,6 @@
 #include "table/core/KeywordMatch.h"
 
-#include "table/core/AsciiCase.h"
+#include "base/Ascii.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "table/core/ResultsReader.h"
 
-#include "table/core/AsciiCase.h"
+#include "base/Ascii.h"
 
 #include <array>
 #include <cstring>
@@ -147,7 +147,7 @@ private:
 
     bool IsHeading() const {
         for (int c = 0; c < kColumns; ++c)
-            if (!SameIgnoringAsciiCase(cells_[c], KeywordTable::ColumnCaption(c)))
+            if (!EqualsNoCase(cells_[c], KeywordTable::ColumnCaption(c)))
                 return false;
         return true;
     }

@@ -1,5 +1,5 @@
 #include "web/core/Proxy.h"
-#include "web/core/Ascii.h"
+#include "base/Ascii.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 #include "web/core/ReplyFraming.h"
-#include "web/core/Ascii.h"
+#include "base/Ascii.h"
 
 // The parser's inlined optional<> fields trip a false maybe-uninitialized
 // warning in GCC 12.

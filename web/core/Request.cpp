@@ -1,5 +1,5 @@
 #include "web/core/Request.h"
-#include "web/core/Ascii.h"
+#include "base/Ascii.h"
 
 #include <cctype>
 

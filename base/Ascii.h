@@ -6,6 +6,9 @@
 
 namespace tw {
 
+// ASCII letters folded to lower case; every other byte stays as it is. One
+// helper for every reader that ignores letter case (headers, markers, file
+// names, profile keys).
 inline char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -26,6 +29,10 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
         if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
     return true;
+}
+
+inline bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 } // namespace tw
