@@ -1,5 +1,7 @@
 #include "base/IniFile.h"
 
+#include "base/Ascii.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -18,19 +20,10 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 bool IniFile::SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
+    return EqualsNoCase(a, b);
 }
 
 std::string IniFile::Key::Value() const {
