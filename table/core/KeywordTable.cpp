@@ -283,8 +283,32 @@ void KeywordRows::AppendRow(std::uint64_t relativeId, const Cells& cells) {
 void KeywordRows::Add(long long number, std::string_view keyword, std::string_view searches) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    AppendRow(slots_.size(),
-              {std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches, {}, {}, {}});
+    Add(std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches);
+}
+
+void KeywordRows::Add(std::string_view number, std::string_view keyword, std::string_view searches) {
+    const std::uint64_t relativeId = slots_.size();
+    if (Inside(number) || Inside(keyword) || Inside(searches)) {
+        AppendRow(relativeId, {number, keyword, searches, {}, {}, {}});
+        return;
+    }
+    // The record written straight into the arena: imports add a million of
+    // these, and the general path's per-cell loops cost more than the copy.
+    const std::size_t most = 10 + 1 + 3 * 5 + number.size() + keyword.size() + searches.size();
+    if (used_ + most > capacity_)
+        Grow(most);
+    char* out = PutVarint(bytes_ + used_, relativeId);
+    *out++ = static_cast<char>((number.empty() ? 0 : 1) | (keyword.empty() ? 0 : 2) | (searches.empty() ? 0 : 4));
+    for (std::string_view cell : {number, keyword, searches})
+        if (!cell.empty())
+            out = PutVarint(out, cell.size());
+    for (std::string_view cell : {number, keyword, searches})
+        if (!cell.empty()) {
+            std::memcpy(out, cell.data(), cell.size());
+            out += cell.size();
+        }
+    slots_.push_back(used_);
+    used_ = static_cast<std::size_t>(out - bytes_);
 }
 
 void KeywordRows::push_back(const KeywordRow& row) {

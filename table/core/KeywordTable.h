@@ -64,12 +64,16 @@ public:
     void Reserve(std::size_t rows, std::size_t textBytes);
     // A row as KeywordTable::AddKeywordRow makes it.
     void Add(long long number, std::string_view keyword, std::string_view searches);
+    // The same with the number already written as text.
+    void Add(std::string_view number, std::string_view keyword, std::string_view searches);
     // The row's texts; its check mark and identity are not kept.
     void push_back(const KeywordRow& row);
     KeywordRow operator[](std::size_t row) const;
 
 private:
     friend class KeywordTable;
+    // Writes its records straight into the arena.
+    friend KeywordRows ImportListRows(std::string_view bytes, long long firstNumber);
     static constexpr std::uint64_t kCheckedBit = std::uint64_t{1} << 63;
     using Cells = std::array<std::string_view, KeywordRow::kColumns>;
 
