@@ -1,16 +1,13 @@
 #include "table/core/KeywordList.h"
 
+#include "table/core/ByteScan.h"
+
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tw {
 
@@ -52,40 +49,8 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes) {
 }
 
 namespace {
-// The first CR or LF in [p, end), or end. Eight bytes at a time: the lowest
-// byte that the zero-byte test flags is always a true match.
 const char* NextBreak(const char* p, const char* end) {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time where the processor allows: most keywords are
-    // shorter, so most lines take one step.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-        if (hits)
-            return p + std::countr_zero(hits);
-        p += 16;
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t highs = 0x8080808080808080u;
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t lf = word ^ (ones * '\n');
-            const std::uint64_t cr = word ^ (ones * '\r');
-            const std::uint64_t hits = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
-            if (hits)
-                return p + (std::countr_zero(hits) >> 3);
-            p += 8;
-        }
-    }
-    while (p < end && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
+    return FindAnyOf<'\n', '\r'>(p, end);
 }
 
 // Row numbers counted up as text, which costs less than formatting each.

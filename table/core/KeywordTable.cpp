@@ -62,22 +62,55 @@ std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_v
     return n;
 }
 
+// Copies a short text without a call into the C library, whose copy of a
+// length it cannot foresee costs more than the bytes; longer texts go there.
+inline void CopyText(char* out, const char* in, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(out, in, n);
+    } else if (n >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, in, 8);
+        std::memcpy(&tail, in + n - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + n - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + n - 4, &tail, 4);
+    } else if (n > 0) {
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    }
+}
+
 char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
     out = PutVarint(out, relativeId);
-    unsigned char mask = 0;
+    char* const mask = out++;
+    unsigned bits = 0;
     for (int c = 0; c < KeywordRow::kColumns; ++c)
-        if (!cells[c].empty())
-            mask |= static_cast<unsigned char>(1u << c);
-    *out++ = static_cast<char>(mask);
-    for (auto c : cells)
-        if (!c.empty())
-            out = PutVarint(out, c.size());
-    for (auto c : cells)
-        if (!c.empty()) {
-            std::memcpy(out, c.data(), c.size());
-            out += c.size();
+        if (!cells[c].empty()) {
+            bits |= 1u << c;
+            out = PutVarint(out, cells[c].size());
         }
+    *mask = static_cast<char>(bits);
+    for (auto c : cells) {
+        CopyText(out, c.data(), c.size());
+        out += c.size();
+    }
     return out;
+}
+
+// Bytes a record of these cells may take at most: every varint at its longest.
+std::size_t MostRecordBytes(const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    std::size_t n = 10 + 1 + KeywordRow::kColumns * 10;
+    for (auto c : cells)
+        n += c.size();
+    return n;
 }
 
 std::string NumberText(long long number) {
@@ -258,20 +291,19 @@ void KeywordRows::SetCheckedAt(int row, bool checked) {
 }
 
 std::size_t KeywordRows::AppendRecord(std::uint64_t relativeId, const Cells& cells) {
-    const std::size_t bytes = RecordBytes(relativeId, cells);
-    const bool aliased = std::any_of(cells.begin(), cells.end(), [this](std::string_view c) { return Inside(c); });
-    if (aliased) {
-        // Growing may move the arena under texts that live in it.
-        scratch_.resize(bytes);
-        PutRecord(scratch_.data(), relativeId, cells);
-    }
-    Grow(bytes);
+    const std::size_t most = MostRecordBytes(cells);
     const std::size_t offset = used_;
-    if (aliased)
+    if (std::any_of(cells.begin(), cells.end(), [this](std::string_view c) { return Inside(c); })) {
+        // Growing may move the arena under texts that live in it.
+        scratch_.resize(most);
+        const auto bytes = static_cast<std::size_t>(PutRecord(scratch_.data(), relativeId, cells) - scratch_.data());
+        Grow(bytes);
         std::memcpy(bytes_ + offset, scratch_.data(), bytes);
-    else
-        PutRecord(bytes_ + offset, relativeId, cells);
-    used_ += bytes;
+        used_ += bytes;
+        return offset;
+    }
+    Grow(most);
+    used_ = static_cast<std::size_t>(PutRecord(bytes_ + offset, relativeId, cells) - bytes_);
     return offset;
 }
 
@@ -287,32 +319,15 @@ void KeywordRows::Add(long long number, std::string_view keyword, std::string_vi
 }
 
 void KeywordRows::Add(std::string_view number, std::string_view keyword, std::string_view searches) {
-    const std::uint64_t relativeId = slots_.size();
-    if (Inside(number) || Inside(keyword) || Inside(searches)) {
-        AppendRow(relativeId, {number, keyword, searches, {}, {}, {}});
-        return;
-    }
-    // The record written straight into the arena: imports add a million of
-    // these, and the general path's per-cell loops cost more than the copy.
-    const std::size_t most = 10 + 1 + 3 * 5 + number.size() + keyword.size() + searches.size();
-    if (used_ + most > capacity_)
-        Grow(most);
-    char* out = PutVarint(bytes_ + used_, relativeId);
-    *out++ = static_cast<char>((number.empty() ? 0 : 1) | (keyword.empty() ? 0 : 2) | (searches.empty() ? 0 : 4));
-    for (std::string_view cell : {number, keyword, searches})
-        if (!cell.empty())
-            out = PutVarint(out, cell.size());
-    for (std::string_view cell : {number, keyword, searches})
-        if (!cell.empty()) {
-            std::memcpy(out, cell.data(), cell.size());
-            out += cell.size();
-        }
-    slots_.push_back(used_);
-    used_ = static_cast<std::size_t>(out - bytes_);
+    AppendRow(slots_.size(), {number, keyword, searches, {}, {}, {}});
+}
+
+void KeywordRows::Add(const Cells& cells) {
+    AppendRow(slots_.size(), cells);
 }
 
 void KeywordRows::push_back(const KeywordRow& row) {
-    AppendRow(slots_.size(), row.Cells());
+    Add(row.Cells());
 }
 
 void KeywordRows::ReplaceCell(int row, int column, std::string_view text) {

@@ -66,6 +66,8 @@ public:
     void Add(long long number, std::string_view keyword, std::string_view searches);
     // The same with the number already written as text.
     void Add(std::string_view number, std::string_view keyword, std::string_view searches);
+    // A row of these six texts, unticked.
+    void Add(const std::array<std::string_view, KeywordRow::kColumns>& cells);
     // The row's texts; its check mark and identity are not kept.
     void push_back(const KeywordRow& row);
     KeywordRow operator[](std::size_t row) const;

@@ -62,7 +62,7 @@ TEST(ImportRows, NumbersFromTheFirstNumber) {
         EXPECT_EQ(rows[1].Cell(c), "");
 }
 
-// The import scans eight bytes at a time: a break at every place within and
+// The import scans sixteen bytes a step: a break at every place within and
 // across those words, of every kind, must end the line exactly there.
 TEST(ImportListRows, FindsBreaksAtEveryOffset) {
     for (const std::string brk : {"\r", "\n", "\r\n"}) {
