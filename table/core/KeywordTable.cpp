@@ -62,25 +62,26 @@ std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_v
     return n;
 }
 
+// Copies n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that
+// may overlap.
+template <typename Word> void CopyHeadAndTail(char* out, const char* in, std::size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, in, sizeof head);
+    std::memcpy(&tail, in + n - sizeof tail, sizeof tail);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a short text without a call into the C library, whose copy of a
 // length it cannot foresee costs more than the bytes; longer texts go there.
 inline void CopyText(char* out, const char* in, std::size_t n) {
     if (n > 16) {
         std::memcpy(out, in, n);
     } else if (n >= 8) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, in, 8);
-        std::memcpy(&tail, in + n - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + n - 8, &tail, 8);
+        CopyHeadAndTail<std::uint64_t>(out, in, n);
     } else if (n >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, in, 4);
-        std::memcpy(&tail, in + n - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + n - 4, &tail, 4);
+        CopyHeadAndTail<std::uint32_t>(out, in, n);
     } else if (n > 0) {
         out[0] = in[0];
         out[n / 2] = in[n / 2];
