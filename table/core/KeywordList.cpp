@@ -1,6 +1,6 @@
 #include "table/core/KeywordList.h"
 
-#include "table/core/ByteScan.h"
+#include "table/core/Bytes.h"
 
 #include <algorithm>
 #include <charconv>

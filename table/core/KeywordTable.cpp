@@ -1,5 +1,7 @@
 #include "table/core/KeywordTable.h"
 
+#include "table/core/Bytes.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -62,33 +64,6 @@ std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_v
     return n;
 }
 
-// Copies n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that
-// may overlap.
-template <typename Word> void CopyHeadAndTail(char* out, const char* in, std::size_t n) {
-    Word head;
-    Word tail;
-    std::memcpy(&head, in, sizeof head);
-    std::memcpy(&tail, in + n - sizeof tail, sizeof tail);
-    std::memcpy(out, &head, sizeof head);
-    std::memcpy(out + n - sizeof tail, &tail, sizeof tail);
-}
-
-// Copies a short text without a call into the C library, whose copy of a
-// length it cannot foresee costs more than the bytes; longer texts go there.
-inline void CopyText(char* out, const char* in, std::size_t n) {
-    if (n > 16) {
-        std::memcpy(out, in, n);
-    } else if (n >= 8) {
-        CopyHeadAndTail<std::uint64_t>(out, in, n);
-    } else if (n >= 4) {
-        CopyHeadAndTail<std::uint32_t>(out, in, n);
-    } else if (n > 0) {
-        out[0] = in[0];
-        out[n / 2] = in[n / 2];
-        out[n - 1] = in[n - 1];
-    }
-}
-
 char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
     out = PutVarint(out, relativeId);
     char* const mask = out++;
@@ -100,7 +75,7 @@ char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::strin
         }
     *mask = static_cast<char>(bits);
     for (auto c : cells) {
-        CopyText(out, c.data(), c.size());
+        CopyBytes(out, c.data(), c.size());
         out += c.size();
     }
     return out;
@@ -266,6 +241,22 @@ std::string_view KeywordRows::CellAt(int row, int column) const {
             size = length;
     }
     return std::string_view(p + begin, size);
+}
+
+KeywordRows::Cells KeywordRows::CellsAt(int row) const {
+    const char* p = bytes_ + OffsetAt(row);
+    SkipVarint(p);
+    const auto mask = static_cast<unsigned char>(*p++);
+    std::array<std::size_t, KeywordRow::kColumns> length{};
+    for (int c = 0; c < KeywordRow::kColumns; ++c)
+        if (mask & (1u << c))
+            length[c] = GetVarint(p);
+    Cells cells;
+    for (int c = 0; c < KeywordRow::kColumns; ++c) {
+        cells[c] = std::string_view(p, length[c]);
+        p += length[c];
+    }
+    return cells;
 }
 
 std::uint64_t KeywordRows::RelativeIdAt(int row) const {

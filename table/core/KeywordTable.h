@@ -91,6 +91,7 @@ private:
     void SetCheckedAt(int row, bool checked);
     Record Decode(std::size_t offset) const;
     std::string_view CellAt(int row, int column) const;
+    Cells CellsAt(int row) const;
     std::uint64_t RelativeIdAt(int row) const;
     KeywordRow View(int row, RowId idBase) const;
 
@@ -161,6 +162,8 @@ public:
     void ReplaceRows(KeywordRows rows);
 
     std::string_view GetCell(int row, int column) const { return rows_.CellAt(Checked(row), column); }
+    // All six texts of a row, read from storage in one go.
+    std::array<std::string_view, kColumnCount> GetCells(int row) const { return rows_.CellsAt(Checked(row)); }
     void SetCell(int row, int column, std::string_view text);
     bool IsRowChecked(int row) const { return rows_.CheckedAt(Checked(row)); }
     void SetRowChecked(int row, bool checked);

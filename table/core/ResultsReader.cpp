@@ -1,7 +1,7 @@
 #include "table/core/ResultsReader.h"
 
 #include "base/Ascii.h"
-#include "table/core/ByteScan.h"
+#include "table/core/Bytes.h"
 
 #include <array>
 #include <cstring>

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tw {
+
+// The first byte in [p, end) that is one of Bytes, or end. Sixteen bytes a
+// step where the processor has SSE2: keywords and cells are mostly shorter,
+// so most searches take one step and no call into the C library.
+template <char... Bytes> const char* FindAnyOf(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i found = _mm_setzero_si128();
+        ((found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))), ...);
+        if (const auto hits = static_cast<unsigned>(_mm_movemask_epi8(found)))
+            return p + std::countr_zero(hits);
+        p += 16;
+    }
+#endif
+    while (p < end && ((*p != Bytes) && ...))
+        ++p;
+    return p;
+}
+
+// Copies n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that
+// may overlap.
+template <typename Word> void CopyHeadAndTail(char* out, const char* in, std::size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, in, sizeof head);
+    std::memcpy(&tail, in + n - sizeof tail, sizeof tail);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + n - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies a short text without a call into the C library, whose copy of a
+// length it cannot foresee costs more than the bytes; longer texts go there.
+inline void CopyBytes(char* out, const char* in, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(out, in, n);
+    } else if (n >= 8) {
+        CopyHeadAndTail<std::uint64_t>(out, in, n);
+    } else if (n >= 4) {
+        CopyHeadAndTail<std::uint32_t>(out, in, n);
+    } else if (n > 0) {
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    }
+}
+
+} // namespace tw
