@@ -41,20 +41,36 @@ template <typename Word> void CopyHeadAndTail(char* out, const char* in, std::si
     std::memcpy(out + n - sizeof tail, &tail, sizeof tail);
 }
 
-// Copies a short text without a call into the C library, whose copy of a
-// length it cannot foresee costs more than the bytes; longer texts go there.
-inline void CopyBytes(char* out, const char* in, std::size_t n) {
-    if (n > 16) {
-        std::memcpy(out, in, n);
+// Sixteen bytes as one value, so that a copy of it is one load and one store.
+struct Bytes16 {
+    char bytes[16];
+};
+
+// Copies n bytes that may overlap (out before in, or after), with no call
+// into the C library for short ones: its copy of a length it cannot foresee
+// costs more than the bytes. Each size class loads before it stores.
+inline void MoveBytes(char* out, const char* in, std::size_t n) {
+    if (n > 32) {
+        std::memmove(out, in, n);
+    } else if (n >= 16) {
+        CopyHeadAndTail<Bytes16>(out, in, n);
     } else if (n >= 8) {
         CopyHeadAndTail<std::uint64_t>(out, in, n);
     } else if (n >= 4) {
         CopyHeadAndTail<std::uint32_t>(out, in, n);
     } else if (n > 0) {
-        out[0] = in[0];
-        out[n / 2] = in[n / 2];
-        out[n - 1] = in[n - 1];
+        const char first = in[0];
+        const char middle = in[n / 2];
+        const char last = in[n - 1];
+        out[0] = first;
+        out[n / 2] = middle;
+        out[n - 1] = last;
     }
+}
+
+// The same for texts that do not overlap.
+inline void CopyBytes(char* out, const char* in, std::size_t n) {
+    MoveBytes(out, in, n);
 }
 
 } // namespace tw

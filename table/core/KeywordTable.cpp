@@ -53,6 +53,18 @@ void SkipVarint(const char*& in) {
     }
 }
 
+// The bytes of the record at p, header included.
+std::size_t RecordSize(const char* p) {
+    const char* const start = p;
+    SkipVarint(p);
+    const auto mask = static_cast<unsigned char>(*p++);
+    std::size_t texts = 0;
+    for (int c = 0; c < KeywordRow::kColumns; ++c)
+        if (mask & (1u << c))
+            texts += GetVarint(p);
+    return static_cast<std::size_t>(p - start) + texts;
+}
+
 // Record: identity, a byte with one bit per non-empty cell, the length of
 // each non-empty cell, then the texts. Imported rows have four empty cells,
 // so they pay for two lengths, not six.
@@ -349,12 +361,22 @@ void KeywordRows::ReplaceCell(int row, int column, std::string_view text) {
 }
 
 void KeywordRows::Discard(std::size_t offset) {
-    waste_ += Decode(offset).bytes;
+    waste_ += RecordSize(bytes_ + offset);
 }
 
 void KeywordRows::RemoveChecked() {
     const auto checked = [](std::uint64_t slot) { return (slot & kCheckedBit) != 0; };
-    const auto removed = static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), checked));
+    std::size_t removed = 0;
+    // Rows that stand in the order their records lie (an import, added
+    // rows) can be compacted in place: every kept record moves down or stays.
+    bool inArenaOrder = true;
+    std::uint64_t last = 0;
+    for (const std::uint64_t slot : slots_) {
+        removed += checked(slot) ? 1 : 0;
+        const std::uint64_t offset = slot & ~kCheckedBit;
+        inArenaOrder = inArenaOrder && offset >= last;
+        last = offset;
+    }
     if (removed * 4 < slots_.size()) {
         std::size_t kept = 0;
         for (const std::uint64_t slot : slots_) {
@@ -366,11 +388,12 @@ void KeywordRows::RemoveChecked() {
         slots_.resize(kept);
         return;
     }
-    // Many rows go: copy the kept records into a fresh arena in the same
-    // pass, which also drops every byte wasted before.
-    const std::size_t allocated = std::max<std::size_t>(used_ - waste_, 1);
-    char* fresh = static_cast<char*>(std::malloc(allocated));
-    if (!fresh)
+    // Many rows go: copy the kept records together in the same pass, which
+    // also drops every byte wasted before; in place when the order allows,
+    // else into a fresh arena.
+    char* const into =
+        inArenaOrder ? bytes_ : static_cast<char*>(std::malloc(std::max<std::size_t>(used_ - waste_, 1)));
+    if (!into)
         throw std::bad_alloc();
     std::size_t kept = 0;
     std::size_t at = 0;
@@ -378,16 +401,24 @@ void KeywordRows::RemoveChecked() {
         if (checked(slot))
             continue;
         const auto offset = static_cast<std::size_t>(slot);
-        const std::size_t bytes = Decode(offset).bytes;
-        std::memcpy(fresh + at, bytes_ + offset, bytes);
+        const std::size_t bytes = RecordSize(bytes_ + offset);
+        MoveBytes(into + at, bytes_ + offset, bytes);
         slots_[kept++] = at;
         at += bytes;
     }
     slots_.resize(kept);
-    std::free(bytes_);
-    bytes_ = fresh;
+    if (!inArenaOrder) {
+        std::free(bytes_);
+        bytes_ = into;
+        capacity_ = std::max<std::size_t>(used_ - waste_, 1);
+    } else if (at < capacity_ / 2) {
+        // Give the freed tail back; shrinking a block does not move it.
+        if (void* shrunk = std::realloc(bytes_, std::max<std::size_t>(at, 1))) {
+            bytes_ = static_cast<char*>(shrunk);
+            capacity_ = std::max<std::size_t>(at, 1);
+        }
+    }
     used_ = at;
-    capacity_ = allocated;
     waste_ = 0;
 }
 
@@ -404,8 +435,8 @@ void KeywordRows::Compact() {
     std::size_t at = 0;
     for (auto& slot : slots_) {
         const std::size_t offset = static_cast<std::size_t>(slot & ~kCheckedBit);
-        const std::size_t bytes = Decode(offset).bytes;
-        std::memcpy(fresh + at, bytes_ + offset, bytes);
+        const std::size_t bytes = RecordSize(bytes_ + offset);
+        CopyBytes(fresh + at, bytes_ + offset, bytes);
         slot = (slot & kCheckedBit) | at;
         at += bytes;
     }
