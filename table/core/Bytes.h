@@ -11,11 +11,25 @@
 
 namespace tw {
 
-// The first byte in [p, end) that is one of Bytes, or end. Sixteen bytes a
-// step where the processor has SSE2: keywords and cells are mostly shorter,
+// The first byte in [p, end) that is one of Bytes, or end. Sixteen or 32
+// bytes a step where the processor has SSE2: keywords and cells are mostly shorter,
 // so most searches take one step and no call into the C library.
 template <char... Bytes> const char* FindAnyOf(const char* p, const char* end) {
 #if defined(__SSE2__)
+    // Two chunks a step first: one step then covers most lines and fields.
+    while (end - p >= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        __m128i foundLow = _mm_setzero_si128();
+        __m128i foundHigh = _mm_setzero_si128();
+        ((foundLow = _mm_or_si128(foundLow, _mm_cmpeq_epi8(low, _mm_set1_epi8(Bytes)))), ...);
+        ((foundHigh = _mm_or_si128(foundHigh, _mm_cmpeq_epi8(high, _mm_set1_epi8(Bytes)))), ...);
+        const auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(foundLow)) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(foundHigh)) << 16;
+        if (hits)
+            return p + std::countr_zero(hits);
+        p += 32;
+    }
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i found = _mm_setzero_si128();

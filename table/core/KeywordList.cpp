@@ -49,10 +49,6 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes) {
 }
 
 namespace {
-const char* NextBreak(const char* p, const char* end) {
-    return FindAnyOf<'\n', '\r'>(p, end);
-}
-
 // Row numbers counted up as text, which costs less than formatting each.
 // The digits end kEnd bytes into the buffer, which has sixteen more bytes
 // after them, so that they may be copied sixteen bytes at a time.
@@ -99,8 +95,6 @@ private:
 } // namespace
 
 KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
-    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
-        bytes = bytes.substr(0, nul);
     KeywordRows rows;
     // Each row holds its line, its number and a header: its identity, a
     // byte, and two lengths, one byte each unless the line is long. Sized
@@ -117,12 +111,12 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
         ++identity;
     rows.Reserve(lines, bytes.size() + lines * (identity + 3 + digits) + bytes.size() / 64 + 128);
     const char* p = bytes.data();
-    const char* const end = p + bytes.size();
+    const char* end = p + bytes.size();
     // Records are written here rather than through KeywordRows::Add: short
-    // lines are copied sixteen bytes at a time, which a general copy of a
-    // length it does not know in advance cannot do. The arena keeps that
-    // much room past each record, and only lines that have as much readable
-    // text after them are copied so.
+    // lines are copied in fixed steps of 16 or 32 bytes, which a general
+    // copy of a length it does not know in advance cannot do. The arena keeps
+    // 32 bytes of room past each record, and only lines that have as much
+    // readable text after their start are copied so.
     constexpr std::size_t kChunk = 16;
     const auto putVarint = [](char* out, std::uint64_t v) {
         while (v >= 0x80) {
@@ -133,7 +127,13 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
         return out;
     };
     while (p < end) {
-        const char* q = NextBreak(p, end);
+        // A NUL ends the text; it is looked for along with the breaks.
+        const char* q = FindAnyOf<'\n', '\r', '\0'>(p, end);
+        if (q < end && *q == '\0') {
+            if (q == p)
+                break;
+            end = q;
+        }
         const auto length = static_cast<std::size_t>(q - p);
         const std::string_view digits = number.Text();
         const std::size_t most = 10 + 1 + 2 * 5 + digits.size() + length + 2 * kChunk;
@@ -147,7 +147,10 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
             out = putVarint(out, length);
         std::memcpy(out, digits.data(), digits.size() <= kChunk ? kChunk : digits.size());
         out += digits.size();
-        if (static_cast<std::size_t>(end - p) >= length + kChunk) {
+        if (length <= 2 * kChunk && static_cast<std::size_t>(end - p) >= 2 * kChunk) {
+            // Most keywords: one copy of a size known here, two stores.
+            std::memcpy(out, p, 2 * kChunk);
+        } else if (static_cast<std::size_t>(end - p) >= length + kChunk) {
             for (std::size_t done = 0; done < length; done += kChunk)
                 std::memcpy(out + done, p + done, kChunk);
         } else if (length) {

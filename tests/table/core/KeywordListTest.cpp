@@ -37,6 +37,8 @@ TEST(KeywordLines, SplitsAtEveryKindOfBreak) {
         {" golf, soccer \t\r\nx", {" golf, soccer \t", "x"}},
         {std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}},
         {std::string("\0a", 2), {}},
+        {std::string("a\n\0b", 4), {"a"}},
+        {std::string(40, 'x') + std::string("\0tail\n", 6), {std::string(40, 'x')}},
         {"\xE9t\xE9\r\n\xFF", {"\xE9t\xE9", "\xFF"}},
     };
     for (const auto& c : cases) {
