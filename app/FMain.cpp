@@ -7,6 +7,7 @@
 #include "ui/Gauge.h"
 #include "ui/LinkLabel.h"
 #include "ui/ModalGate.h"
+#include "ui/PaintPacer.h"
 #include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
@@ -52,6 +53,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);
     ui_->setupUi(this);
+    // Downloads pump events many times per request: paint once per frame.
+    new PaintPacer(*this);
     // The list's own bars are the skinned ones of the layout.
     ui_->lvwItems->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
     ui_->lvwItems->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));

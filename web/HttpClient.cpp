@@ -34,6 +34,12 @@ QString SocketHost(const std::string& host) {
 constexpr const char* kStopped = "the download was stopped";
 } // namespace
 
+// The client's cookies, kept in memory.
+class CookieStore : public QNetworkCookieJar {
+public:
+    bool Empty() const { return allCookies().isEmpty(); }
+};
+
 std::string DownloadOutcome::Describe() const {
     if (!error.empty())
         return error;
@@ -363,8 +369,12 @@ private:
     bool cut_ = false;
 };
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<QNetworkCookieJar>()) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {}
 HttpClient::~HttpClient() = default;
+
+QNetworkCookieJar& HttpClient::Cookies() {
+    return *cookies_;
+}
 
 void HttpClient::Download(const std::string& address, BodySink& sink) {
     if (running_)
@@ -452,6 +462,9 @@ void HttpClient::StoreCookies(const HttpTarget& target, const ReplyHead& head) {
 
 // The jar gives cookies marked Secure only for https addresses.
 std::string HttpClient::CookieHeaderFor(const HttpTarget& target) const {
+    // Most servers set none: then no address is parsed for the jar.
+    if (cookies_->Empty())
+        return {};
     std::string header;
     for (const QNetworkCookie& cookie : cookies_->cookiesForUrl(CookieUrl(target))) {
         if (!header.empty())

@@ -18,6 +18,7 @@ class QTcpSocket;
 namespace tw {
 
 struct ReplyHead;
+class CookieStore;
 
 // A failure of a download: network, server or reply framing.
 class HttpFailure : public std::runtime_error {
@@ -102,7 +103,7 @@ public:
     // Tests shorten the connect time-out; it covers the proxy's tunnel and
     // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
-    QNetworkCookieJar& Cookies() { return *cookies_; }
+    QNetworkCookieJar& Cookies();
 
     std::function<void(WorkMode, int)> OnWorkBegin;
     std::function<void(WorkMode, int)> OnWork;
@@ -115,7 +116,7 @@ private:
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
 
-    std::unique_ptr<QNetworkCookieJar> cookies_;
+    std::unique_ptr<CookieStore> cookies_;
     RequestOptions options_;
     ProxySetting proxy_;
     DownloadOutcome outcome_;

@@ -67,6 +67,12 @@ TEST_F(MainWindowTest, BandsStackWithTheirHeights) {
     } panels[] = {{"bsSkinStatusPanel1", 160}, {"SecondStatusPanel", 82}, {"MainGauge", 130}, {"MainStatusPanel", 272}};
     for (const auto& panel : panels)
         EXPECT_EQ(w.Find(panel.name)->width(), panel.width) << panel.name;
+    // The status text fills the first panel's place in the bar, also after a resize.
+    const QWidget* status = w.Find("MainStatusPanel");
+    EXPECT_EQ(QRect(status->mapTo(&window, QPoint()), status->size()), QRect(0, 438, 272, 17));
+    window.resize(744, 455);
+    QApplication::processEvents();
+    EXPECT_EQ(QRect(status->mapTo(&window, QPoint()), status->size()), QRect(0, 438, 372, 17));
 }
 
 TEST_F(MainWindowTest, ALongStatusTextIsCutNotWideningTheWindow) {

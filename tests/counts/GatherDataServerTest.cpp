@@ -3,8 +3,10 @@
 #include "app/FMain.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/counts/core/EnginePages.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestHttpServer.h"
 #include "ui/FailureReport.h"
+#include "ui/Gauge.h"
 
 #include <QDir>
 #include <QLabel>
@@ -155,6 +157,31 @@ TEST_F(GatherDataServerTest, CountsAreCutFromTheEnginesPages) {
     EXPECT_EQ(Caption(), "Gather Data");
     EXPECT_TRUE(Window().Rows().ColumnClick());
     EXPECT_FALSE(Window().StopRequested());
+}
+
+// The window paints at most once per frame; the changes at the end of a run
+// come within one frame and must still reach the screen.
+TEST_F(GatherDataServerTest, TheWindowPaintsTheLastStatusAfterTheRun) {
+    struct PaintLog : QObject {
+        std::string statusText, gaugeText;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                if (auto* label = qobject_cast<QLabel*>(watched))
+                    statusText = label->text().toStdString();
+                else if (auto* gauge = qobject_cast<Gauge*>(watched))
+                    gaugeText = gauge->text().toStdString();
+            }
+            return false;
+        }
+    } painted;
+    Window().Find("MainStatusPanel")->installEventFilter(&painted);
+    Window().Find("MainGauge")->installEventFilter(&painted);
+    AddRows({"golf", "tennis", "chess"});
+    AnswerNamingTheRequest();
+    Gather();
+    ASSERT_EQ(Status(), "Process completed sucessfull!");
+    EXPECT_TRUE(test::EventsUntil([&] { return painted.statusText == Status(); })) << painted.statusText;
+    EXPECT_TRUE(test::EventsUntil([&] { return painted.gaugeText == "100%"; })) << painted.gaugeText;
 }
 
 TEST_F(GatherDataServerTest, NotFoundOnTheSecondRowEndsTheRun) {
