@@ -6,6 +6,7 @@
 #include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
+#include "web/HttpClient.h"
 #include "web/core/NetworkBusy.h"
 
 #include <QPushButton>
@@ -40,7 +41,7 @@ void TfrmMain::btnGatherKeywordClick() {
         TfrmMain& window;
         ~RestoreOnExit() { window.RestoreGatherKeywordButton(); }
     } restore{*this};
-    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items);
+    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy());
 }
 
 void TfrmMain::RestoreGatherKeywordButton() {

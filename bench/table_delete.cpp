@@ -93,6 +93,36 @@ void BM_DeleteSelectedScatteredFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteSelectedScatteredFloor)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// A second floor, the same work as plain code does it: the rows' texts lie
+// one after another as in the list file, and every second row is copied
+// once, row by row, with memcpy, to close the gaps.
+void BM_CopyKeptRowsOneByOneFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const tw::KeywordRows rows = Rows(n);
+    std::string text;
+    std::vector<std::size_t> start;
+    for (int i = 0; i < n; ++i) {
+        start.push_back(text.size());
+        for (int c = 0; c < tw::KeywordRow::kColumns; ++c)
+            text.append(rows[static_cast<std::size_t>(i)].Cell(c));
+    }
+    start.push_back(text.size());
+    std::vector<char> into(text.size());
+    for (auto _ : state) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; i += 2) {
+            const std::size_t size = start[i + 1] - start[i];
+            std::memcpy(into.data() + at, text.data() + start[i], size);
+            at += size;
+        }
+        benchmark::DoNotOptimize(into.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CopyKeptRowsOneByOneFloor)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // beside the file's own bytes.
 #include "table/KeywordImport.h"
 #include "table/KeywordTableModel.h"
+#include "table/core/KeywordList.h"
 #include "table/core/KeywordTable.h"
 
 #include <QTemporaryDir>
@@ -104,6 +105,20 @@ void BM_ImportKeywordList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_ImportKeywordList)->Unit(benchmark::kMillisecond);
+
+// The rows made from the bytes already in memory: the import without the
+// file's read.
+void BM_ImportFromMemory(benchmark::State& state) {
+    const std::string text = Phrases();
+    for (auto _ : state) {
+        tw::KeywordRows rows = tw::ImportListRows(text, 1);
+        if (rows.size() != kLines)
+            state.SkipWithError("wrong line count");
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ImportFromMemory)->Unit(benchmark::kMillisecond);
 
 // The table's memory: growth of the resident size from before the import to
 // after it, with the view adapter attached, beside the file's bytes.

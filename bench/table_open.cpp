@@ -71,7 +71,7 @@ void BM_ReadResultsFromMemory(benchmark::State& state) {
     const std::string bytes = ReadWhole(SavedFile());
     for (auto _ : state) {
         auto reading = tw::ReadResults(bytes);
-        benchmark::DoNotOptimize(reading.rows.data());
+        benchmark::DoNotOptimize(reading.rows.size());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes.size()));
     state.SetItemsProcessed(state.iterations() * kRows);

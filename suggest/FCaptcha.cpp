@@ -43,6 +43,7 @@ void TfrmCaptcha::LoadSecurityImage() {
     RandomValue = fields.RandomValue;
     SeedValue = fields.SeedValue;
     ImageUrl = fields.ImageUrl;
+    EmbeddedWB1->SetProxy(Proxy);
     EmbeddedWB1->Navigate(ImageUrl);
 }
 

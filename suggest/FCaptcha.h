@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FixedDialog.h"
+#include "web/core/Proxy.h"
 
 #include <QDialog>
 #include <memory>
@@ -37,6 +38,8 @@ public:
 
     // Set by the caller before the dialog is shown.
     std::string PageText;
+    // The proxy the picture is loaded through: the one the pages go through.
+    ProxySetting Proxy;
     // Taken from PageText when the dialog is shown.
     std::string RandomValue;
     std::string SeedValue;

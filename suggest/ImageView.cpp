@@ -39,6 +39,25 @@ ImageView::ImageView(QWidget* parent) : QLabel(parent), network_(new QNetworkAcc
     setText(TextOf(state_));
 }
 
+void ImageView::SetProxy(const ProxySetting& proxy) {
+    // An IPv6 proxy is written in brackets; Qt takes the bare address.
+    QString host = ToQ(proxy.host);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    switch (proxy.kind) {
+    case ProxySetting::None:
+        network_->setProxy(QNetworkProxy::NoProxy);
+        break;
+    case ProxySetting::Socks5:
+        // The proxy resolves the name, as it does for the pages.
+        network_->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, host, proxy.port));
+        break;
+    case ProxySetting::Http:
+        network_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, proxy.port));
+        break;
+    }
+}
+
 ImageView::~ImageView() {
     Drop();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/core/Proxy.h"
+
 #include <QByteArray>
 #include <QLabel>
 #include <string>
@@ -25,6 +27,10 @@ public:
     explicit ImageView(QWidget* parent = nullptr);
     ~ImageView() override;
 
+    // Where later loads connect first: the proxy the pages go through, so
+    // that a user behind one sees the picture too. None by default; never a
+    // proxy from the environment.
+    void SetProxy(const ProxySetting& proxy);
     // Drops any load under way and loads the address.
     void Navigate(const std::string& address);
     const std::string& Address() const { return address_; }

@@ -18,14 +18,15 @@ bool DialogPrompts::AskOkCancel(const std::string& text) {
 std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::string& page) {
     TfrmCaptcha dialog(parent_);
     dialog.PageText = page;
+    dialog.Proxy = imageProxy_;
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return SecurityImageAnswer{dialog.Answer(), dialog.RandomValue, dialog.SeedValue};
 }
 
 void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                            KeywordTable& table) {
-    DialogPrompts prompts(dialogParent);
+                            KeywordTable& table, const ProxySetting& imageProxy) {
+    DialogPrompts prompts(dialogParent, imageProxy);
     GatherSuggestions(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts, table);
 }
 

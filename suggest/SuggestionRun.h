@@ -1,6 +1,7 @@
 #pragma once
 
 #include "suggest/core/Gathering.h"
+#include "web/core/Proxy.h"
 
 class QWidget;
 
@@ -11,18 +12,21 @@ namespace tw {
 // program closes.
 class DialogPrompts : public GatheringPrompts {
 public:
-    explicit DialogPrompts(QWidget* dialogParent) : parent_(dialogParent) {}
+    // imageProxy: where the security image is loaded through.
+    DialogPrompts(QWidget* dialogParent, ProxySetting imageProxy)
+        : parent_(dialogParent), imageProxy_(std::move(imageProxy)) {}
     void Inform(const std::string& text) override;
     bool AskOkCancel(const std::string& text) override;
     std::optional<SecurityImageAnswer> AskSecurityImage(const std::string& page) override;
 
 private:
     QWidget* parent_;
+    ProxySetting imageProxy_;
 };
 
 // "Gather Keywords": the whole gathering against the configured suggestion
-// service host.
+// service host; the security image is loaded through imageProxy.
 void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                            KeywordTable& table);
+                            KeywordTable& table, const ProxySetting& imageProxy);
 
 } // namespace tw

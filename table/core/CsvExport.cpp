@@ -1,6 +1,7 @@
 #include "table/core/CsvExport.h"
 
 #include "base/Ascii.h"
+#include "table/core/Bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -33,14 +34,21 @@ void AppendCsvHeader(std::string& out, const KeywordTable& table) {
 }
 
 namespace {
-// Appends one row's line at p, which has room for it. A row's six texts lie
-// back to back, so one memchr tells whether any of them holds a quote; most
-// rows have none, and their fields are plain copies.
-char* PutCsvRow(char* p, const KeywordRow& row) {
-    const std::array<std::string_view, KeywordRow::kColumns> cells = row.Cells();
-    const char* const first = cells.front().data();
-    const char* const end = cells.back().data() + cells.back().size();
-    const bool quotes = first != end && std::memchr(first, '"', static_cast<std::size_t>(end - first)) != nullptr;
+using Cells = std::array<std::string_view, KeywordRow::kColumns>;
+
+// The bytes from the first text's start to the last one's end: a row's six
+// texts lie back to back.
+std::string_view AllText(const Cells& cells) {
+    return std::string_view(cells.front().data(),
+                            static_cast<std::size_t>(cells.back().data() + cells.back().size() - cells.front().data()));
+}
+
+// Appends one row's line at p, which has room for it. One search over all
+// six texts tells whether any holds a quote; most rows have none, and their
+// fields are plain copies.
+char* PutCsvRow(char* p, const Cells& cells) {
+    const std::string_view all = AllText(cells);
+    const bool quotes = FindAnyOf<'"'>(all.data(), all.data() + all.size()) != all.data() + all.size();
     for (int c = 0; c < KeywordRow::kColumns; ++c) {
         if (c > 0)
             *p++ = ',';
@@ -54,8 +62,7 @@ char* PutCsvRow(char* p, const KeywordRow& row) {
                 text.remove_prefix(quote + 1);
             }
         }
-        if (!text.empty())
-            std::memcpy(p, text.data(), text.size());
+        CopyBytes(p, text.data(), text.size());
         p += text.size();
         *p++ = '"';
     }
@@ -65,18 +72,16 @@ char* PutCsvRow(char* p, const KeywordRow& row) {
 }
 
 // The most bytes a row's line can take: every text byte a doubled quote.
-std::size_t MostCsvRowBytes(const KeywordRow& row) {
-    const auto cells = row.Cells();
-    const std::size_t text = static_cast<std::size_t>(cells.back().data() + cells.back().size() - cells.front().data());
-    return 2 * text + 3 * KeywordRow::kColumns + 2;
+std::size_t MostCsvRowBytes(const Cells& cells) {
+    return 2 * AllText(cells).size() + 3 * KeywordRow::kColumns + 2;
 }
 } // namespace
 
 void AppendCsvRow(std::string& out, const KeywordTable& table, int row) {
-    const KeywordRow r = table.Row(row);
+    const Cells cells = table.GetCells(row);
     const std::size_t at = out.size();
-    out.resize(at + MostCsvRowBytes(r));
-    out.resize(static_cast<std::size_t>(PutCsvRow(out.data() + at, r) - out.data()));
+    out.resize(at + MostCsvRowBytes(cells));
+    out.resize(static_cast<std::size_t>(PutCsvRow(out.data() + at, cells) - out.data()));
 }
 
 bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_view)>& sink, std::size_t chunkBytes) {
@@ -87,8 +92,8 @@ bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_vi
     std::memcpy(chunk.data(), header.data(), header.size());
     char* p = chunk.data() + header.size();
     for (int r = 0; r < table.RowCount(); ++r) {
-        const KeywordRow row = table.Row(r);
-        const std::size_t most = MostCsvRowBytes(row);
+        const Cells cells = table.GetCells(r);
+        const std::size_t most = MostCsvRowBytes(cells);
         const auto used = static_cast<std::size_t>(p - chunk.data());
         if (used + most > chunk.size()) {
             if (used > 0 && !sink(std::string_view(chunk.data(), used)))
@@ -99,7 +104,7 @@ bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_vi
                 p = chunk.data();
             }
         }
-        p = PutCsvRow(p, row);
+        p = PutCsvRow(p, cells);
         if (static_cast<std::size_t>(p - chunk.data()) >= chunkBytes) {
             if (!sink(std::string_view(chunk.data(), static_cast<std::size_t>(p - chunk.data()))))
                 return false;

@@ -1,7 +1,13 @@
 #include "table/core/KeywordList.h"
 
+#include "table/core/Bytes.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace tw {
 
@@ -42,14 +48,122 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes) {
     return lines;
 }
 
+namespace {
+// Row numbers counted up as text, which costs less than formatting each.
+// The digits end kEnd bytes into the buffer, which has sixteen more bytes
+// after them, so that they may be copied sixteen bytes at a time.
+class NumberText {
+public:
+    explicit NumberText(long long first) { Set(first); }
+    std::string_view Text() const {
+        return std::string_view(first_, static_cast<std::size_t>(buffer_ + kEnd - first_));
+    }
+    void Next() {
+        if (number_ <= 0 || number_ == std::numeric_limits<long long>::max()) {
+            // Rare enough to format afresh (the largest number stays put).
+            Set(number_ == std::numeric_limits<long long>::max() ? number_ : number_ + 1);
+            return;
+        }
+        ++number_;
+        char* d = buffer_ + kEnd - 1;
+        while (d >= first_ && *d == '9')
+            *d-- = '0';
+        if (d < first_) {
+            // All nines: one digit more.
+            *d = '1';
+            first_ = d;
+        } else {
+            ++*d;
+        }
+    }
+
+private:
+    static constexpr std::size_t kEnd = 24;
+
+    void Set(long long number) {
+        number_ = number;
+        char text[24];
+        const auto size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, number).ptr - text);
+        first_ = buffer_ + kEnd - size;
+        std::memcpy(first_, text, size);
+    }
+
+    long long number_ = 0;
+    char buffer_[kEnd + 16] = {};
+    char* first_ = buffer_ + kEnd;
+};
+} // namespace
+
 KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
     KeywordRows rows;
-    // Each row holds its line, its number and a short header: about the
-    // file's bytes again, plus a little per line.
-    rows.Reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1,
-                 bytes.size() + bytes.size() / 2 + 64);
-    long long number = firstNumber;
-    ForEachLine(bytes, [&](std::string_view line) { rows.Add(number++, line, {}); });
+    // Each row holds its line, its number and a header: its identity, a
+    // byte, and two lengths, one byte each unless the line is long. Sized
+    // once, so that the arena is not copied as it grows (files with lone CR
+    // breaks have more lines than LFs; for them it grows).
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    NumberText number(firstNumber);
+    const long long last = std::numeric_limits<long long>::max() - static_cast<long long>(lines) > firstNumber
+                               ? firstNumber + static_cast<long long>(lines)
+                               : std::numeric_limits<long long>::max();
+    const std::size_t digits = std::max(std::to_string(firstNumber).size(), std::to_string(last).size());
+    std::size_t identity = 1;
+    for (std::size_t n = lines; n >= 0x80; n >>= 7)
+        ++identity;
+    rows.Reserve(lines, bytes.size() + lines * (identity + 3 + digits) + bytes.size() / 64 + 128);
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    // Records are written here rather than through KeywordRows::Add: short
+    // lines are copied in fixed steps of 16 or 32 bytes, which a general
+    // copy of a length it does not know in advance cannot do. The arena keeps
+    // 32 bytes of room past each record, and only lines that have as much
+    // readable text after their start are copied so.
+    constexpr std::size_t kChunk = 16;
+    const auto putVarint = [](char* out, std::uint64_t v) {
+        while (v >= 0x80) {
+            *out++ = static_cast<char>((v & 0x7f) | 0x80);
+            v >>= 7;
+        }
+        *out++ = static_cast<char>(v);
+        return out;
+    };
+    while (p < end) {
+        // A NUL ends the text; it is looked for along with the breaks.
+        const char* q = FindAnyOf<'\n', '\r', '\0'>(p, end);
+        if (q < end && *q == '\0') {
+            if (q == p)
+                break;
+            end = q;
+        }
+        const auto length = static_cast<std::size_t>(q - p);
+        const std::string_view digits = number.Text();
+        const std::size_t most = 10 + 1 + 2 * 5 + digits.size() + length + 2 * kChunk;
+        if (rows.used_ + most > rows.capacity_)
+            rows.Grow(most);
+        const std::size_t offset = rows.used_;
+        char* out = putVarint(rows.bytes_ + offset, rows.slots_.size());
+        *out++ = static_cast<char>(length ? 3 : 1);
+        out = putVarint(out, digits.size());
+        if (length)
+            out = putVarint(out, length);
+        std::memcpy(out, digits.data(), digits.size() <= kChunk ? kChunk : digits.size());
+        out += digits.size();
+        if (length <= 2 * kChunk && static_cast<std::size_t>(end - p) >= 2 * kChunk) {
+            // Most keywords: one copy of a size known here, two stores.
+            std::memcpy(out, p, 2 * kChunk);
+        } else if (static_cast<std::size_t>(end - p) >= length + kChunk) {
+            for (std::size_t done = 0; done < length; done += kChunk)
+                std::memcpy(out + done, p + done, kChunk);
+        } else if (length) {
+            std::memcpy(out, p, length);
+        }
+        out += length;
+        rows.slots_.push_back(offset);
+        rows.used_ = static_cast<std::size_t>(out - rows.bytes_);
+        number.Next();
+        if (q < end)
+            q += *q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1;
+        p = q;
+    }
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "table/core/KeywordTable.h"
 
+#include "table/core/Bytes.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -51,6 +53,18 @@ void SkipVarint(const char*& in) {
     }
 }
 
+// The bytes of the record at p, header included.
+std::size_t RecordSize(const char* p) {
+    const char* const start = p;
+    SkipVarint(p);
+    const auto mask = static_cast<unsigned char>(*p++);
+    std::size_t texts = 0;
+    for (int c = 0; c < KeywordRow::kColumns; ++c)
+        if (mask & (1u << c))
+            texts += GetVarint(p);
+    return static_cast<std::size_t>(p - start) + texts;
+}
+
 // Record: identity, a byte with one bit per non-empty cell, the length of
 // each non-empty cell, then the texts. Imported rows have four empty cells,
 // so they pay for two lengths, not six.
@@ -64,20 +78,27 @@ std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_v
 
 char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
     out = PutVarint(out, relativeId);
-    unsigned char mask = 0;
+    char* const mask = out++;
+    unsigned bits = 0;
     for (int c = 0; c < KeywordRow::kColumns; ++c)
-        if (!cells[c].empty())
-            mask |= static_cast<unsigned char>(1u << c);
-    *out++ = static_cast<char>(mask);
-    for (auto c : cells)
-        if (!c.empty())
-            out = PutVarint(out, c.size());
-    for (auto c : cells)
-        if (!c.empty()) {
-            std::memcpy(out, c.data(), c.size());
-            out += c.size();
+        if (!cells[c].empty()) {
+            bits |= 1u << c;
+            out = PutVarint(out, cells[c].size());
         }
+    *mask = static_cast<char>(bits);
+    for (auto c : cells) {
+        CopyBytes(out, c.data(), c.size());
+        out += c.size();
+    }
     return out;
+}
+
+// Bytes a record of these cells may take at most: every varint at its longest.
+std::size_t MostRecordBytes(const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    std::size_t n = 10 + 1 + KeywordRow::kColumns * 10;
+    for (auto c : cells)
+        n += c.size();
+    return n;
 }
 
 std::string NumberText(long long number) {
@@ -234,6 +255,22 @@ std::string_view KeywordRows::CellAt(int row, int column) const {
     return std::string_view(p + begin, size);
 }
 
+KeywordRows::Cells KeywordRows::CellsAt(int row) const {
+    const char* p = bytes_ + OffsetAt(row);
+    SkipVarint(p);
+    const auto mask = static_cast<unsigned char>(*p++);
+    std::array<std::size_t, KeywordRow::kColumns> length{};
+    for (int c = 0; c < KeywordRow::kColumns; ++c)
+        if (mask & (1u << c))
+            length[c] = GetVarint(p);
+    Cells cells;
+    for (int c = 0; c < KeywordRow::kColumns; ++c) {
+        cells[c] = std::string_view(p, length[c]);
+        p += length[c];
+    }
+    return cells;
+}
+
 std::uint64_t KeywordRows::RelativeIdAt(int row) const {
     const char* p = bytes_ + OffsetAt(row);
     return GetVarint(p);
@@ -258,20 +295,19 @@ void KeywordRows::SetCheckedAt(int row, bool checked) {
 }
 
 std::size_t KeywordRows::AppendRecord(std::uint64_t relativeId, const Cells& cells) {
-    const std::size_t bytes = RecordBytes(relativeId, cells);
-    const bool aliased = std::any_of(cells.begin(), cells.end(), [this](std::string_view c) { return Inside(c); });
-    if (aliased) {
-        // Growing may move the arena under texts that live in it.
-        scratch_.resize(bytes);
-        PutRecord(scratch_.data(), relativeId, cells);
-    }
-    Grow(bytes);
+    const std::size_t most = MostRecordBytes(cells);
     const std::size_t offset = used_;
-    if (aliased)
+    if (std::any_of(cells.begin(), cells.end(), [this](std::string_view c) { return Inside(c); })) {
+        // Growing may move the arena under texts that live in it.
+        scratch_.resize(most);
+        const auto bytes = static_cast<std::size_t>(PutRecord(scratch_.data(), relativeId, cells) - scratch_.data());
+        Grow(bytes);
         std::memcpy(bytes_ + offset, scratch_.data(), bytes);
-    else
-        PutRecord(bytes_ + offset, relativeId, cells);
-    used_ += bytes;
+        used_ += bytes;
+        return offset;
+    }
+    Grow(most);
+    used_ = static_cast<std::size_t>(PutRecord(bytes_ + offset, relativeId, cells) - bytes_);
     return offset;
 }
 
@@ -283,12 +319,19 @@ void KeywordRows::AppendRow(std::uint64_t relativeId, const Cells& cells) {
 void KeywordRows::Add(long long number, std::string_view keyword, std::string_view searches) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    AppendRow(slots_.size(),
-              {std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches, {}, {}, {}});
+    Add(std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches);
+}
+
+void KeywordRows::Add(std::string_view number, std::string_view keyword, std::string_view searches) {
+    AppendRow(slots_.size(), {number, keyword, searches, {}, {}, {}});
+}
+
+void KeywordRows::Add(const Cells& cells) {
+    AppendRow(slots_.size(), cells);
 }
 
 void KeywordRows::push_back(const KeywordRow& row) {
-    AppendRow(slots_.size(), row.Cells());
+    Add(row.Cells());
 }
 
 void KeywordRows::ReplaceCell(int row, int column, std::string_view text) {
@@ -318,12 +361,22 @@ void KeywordRows::ReplaceCell(int row, int column, std::string_view text) {
 }
 
 void KeywordRows::Discard(std::size_t offset) {
-    waste_ += Decode(offset).bytes;
+    waste_ += RecordSize(bytes_ + offset);
 }
 
 void KeywordRows::RemoveChecked() {
     const auto checked = [](std::uint64_t slot) { return (slot & kCheckedBit) != 0; };
-    const auto removed = static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), checked));
+    std::size_t removed = 0;
+    // Rows that stand in the order their records lie (an import, added
+    // rows) can be compacted in place: every kept record moves down or stays.
+    bool inArenaOrder = true;
+    std::uint64_t last = 0;
+    for (const std::uint64_t slot : slots_) {
+        removed += checked(slot) ? 1 : 0;
+        const std::uint64_t offset = slot & ~kCheckedBit;
+        inArenaOrder = inArenaOrder && offset >= last;
+        last = offset;
+    }
     if (removed * 4 < slots_.size()) {
         std::size_t kept = 0;
         for (const std::uint64_t slot : slots_) {
@@ -335,11 +388,12 @@ void KeywordRows::RemoveChecked() {
         slots_.resize(kept);
         return;
     }
-    // Many rows go: copy the kept records into a fresh arena in the same
-    // pass, which also drops every byte wasted before.
-    const std::size_t allocated = std::max<std::size_t>(used_ - waste_, 1);
-    char* fresh = static_cast<char*>(std::malloc(allocated));
-    if (!fresh)
+    // Many rows go: copy the kept records together in the same pass, which
+    // also drops every byte wasted before; in place when the order allows,
+    // else into a fresh arena.
+    char* const into =
+        inArenaOrder ? bytes_ : static_cast<char*>(std::malloc(std::max<std::size_t>(used_ - waste_, 1)));
+    if (!into)
         throw std::bad_alloc();
     std::size_t kept = 0;
     std::size_t at = 0;
@@ -347,16 +401,24 @@ void KeywordRows::RemoveChecked() {
         if (checked(slot))
             continue;
         const auto offset = static_cast<std::size_t>(slot);
-        const std::size_t bytes = Decode(offset).bytes;
-        std::memcpy(fresh + at, bytes_ + offset, bytes);
+        const std::size_t bytes = RecordSize(bytes_ + offset);
+        MoveBytes(into + at, bytes_ + offset, bytes);
         slots_[kept++] = at;
         at += bytes;
     }
     slots_.resize(kept);
-    std::free(bytes_);
-    bytes_ = fresh;
+    if (!inArenaOrder) {
+        std::free(bytes_);
+        bytes_ = into;
+        capacity_ = std::max<std::size_t>(used_ - waste_, 1);
+    } else if (at < capacity_ / 2) {
+        // Give the freed tail back; shrinking a block does not move it.
+        if (void* shrunk = std::realloc(bytes_, std::max<std::size_t>(at, 1))) {
+            bytes_ = static_cast<char*>(shrunk);
+            capacity_ = std::max<std::size_t>(at, 1);
+        }
+    }
     used_ = at;
-    capacity_ = allocated;
     waste_ = 0;
 }
 
@@ -373,8 +435,8 @@ void KeywordRows::Compact() {
     std::size_t at = 0;
     for (auto& slot : slots_) {
         const std::size_t offset = static_cast<std::size_t>(slot & ~kCheckedBit);
-        const std::size_t bytes = Decode(offset).bytes;
-        std::memcpy(fresh + at, bytes_ + offset, bytes);
+        const std::size_t bytes = RecordSize(bytes_ + offset);
+        CopyBytes(fresh + at, bytes_ + offset, bytes);
         slot = (slot & kCheckedBit) | at;
         at += bytes;
     }

@@ -64,12 +64,18 @@ public:
     void Reserve(std::size_t rows, std::size_t textBytes);
     // A row as KeywordTable::AddKeywordRow makes it.
     void Add(long long number, std::string_view keyword, std::string_view searches);
+    // The same with the number already written as text.
+    void Add(std::string_view number, std::string_view keyword, std::string_view searches);
+    // A row of these six texts, unticked.
+    void Add(const std::array<std::string_view, KeywordRow::kColumns>& cells);
     // The row's texts; its check mark and identity are not kept.
     void push_back(const KeywordRow& row);
     KeywordRow operator[](std::size_t row) const;
 
 private:
     friend class KeywordTable;
+    // Writes its records straight into the arena.
+    friend KeywordRows ImportListRows(std::string_view bytes, long long firstNumber);
     static constexpr std::uint64_t kCheckedBit = std::uint64_t{1} << 63;
     using Cells = std::array<std::string_view, KeywordRow::kColumns>;
 
@@ -85,6 +91,7 @@ private:
     void SetCheckedAt(int row, bool checked);
     Record Decode(std::size_t offset) const;
     std::string_view CellAt(int row, int column) const;
+    Cells CellsAt(int row) const;
     std::uint64_t RelativeIdAt(int row) const;
     KeywordRow View(int row, RowId idBase) const;
 
@@ -155,6 +162,8 @@ public:
     void ReplaceRows(KeywordRows rows);
 
     std::string_view GetCell(int row, int column) const { return rows_.CellAt(Checked(row), column); }
+    // All six texts of a row, read from storage in one go.
+    std::array<std::string_view, kColumnCount> GetCells(int row) const { return rows_.CellsAt(Checked(row)); }
     void SetCell(int row, int column, std::string_view text);
     bool IsRowChecked(int row) const { return rows_.CheckedAt(Checked(row)); }
     void SetRowChecked(int row, bool checked);

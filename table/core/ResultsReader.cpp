@@ -1,6 +1,7 @@
 #include "table/core/ResultsReader.h"
 
 #include "base/Ascii.h"
+#include "table/core/Bytes.h"
 
 #include <array>
 #include <cstring>
@@ -37,8 +38,11 @@ public:
         constexpr std::string_view bom = "\xEF\xBB\xBF";
         if (static_cast<std::size_t>(end_ - p_) >= bom.size() && std::memcmp(p_, bom.data(), bom.size()) == 0)
             p_ += bom.size();
-        // A rough guess from the size keeps the vector from growing many times.
-        result.rows.reserve(static_cast<std::size_t>(end_ - p_) / 48 + 1);
+        // The records hold the cells without their quotes and commas, and a
+        // header of a few bytes: the text's size is about enough. A rough
+        // guess of the rows keeps the slots from growing many times.
+        const auto size = static_cast<std::size_t>(end_ - p_);
+        result.rows.Reserve(size / 48 + 1, size + size / 8 + 64);
         bool first = true;
         while (p_ < end_) {
             if (IsLineEnd(*p_)) {
@@ -47,7 +51,7 @@ public:
             }
             const char* const recordStart = p_;
             if (!ReadRecord()) {
-                result.rows.clear();
+                result.rows = {};
                 // Lines are counted only here, so that a good file is read
                 // without looking at every byte of every field.
                 result.badLine = CountLineBreaks(begin_, recordStart) + 1;
@@ -59,7 +63,7 @@ public:
                 continue;
             }
             first = false;
-            result.rows.emplace_back(cells_);
+            result.rows.Add(cells_);
         }
         return result;
     }
@@ -85,12 +89,9 @@ private:
                 if (!ReadQuoted(count, field))
                     return false;
             } else {
-                const char* q = p_;
-                while (q < end_ && *q != ',' && !IsLineEnd(*q)) {
-                    if (*q == '"')
-                        return Fail("has a double quote inside a field that does not start with one");
-                    ++q;
-                }
+                const char* q = FindAnyOf<',', '"', '\r', '\n'>(p_, end_);
+                if (q < end_ && *q == '"')
+                    return Fail("has a double quote inside a field that does not start with one");
                 field = std::string_view(p_, static_cast<std::size_t>(q - p_));
                 p_ = q;
             }
@@ -116,10 +117,9 @@ private:
         const char* start = ++p_;
         std::string* unescaped = nullptr;
         for (;;) {
-            const void* found = std::memchr(p_, '"', static_cast<std::size_t>(end_ - p_));
-            if (!found)
+            const char* quote = FindAnyOf<'"'>(p_, end_);
+            if (quote == end_)
                 return Fail("has a double quote that is never closed");
-            const char* quote = static_cast<const char*>(found);
             if (quote + 1 < end_ && quote[1] == '"') {
                 if (!unescaped && index < kColumns) {
                     unescaped = &scratch_[index];

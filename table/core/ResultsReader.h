@@ -10,7 +10,7 @@ namespace tw {
 
 // What reading a results file gives: its rows, or the line that stopped it.
 struct ResultsReading {
-    std::vector<KeywordRow> rows;
+    KeywordRows rows;
     // The line (counted from 1) on which the record that does not parse
     // starts, and why; 0 when the whole text was read. No rows then.
     long long badLine = 0;

@@ -30,7 +30,8 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
         return {};
     }
     std::vector<std::vector<std::string>> cells;
-    for (const auto& row : read.rows) {
+    for (std::size_t r = 0; r < read.rows.size(); ++r) {
+        const KeywordRow row = read.rows[r];
         cells.emplace_back();
         for (int c = 0; c < KeywordRow::kColumns; ++c)
             cells.back().emplace_back(row.Cell(c));

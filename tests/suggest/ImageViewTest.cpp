@@ -2,8 +2,10 @@
 #include "tests/suggest/ImageServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestProxy.h"
 
 #include <QSignalSpy>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace tw {
@@ -37,6 +39,28 @@ TEST(ImageView, ShowsThePictureAnHttpAddressReturns) {
     EXPECT_EQ(Load(view, server.Url("/captcha.php?a=1&b=2").toStdString()), State::Shown);
     EXPECT_EQ(view.pixmap().size(), QSize(120, 40));
     EXPECT_TRUE(view.text().isEmpty());
+}
+
+// Behind a proxy the picture comes through it, as the pages do; a proxy
+// that refuses leaves the picture unloaded rather than going around it.
+TEST(ImageView, LoadsThroughTheProxyThePagesUse) {
+    ImageServer server;
+    const QByteArray png = ImageServer::Png(120, 40);
+    server.ReplyWith(ImageServer::Ok("image/png", png.size()), png);
+    // By name, which the proxy resolves.
+    QUrl url(server.Url("/captcha.png"));
+    url.setHost(QStringLiteral("localhost"));
+    const QString address = url.toString();
+    const std::string authority = url.authority().toStdString();
+    for (const bool refuse : {false, true}) {
+        test::TestProxy proxy(ProxySetting::Socks5);
+        proxy.SetRefuse(refuse);
+        ImageView view;
+        view.SetProxy(proxy.Setting());
+        EXPECT_EQ(Load(view, address.toStdString()), refuse ? State::Unreachable : State::Shown) << refuse;
+        ASSERT_EQ(proxy.Tunnels().size(), 1u) << refuse;
+        EXPECT_EQ(proxy.Tunnels()[0], authority) << refuse;
+    }
 }
 
 TEST(ImageView, RefusesEveryAddressButHttpAndHttpsWithoutLoading) {
@@ -132,6 +156,14 @@ TEST(ImageView, LoadsHttpsPicturesItCanTrust) {
     test::TestHttpServer plain;
     plain.Route("/moved", test::Reply::Redirect(tls.Url("/real.png")));
     EXPECT_EQ(Load(view, plain.Url("/moved")), State::Shown);
+
+    // Through an HTTP proxy, by CONNECT, still checked end to end.
+    test::TestProxy proxy(ProxySetting::Http);
+    ImageView proxied;
+    proxied.SetProxy(proxy.Setting());
+    EXPECT_EQ(Load(proxied, tls.Url("/captcha.png")), State::Shown);
+    ASSERT_EQ(proxy.Tunnels().size(), 1u);
+    EXPECT_EQ(proxy.Tunnels()[0], QUrl(QString::fromStdString(tls.Url("/"))).authority().toStdString());
 
     for (const char* identity : {"expired", "other-host", "untrusted"}) {
         test::TestHttpServer bad{test::TlsIdentity{identity}};

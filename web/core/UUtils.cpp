@@ -1,5 +1,6 @@
 #include "web/core/UUtils.h"
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -14,11 +15,39 @@ namespace tw {
 // in as if it stood in front of the rest of the input. A matcher state is
 // kept per byte built, so that removing an occurrence restores the state in
 // front of it without looking at the text again.
+namespace {
+// Whether some proper prefix of text is also its suffix ("abab", "aa"): only
+// then can two occurrences of it overlap.
+bool HasBorder(std::string_view text) {
+    for (std::size_t k = 1; k < text.size(); ++k)
+        if (text.substr(0, k) == text.substr(text.size() - k))
+            return true;
+    return false;
+}
+} // namespace
+
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
     if (find.empty() || text.find(find) == std::string_view::npos)
         return std::string(text);
     if (replacement.find(find) != std::string_view::npos)
         throw std::invalid_argument("ReplaceAll: the replacement contains the text it replaces");
+    if (!HasBorder(find)) {
+        // A text no two of whose occurrences can overlap: one pass from the
+        // front gives what searching again after every replacement gives,
+        // unless the replacements formed a new occurrence, which the result
+        // then holds. Markup and entities are of this kind.
+        std::string out;
+        out.reserve(text.size());
+        std::size_t from = 0;
+        for (std::size_t at = text.find(find); at != std::string_view::npos; at = text.find(find, from)) {
+            out.append(text.substr(from, at - from));
+            out.append(replacement);
+            from = at + find.size();
+        }
+        out.append(text.substr(from));
+        if (out.find(find) == std::string::npos)
+            return out;
+    }
 
     const std::size_t m = find.size();
     // Failure function of find (Knuth-Morris-Pratt).
@@ -86,35 +115,71 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-// Which bytes a text holds, and which bytes follow a "<" or a "&" in it: a
-// row whose first two bytes are not there cannot match, so most of the 50
-// searches are skipped without looking at the text again.
+// A bit for every byte that begins some row's find; other bytes have none.
+constexpr std::array<std::uint32_t, 256> kFirstByteBits = [] {
+    std::array<std::uint32_t, 256> bits{};
+    int next = 0;
+    for (const auto& row : kCleanHtmlRows) {
+        auto& bit = bits[static_cast<unsigned char>(row.find[0])];
+        if (bit == 0)
+            bit = std::uint32_t{1} << next++;
+    }
+    return bits;
+}();
+
+// Each row's first-byte bit, beside the rows, so that the loop over them
+// skips a row with one test.
+constexpr std::array<std::uint32_t, std::size(kCleanHtmlRows)> kRowFirstBits = [] {
+    std::array<std::uint32_t, std::size(kCleanHtmlRows)> bits{};
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = kFirstByteBits[static_cast<unsigned char>(kCleanHtmlRows[i].find[0])];
+    return bits;
+}();
+
+// Which bytes that begin a find a text holds, which bytes follow a "<" or a
+// "&" in it, and which follow a "</": a row whose first bytes are not there
+// cannot match, so most of the 50 searches are skipped without looking at
+// the text again. (Half the rows are closing tags: the byte after "</"
+// tells them apart.)
 class BytesPresent {
 public:
     explicit BytesPresent(std::string_view s) {
+        std::uint32_t firsts = 0;
         for (std::size_t i = 0; i < s.size(); ++i) {
             const auto c = static_cast<unsigned char>(s[i]);
-            Set(any_, c);
-            if (i + 1 < s.size() && (c == '<' || c == '&'))
-                Set(c == '<' ? afterLess_ : afterAmp_, static_cast<unsigned char>(s[i + 1]));
+            firsts |= kFirstByteBits[c];
+            if ((c == '<' || c == '&') && i + 1 < s.size()) {
+                const auto next = static_cast<unsigned char>(s[i + 1]);
+                Set(c == '<' ? afterLess_ : afterAmp_, next);
+                if (next == '/' && i + 2 < s.size())
+                    Set(afterLessSlash_, static_cast<unsigned char>(s[i + 2]));
+            }
         }
+        firsts_ = firsts;
     }
+    // False when no find can match at all, as in plain words and numbers.
+    bool AnyFirstByte() const { return firsts_ != 0; }
+    bool HasAny(std::uint32_t firstByteBits) const { return (firsts_ & firstByteBits) != 0; }
     bool MayHold(std::string_view find) const {
         const auto c = static_cast<unsigned char>(find[0]);
-        if (!Has(any_, c))
+        if (!(firsts_ & kFirstByteBits[c]))
             return false;
         if (find.size() < 2 || (c != '<' && c != '&'))
             return true;
-        return Has(c == '<' ? afterLess_ : afterAmp_, static_cast<unsigned char>(find[1]));
+        const auto next = static_cast<unsigned char>(find[1]);
+        if (!Has(c == '<' ? afterLess_ : afterAmp_, next))
+            return false;
+        return c != '<' || next != '/' || find.size() < 3 || Has(afterLessSlash_, static_cast<unsigned char>(find[2]));
     }
 
 private:
     using Set256 = std::uint64_t[4];
     static void Set(Set256& set, unsigned char c) { set[c >> 6] |= std::uint64_t{1} << (c & 63); }
     static bool Has(const Set256& set, unsigned char c) { return (set[c >> 6] >> (c & 63)) & 1; }
-    Set256 any_{};
+    std::uint32_t firsts_ = 0;
     Set256 afterLess_{};
     Set256 afterAmp_{};
+    Set256 afterLessSlash_{};
 };
 } // namespace
 
@@ -125,7 +190,10 @@ std::span<const CleanHtmlReplacement> CleanHtmlReplacements() {
 std::string CleanHtml(std::string_view text) {
     std::string s(text);
     BytesPresent present(s);
-    for (const auto& row : kCleanHtmlRows) {
+    for (std::size_t i = 0; i < std::size(kCleanHtmlRows) && present.AnyFirstByte(); ++i) {
+        if (!present.HasAny(kRowFirstBits[i]))
+            continue;
+        const auto& row = kCleanHtmlRows[i];
         if (!present.MayHold(row.find) || s.find(row.find) == std::string::npos)
             continue;
         s = ReplaceAll(s, row.find, row.with);

@@ -214,37 +214,58 @@ TEST(KeywordTableTest, DeleteCheckedRowsMatchesDeletingOneByOne) {
         {"a few blocks", [](int i) { return (i / 50) % 3 == 1; }},
         {"scattered", [](int i) { return (i * 7919) % 11 < 4; }},
     };
-    for (const auto& [name, ticked] : patterns) {
-        KeywordTable fast;
-        KeywordTable slow;
-        for (KeywordTable* t : {&fast, &slow}) {
-            for (int i = 0; i < n; ++i)
-                t->AddKeywordRow(i + 1, "k" + std::to_string(i), std::to_string(i % 9));
-            t->ApplyOrder([] {
-                std::vector<int> order(n);
+    // The rows as added (their storage in the same order, compacted in
+    // place), with some cells shortened in place, and reordered (compacted
+    // into fresh storage). Keywords of 0 to 60 bytes cross every copy size.
+    enum class Order { AsAdded, Shortened, Reordered };
+    for (const Order order : {Order::AsAdded, Order::Shortened, Order::Reordered}) {
+        for (const auto& [name, ticked] : patterns) {
+            const auto what = std::string(name) + " " + std::to_string(static_cast<int>(order));
+            KeywordTable fast;
+            KeywordTable slow;
+            for (KeywordTable* t : {&fast, &slow}) {
                 for (int i = 0; i < n; ++i)
-                    order[i] = (i * 37) % n; // 37 and 500 are coprime
-                return order;
-            }());
+                    t->AddKeywordRow(i + 1, std::string(i % 61, 'k') + std::to_string(i), std::to_string(i % 9));
+                if (order == Order::Shortened)
+                    for (int i = 0; i < n; i += 3)
+                        t->SetCell(i, 1, t->GetCell(i, 1).substr(0, 2));
+                if (order == Order::Reordered)
+                    t->ApplyOrder([] {
+                        std::vector<int> order(n);
+                        for (int i = 0; i < n; ++i)
+                            order[i] = (i * 37) % n; // 37 and 500 are coprime
+                        return order;
+                    }());
+                for (int i = 0; i < n; ++i)
+                    t->SetRowChecked(i, ticked(i));
+            }
+            std::vector<RowId> ids;
             for (int i = 0; i < n; ++i)
-                t->SetRowChecked(i, ticked(i));
+                ids.push_back(fast.IdAt(i));
+            fast.DeleteCheckedRows();
+            for (int r = slow.RowCount() - 1; r >= 0; --r)
+                if (slow.IsRowChecked(r))
+                    slow.DeleteRow(r);
+            ASSERT_EQ(fast.RowCount(), slow.RowCount()) << what;
+            for (int r = 0; r < fast.RowCount(); ++r) {
+                EXPECT_EQ(fast.IdAt(r), slow.IdAt(r)) << what << " " << r;
+                EXPECT_FALSE(fast.IsRowChecked(r)) << what << " " << r;
+                for (int c = 0; c < 6; ++c)
+                    EXPECT_EQ(fast.GetCell(r, c), slow.GetCell(r, c)) << what << " " << r;
+            }
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(fast.PositionOf(ids[i]), slow.PositionOf(ids[i])) << what << " " << i;
+            // The table goes on working after the deletion: rows added and
+            // cells grown land after what is kept.
+            fast.AddKeywordRow(1000, "after", "");
+            if (fast.RowCount() > 1)
+                fast.SetCell(0, 5, std::string(100, 'g'));
+            EXPECT_EQ(fast.GetCell(fast.RowCount() - 1, 1), "after") << what;
+            if (fast.RowCount() > 1) {
+                EXPECT_EQ(fast.GetCell(0, 5), std::string(100, 'g')) << what;
+                EXPECT_EQ(fast.GetCell(0, 1), slow.GetCell(0, 1)) << what;
+            }
         }
-        std::vector<RowId> ids;
-        for (int i = 0; i < n; ++i)
-            ids.push_back(fast.IdAt(i));
-        fast.DeleteCheckedRows();
-        for (int r = slow.RowCount() - 1; r >= 0; --r)
-            if (slow.IsRowChecked(r))
-                slow.DeleteRow(r);
-        ASSERT_EQ(fast.RowCount(), slow.RowCount()) << name;
-        for (int r = 0; r < fast.RowCount(); ++r) {
-            EXPECT_EQ(fast.IdAt(r), slow.IdAt(r)) << name << " " << r;
-            EXPECT_FALSE(fast.IsRowChecked(r)) << name << " " << r;
-            for (int c = 0; c < 6; ++c)
-                EXPECT_EQ(fast.GetCell(r, c), slow.GetCell(r, c)) << name << " " << r;
-        }
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(fast.PositionOf(ids[i]), slow.PositionOf(ids[i])) << name << " " << i;
     }
 }
 

@@ -12,9 +12,10 @@ namespace {
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
-Rows CellsOf(const std::vector<KeywordRow>& rows) {
+Rows CellsOf(const KeywordRows& rows) {
     Rows out;
-    for (const auto& r : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const KeywordRow r = rows[i];
         Row cells;
         for (int c = 0; c < KeywordRow::kColumns; ++c)
             cells.emplace_back(r.Cell(c));
