@@ -44,6 +44,30 @@ template <char... Bytes> const char* FindAnyOf(const char* p, const char* end) {
     return p;
 }
 
+// How many times byte occurs in [p, end). The compiler's own widening count
+// costs more than the scan that follows it.
+inline std::size_t CountByte(const char* p, const char* end, char byte) {
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    // A match is -1 in its byte: subtracting the matches counts them in 16
+    // byte-wide counters, summed up before any can pass 255.
+    const __m128i wanted = _mm_set1_epi8(byte);
+    while (end - p >= 16) {
+        __m128i counts = _mm_setzero_si128();
+        for (int i = 0; i < 255 && end - p >= 16; ++i, p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, wanted));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        n += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; p < end; ++p)
+        n += *p == byte ? 1 : 0;
+    return n;
+}
+
 // Copies n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that
 // may overlap.
 template <typename Word> void CopyHeadAndTail(char* out, const char* in, std::size_t n) {

@@ -100,7 +100,7 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
     // byte, and two lengths, one byte each unless the line is long. Sized
     // once, so that the arena is not copied as it grows (files with lone CR
     // breaks have more lines than LFs; for them it grows).
-    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    const std::size_t lines = CountByte(bytes.data(), bytes.data() + bytes.size(), '\n') + 1;
     NumberText number(firstNumber);
     const long long last = std::numeric_limits<long long>::max() - static_cast<long long>(lines) > firstNumber
                                ? firstNumber + static_cast<long long>(lines)
@@ -145,7 +145,10 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
         out = putVarint(out, digits.size());
         if (length)
             out = putVarint(out, length);
-        std::memcpy(out, digits.data(), digits.size() <= kChunk ? kChunk : digits.size());
+        if (digits.size() <= kChunk)
+            std::memcpy(out, digits.data(), kChunk);
+        else
+            std::memcpy(out, digits.data(), digits.size());
         out += digits.size();
         if (length <= 2 * kChunk && static_cast<std::size_t>(end - p) >= 2 * kChunk) {
             // Most keywords: one copy of a size known here, two stores.
