@@ -17,10 +17,16 @@ void FillBox::childEvent(QChildEvent* event) {
         Fill();
 }
 
+// A fixed size, not just a geometry: a child whose minimum and maximum sizes
+// are equal does not even tell the box when its hints change.
 void FillBox::Fill() {
-    for (QObject* child : children())
-        if (child->isWidgetType())
-            static_cast<QWidget*>(child)->setGeometry(rect());
+    for (QObject* child : children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        widget->setFixedSize(size());
+        widget->move(0, 0);
+    }
 }
 
 } // namespace tw

@@ -7,7 +7,7 @@ namespace tw {
 // Lays each child over its whole area, without a layout. A label whose text
 // changes with every download, placed straight in a layout, makes the layout
 // and every layout above it (the whole window) recompute on each change;
-// inside a box without a layout a change of text stays in the box.
+// inside this box a change of text stays in the label.
 class FillBox : public QWidget {
     Q_OBJECT
 public:

@@ -247,8 +247,13 @@ private:
     }
 
     void Write(const std::string& bytes) {
-        if (!bytes.empty())
-            socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (bytes.empty())
+            return;
+        socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        // Out now rather than on the next turn of the event loop: the server
+        // starts on the request one wait earlier.
+        if (!target_.secure)
+            socket_->flush();
     }
 
     // The connection to the server or the proxy is made.
