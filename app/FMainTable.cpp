@@ -91,7 +91,7 @@ void TfrmMain::SaveResults() {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Save;
     request.title = "Save file";
-    request.filter = "CSV files (*.csv)|*.csv";
+    request.filter = kResultsFileFilter;
     if (LastSavePath.empty()) {
         request.folder = ProgramFolder();
     } else {

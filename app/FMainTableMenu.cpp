@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "table/FTickFilter.h"
 #include "table/FileDrop.h"
+#include "table/ResultsFile.h"
 #include "table/ResultsOpen.h"
 #include "table/TableMenu.h"
 #include "table/core/DroppedFiles.h"
@@ -88,7 +89,7 @@ void TfrmMain::actOpenResultsClick() {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
     request.title = "Open file";
-    request.filter = "CSV files (*.csv)|*.csv";
+    request.filter = kResultsFileFilter;
     request.folder = openResultsFolder_.empty() ? ProgramFolder() : openResultsFolder_;
     const auto chosen = RunFileDialog(request);
     if (!chosen)

@@ -20,7 +20,8 @@ SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) 
     SaveOutcome outcome;
     QSaveFile file(ToQ(path));
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the pieces are large, and a buffer would only copy them once more.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome.error = FromQ(file.errorString());
         return outcome;
     }

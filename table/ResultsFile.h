@@ -7,6 +7,9 @@
 
 namespace tw {
 
+// The file dialogs' filter for results files, saving and opening alike.
+inline constexpr const char* kResultsFileFilter = "CSV files (*.csv)|*.csv";
+
 struct SaveOutcome {
     bool ok = false;
     std::string error; // why it could not be saved

@@ -256,19 +256,27 @@ std::string_view KeywordRows::CellAt(int row, int column) const {
 }
 
 KeywordRows::Cells KeywordRows::CellsAt(int row) const {
+    static_assert(KeywordRow::kColumns == 6);
     const char* p = bytes_ + OffsetAt(row);
     SkipVarint(p);
     const auto mask = static_cast<unsigned char>(*p++);
-    std::array<std::size_t, KeywordRow::kColumns> length{};
-    for (int c = 0; c < KeywordRow::kColumns; ++c)
-        if (mask & (1u << c))
-            length[c] = GetVarint(p);
-    Cells cells;
-    for (int c = 0; c < KeywordRow::kColumns; ++c) {
-        cells[c] = std::string_view(p, length[c]);
-        p += length[c];
-    }
-    return cells;
+    // Six named lengths rather than a loop into an array: they stay in
+    // registers, and writing the views out does not wait on reloading them.
+    const auto length = [&](int c) -> std::size_t { return (mask & (1u << c)) ? GetVarint(p) : 0; };
+    const std::size_t l0 = length(0);
+    const std::size_t l1 = length(1);
+    const std::size_t l2 = length(2);
+    const std::size_t l3 = length(3);
+    const std::size_t l4 = length(4);
+    const std::size_t l5 = length(5);
+    const char* const t0 = p;
+    const char* const t1 = t0 + l0;
+    const char* const t2 = t1 + l1;
+    const char* const t3 = t2 + l2;
+    const char* const t4 = t3 + l3;
+    const char* const t5 = t4 + l4;
+    return {std::string_view(t0, l0), std::string_view(t1, l1), std::string_view(t2, l2),
+            std::string_view(t3, l3), std::string_view(t4, l4), std::string_view(t5, l5)};
 }
 
 std::uint64_t KeywordRows::RelativeIdAt(int row) const {
