@@ -6,6 +6,7 @@
 #include "table/core/CsvExport.h"
 #include "table/core/ResultsReader.h"
 #include "tests/fuzz/Harness.h"
+#include "tests/support/NaiveResults.h"
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,23 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
     {
         auto scope = meter.Measure();
         read = ReadResults(input);
+    }
+    // The byte-at-a-time reading of the same rules agrees on small inputs (it
+    // copies a byte at a time, so large ones are left to the round trip).
+    if (input.size() <= 64 * 1024) {
+        const naive::Results expected = naive::ReadResults(input);
+        if (expected.badLine != read.badLine || expected.problem != read.problem)
+            return "the stop differs from the plain reading: line " + std::to_string(read.badLine) + " \"" +
+                   read.problem + "\" against line " + std::to_string(expected.badLine) + " \"" + expected.problem +
+                   "\"";
+        if (expected.rows.size() != read.rows.size())
+            return std::to_string(read.rows.size()) + " rows where the plain reading has " +
+                   std::to_string(expected.rows.size());
+        for (std::size_t r = 0; r < expected.rows.size(); ++r)
+            for (int c = 0; c < KeywordRow::kColumns; ++c)
+                if (read.rows[r].Cell(c) != expected.rows[r][static_cast<std::size_t>(c)])
+                    return "row " + std::to_string(r) + " cell " + std::to_string(c) +
+                           " differs from the plain reading";
     }
     if (!read.Ok()) {
         const auto breaks = std::count_if(input.begin(), input.end(), [](char c) { return c == '\r' || c == '\n'; });
