@@ -125,8 +125,7 @@ void TfrmMain::SetUpTable() {
 
 void TfrmMain::Wire() {
     const auto on = [this](QPushButton* button, const char* name, void (TfrmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, name, handler] { RunHandler(name, [&] { (this->*handler)(); }); });
+        WireHandler(button, &QPushButton::clicked, name, handler);
     };
     on(ui_->btnMainKeyword, "btnMainKeywordClick", &TfrmMain::btnMainKeywordClick);
     on(ui_->btnGatherKeyword, "btnGatherKeywordClick", &TfrmMain::btnGatherKeywordClick);

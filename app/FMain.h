@@ -4,6 +4,7 @@
 #include "counts/core/EngineProfiles.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
+#include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/StopState.h"
@@ -86,6 +87,12 @@ private:
 
     void SetUpTable();
     void Wire();
+    // Runs handler, under its name for failure reports, whenever sender
+    // sends signal.
+    template <typename Sender, typename Signal>
+    void WireHandler(Sender* sender, Signal signal, const char* name, void (TfrmMain::*handler)()) {
+        connect(sender, signal, this, [this, name, handler] { RunHandler(name, [&] { (this->*handler)(); }); });
+    }
     void PlaceLink2();
 
     // FetchView

@@ -57,8 +57,7 @@ std::vector<int> PositionsOf(const KeywordTable& table, const std::vector<RowId>
 void TfrmMain::WireTableMenu() {
     pmnItems_ = new KeywordTableMenu(*ui_->lvwItems, *this);
     const auto on = [this](QAction* action, const char* name, void (TfrmMain::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, name, handler] { RunHandler(name, [&] { (this->*handler)(); }); });
+        WireHandler(action, &QAction::triggered, name, handler);
     };
     on(pmnItems_->actCopy, "actCopyClick", &TfrmMain::actCopyClick);
     on(pmnItems_->actCopyKeywords, "actCopyKeywordsClick", &TfrmMain::actCopyKeywordsClick);

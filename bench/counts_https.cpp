@@ -8,6 +8,7 @@
 #include "app/FMain.h"
 #include "app/Startup.h"
 #include "base/Paths.h"
+#include "bench/EnginePage.h"
 #include "bench/ServerThread.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/TestHttpServer.h"
@@ -38,9 +39,7 @@ namespace {
 constexpr int kRows = 200;
 constexpr int kRequests = 3 * kRows;
 
-const std::string kPage = "<html><font size=-1>Results <b>1</b> - <b>10</b> of about <b>2,340</b> for x"
-                          "<span id=\"infototal\">1,234</span>"
-                          "<span id=\"count\">1-10 of 5,678 results</span></html>";
+const std::string& kPage = tw::bench::kEnginePage;
 
 // A plain engine host answering itself, one redirecting to https, and the
 // https host.

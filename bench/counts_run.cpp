@@ -11,6 +11,7 @@
 #include "app/FMain.h"
 #include "app/Startup.h"
 #include "base/Paths.h"
+#include "bench/EnginePage.h"
 #include "counts/FSelectSearch.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
@@ -34,11 +35,7 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kRequests = 3 * kRows;
 
-// One page that holds every engine's markers, so that every request stores
-// a count. No single quote: nginx takes it between single quotes.
-const std::string kPage = "<html><font size=-1>Results <b>1</b> - <b>10</b> of about <b>2,340</b> for x"
-                          "<span id=\"infototal\">1,234</span>"
-                          "<span id=\"count\">1-10 of 5,678 results</span></html>";
+const std::string& kPage = tw::bench::kEnginePage;
 
 class Nginx {
 public:

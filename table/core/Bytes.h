@@ -106,9 +106,40 @@ inline void MoveBytes(char* out, const char* in, std::size_t n) {
     }
 }
 
-// The same for texts that do not overlap.
-inline void CopyBytes(char* out, const char* in, std::size_t n) {
-    MoveBytes(out, in, n);
+// LEB128 varints: seven bits a byte, one byte below 128.
+inline std::size_t VarintBytes(std::uint64_t v) {
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+inline char* PutVarint(char* out, std::uint64_t v) {
+    while (v >= 0x80) {
+        *out++ = static_cast<char>((v & 0x7f) | 0x80);
+        v >>= 7;
+    }
+    *out++ = static_cast<char>(v);
+    return out;
+}
+
+inline std::uint64_t GetVarint(const char*& in) {
+    std::uint64_t v = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        v |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            return v;
+        shift += 7;
+    }
+}
+
+inline void SkipVarint(const char*& in) {
+    while (static_cast<unsigned char>(*in++) >= 0x80) {
+    }
 }
 
 } // namespace tw

@@ -62,7 +62,7 @@ char* PutCsvRow(char* p, const Cells& cells) {
                 text.remove_prefix(quote + 1);
             }
         }
-        CopyBytes(p, text.data(), text.size());
+        MoveBytes(p, text.data(), text.size());
         p += text.size();
         *p++ = '"';
     }

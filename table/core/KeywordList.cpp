@@ -50,8 +50,7 @@ std::vector<std::string_view> KeywordLines(std::string_view bytes) {
 
 namespace {
 // Row numbers counted up as text, which costs less than formatting each.
-// The digits end kEnd bytes into the buffer, which has sixteen more bytes
-// after them, so that they may be copied sixteen bytes at a time.
+// The digits stand at the end of the buffer.
 class NumberText {
 public:
     explicit NumberText(long long first) { Set(first); }
@@ -89,7 +88,7 @@ private:
     }
 
     long long number_ = 0;
-    char buffer_[kEnd + 16] = {};
+    char buffer_[kEnd] = {};
     char* first_ = buffer_ + kEnd;
 };
 } // namespace
@@ -106,26 +105,9 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
                                ? firstNumber + static_cast<long long>(lines)
                                : std::numeric_limits<long long>::max();
     const std::size_t digits = std::max(std::to_string(firstNumber).size(), std::to_string(last).size());
-    std::size_t identity = 1;
-    for (std::size_t n = lines; n >= 0x80; n >>= 7)
-        ++identity;
-    rows.Reserve(lines, bytes.size() + lines * (identity + 3 + digits) + bytes.size() / 64 + 128);
+    rows.Reserve(lines, bytes.size() + lines * (VarintBytes(lines) + 3 + digits) + bytes.size() / 64 + 128);
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    // Records are written here rather than through KeywordRows::Add: short
-    // lines are copied in fixed steps of 16 or 32 bytes, which a general
-    // copy of a length it does not know in advance cannot do. The arena keeps
-    // 32 bytes of room past each record, and only lines that have as much
-    // readable text after their start are copied so.
-    constexpr std::size_t kChunk = 16;
-    const auto putVarint = [](char* out, std::uint64_t v) {
-        while (v >= 0x80) {
-            *out++ = static_cast<char>((v & 0x7f) | 0x80);
-            v >>= 7;
-        }
-        *out++ = static_cast<char>(v);
-        return out;
-    };
     while (p < end) {
         // A NUL ends the text; it is looked for along with the breaks.
         const char* q = FindAnyOf<'\n', '\r', '\0'>(p, end);
@@ -134,34 +116,8 @@ KeywordRows ImportListRows(std::string_view bytes, long long firstNumber) {
                 break;
             end = q;
         }
-        const auto length = static_cast<std::size_t>(q - p);
-        const std::string_view digits = number.Text();
-        const std::size_t most = 10 + 1 + 2 * 5 + digits.size() + length + 2 * kChunk;
-        if (rows.used_ + most > rows.capacity_)
-            rows.Grow(most);
-        const std::size_t offset = rows.used_;
-        char* out = putVarint(rows.bytes_ + offset, rows.slots_.size());
-        *out++ = static_cast<char>(length ? 3 : 1);
-        out = putVarint(out, digits.size());
-        if (length)
-            out = putVarint(out, length);
-        if (digits.size() <= kChunk)
-            std::memcpy(out, digits.data(), kChunk);
-        else
-            std::memcpy(out, digits.data(), digits.size());
-        out += digits.size();
-        if (length <= 2 * kChunk && static_cast<std::size_t>(end - p) >= 2 * kChunk) {
-            // Most keywords: one copy of a size known here, two stores.
-            std::memcpy(out, p, 2 * kChunk);
-        } else if (static_cast<std::size_t>(end - p) >= length + kChunk) {
-            for (std::size_t done = 0; done < length; done += kChunk)
-                std::memcpy(out + done, p + done, kChunk);
-        } else if (length) {
-            std::memcpy(out, p, length);
-        }
-        out += length;
-        rows.slots_.push_back(offset);
-        rows.used_ = static_cast<std::size_t>(out - rows.bytes_);
+        rows.AddImported(number.Text(), std::string_view(p, static_cast<std::size_t>(q - p)),
+                         static_cast<std::size_t>(end - p));
         number.Next();
         if (q < end)
             q += *q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1;

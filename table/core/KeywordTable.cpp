@@ -17,41 +17,7 @@ namespace {
 constexpr std::array<const char*, KeywordTable::kColumnCount> kCaptions = {"No",     "Keywords", "Searches",
                                                                            "Google", "Yahoo",    "Msn"};
 
-// Lengths and identities are stored as LEB128 varints: one byte below 128.
-std::size_t VarintBytes(std::uint64_t v) {
-    std::size_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
-
-char* PutVarint(char* out, std::uint64_t v) {
-    while (v >= 0x80) {
-        *out++ = static_cast<char>((v & 0x7f) | 0x80);
-        v >>= 7;
-    }
-    *out++ = static_cast<char>(v);
-    return out;
-}
-
-std::uint64_t GetVarint(const char*& in) {
-    std::uint64_t v = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*in++);
-        v |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-        if (byte < 0x80)
-            return v;
-        shift += 7;
-    }
-}
-
-void SkipVarint(const char*& in) {
-    while (static_cast<unsigned char>(*in++) >= 0x80) {
-    }
-}
+// Lengths and identities are stored as LEB128 varints (table/core/Bytes.h).
 
 // The bytes of the record at p, header included.
 std::size_t RecordSize(const char* p) {
@@ -87,7 +53,7 @@ char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::strin
         }
     *mask = static_cast<char>(bits);
     for (auto c : cells) {
-        CopyBytes(out, c.data(), c.size());
+        MoveBytes(out, c.data(), c.size());
         out += c.size();
     }
     return out;
@@ -327,11 +293,8 @@ void KeywordRows::AppendRow(std::uint64_t relativeId, const Cells& cells) {
 void KeywordRows::Add(long long number, std::string_view keyword, std::string_view searches) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    Add(std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches);
-}
-
-void KeywordRows::Add(std::string_view number, std::string_view keyword, std::string_view searches) {
-    AppendRow(slots_.size(), {number, keyword, searches, {}, {}, {}});
+    AppendRow(slots_.size(),
+              {std::string_view(digits, static_cast<std::size_t>(end - digits)), keyword, searches, {}, {}, {}});
 }
 
 void KeywordRows::Add(const Cells& cells) {
@@ -444,7 +407,7 @@ void KeywordRows::Compact() {
     for (auto& slot : slots_) {
         const std::size_t offset = static_cast<std::size_t>(slot & ~kCheckedBit);
         const std::size_t bytes = RecordSize(bytes_ + offset);
-        CopyBytes(fresh + at, bytes_ + offset, bytes);
+        MoveBytes(fresh + at, bytes_ + offset, bytes);
         slot = (slot & kCheckedBit) | at;
         at += bytes;
     }

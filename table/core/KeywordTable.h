@@ -1,8 +1,11 @@
 #pragma once
 
+#include "table/core/Bytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,8 +67,36 @@ public:
     void Reserve(std::size_t rows, std::size_t textBytes);
     // A row as KeywordTable::AddKeywordRow makes it.
     void Add(long long number, std::string_view keyword, std::string_view searches);
-    // The same with the number already written as text.
-    void Add(std::string_view number, std::string_view keyword, std::string_view searches);
+    // The same with the number already written as text and no searches, for
+    // bulk imports: keyword's text can be read for readable bytes from its
+    // start (at least its size), so that a short one is copied in one step
+    // of a fixed size. keyword must not lie in these rows (not checked).
+    void AddImported(std::string_view number, std::string_view keyword, std::size_t readable) {
+        // The record as AppendRecord writes it for two cells, without its
+        // loops, and here, where the compiler can fold it into the import's
+        // loop: an import adds a million of these. The arena keeps a step's
+        // room past each.
+        constexpr std::size_t kStep = 32;
+        const std::size_t most = 10 + 1 + 2 * 10 + number.size() + keyword.size() + kStep;
+        if (used_ + most > capacity_)
+            Grow(most);
+        const std::size_t offset = used_;
+        char* out = PutVarint(bytes_ + offset, slots_.size());
+        *out++ = static_cast<char>((number.empty() ? 0 : 1) | (keyword.empty() ? 0 : 2));
+        if (!number.empty())
+            out = PutVarint(out, number.size());
+        if (!keyword.empty())
+            out = PutVarint(out, keyword.size());
+        MoveBytes(out, number.data(), number.size());
+        out += number.size();
+        if (keyword.size() <= kStep && readable >= kStep)
+            std::memcpy(out, keyword.data(), kStep);
+        else
+            MoveBytes(out, keyword.data(), keyword.size());
+        out += keyword.size();
+        slots_.push_back(offset);
+        used_ = static_cast<std::size_t>(out - bytes_);
+    }
     // A row of these six texts, unticked.
     void Add(const std::array<std::string_view, KeywordRow::kColumns>& cells);
     // The row's texts; its check mark and identity are not kept.
@@ -74,8 +105,6 @@ public:
 
 private:
     friend class KeywordTable;
-    // Writes its records straight into the arena.
-    friend KeywordRows ImportListRows(std::string_view bytes, long long firstNumber);
     static constexpr std::uint64_t kCheckedBit = std::uint64_t{1} << 63;
     using Cells = std::array<std::string_view, KeywordRow::kColumns>;
 
