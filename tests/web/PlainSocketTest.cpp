@@ -233,7 +233,8 @@ TEST(PlainSocket, EachAddressHasItsTimeAndTheListIsTriedTwice) {
     clock.start();
     socket.Connect(QStringLiteral("127.0.0.1"), full.Port(), recorder);
     ASSERT_TRUE(EventsUntil([&] { return !recorder.errors.empty(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 200);
+    // Two tries of 100 ms, not one (a coarse timer may end 5% early).
+    EXPECT_GE(clock.elapsed(), 150);
     ASSERT_EQ(recorder.errors.size(), 1u);
     EXPECT_EQ(recorder.errors[0].first, QAbstractSocket::SocketTimeoutError);
     EXPECT_EQ(recorder.errors[0].second, "Connection timed out");
