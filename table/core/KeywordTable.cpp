@@ -1,5 +1,6 @@
 #include "table/core/KeywordTable.h"
 
+#include "base/LargePages.h"
 #include "table/core/Bytes.h"
 
 #include <algorithm>
@@ -165,7 +166,10 @@ void KeywordRows::Clear() {
 }
 
 void KeywordRows::Reserve(std::size_t rows, std::size_t textBytes) {
-    slots_.reserve(rows);
+    if (rows > slots_.capacity()) {
+        slots_.reserve(rows);
+        AdviseLargePages(slots_.data(), slots_.capacity() * sizeof slots_[0]);
+    }
     if (used_ + textBytes > capacity_)
         Grow(used_ + textBytes - capacity_);
 }
@@ -181,6 +185,7 @@ void KeywordRows::Grow(std::size_t more) {
         throw std::bad_alloc();
     bytes_ = static_cast<char*>(grown);
     capacity_ = capacity;
+    AdviseLargePages(bytes_, capacity_);
 }
 
 bool KeywordRows::Inside(std::string_view text) const {
