@@ -1,8 +1,10 @@
 #include "web/HttpClient.h"
 
+#include "web/PlainSocket.h"
 #include "web/TlsConfiguration.h"
 #include "web/core/ReplyFraming.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -10,6 +12,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -52,7 +55,7 @@ std::string DownloadOutcome::Describe() const {
 // tunnel and TLS where they apply). Lives on the stack of RunExchange; its
 // nested loop runs until the reply is complete, the connection fails or
 // Disconnect cuts it.
-class HttpClient::Exchange : public ReplyListener {
+class HttpClient::Exchange : public ReplyListener, private PlainSocket::Listener {
 public:
     enum class Kind { Unknown, Final, Redirect, Error };
     // What the connection is doing: until Reply, no byte of the request has
@@ -64,7 +67,24 @@ public:
 
     void Run(std::string request) {
         request_ = std::move(request);
-        // Plain http keeps the plain socket and its lighter path.
+        client_.connectTimer_.start(client_.connectTimeoutMs_);
+        const ProxySetting& proxy = client_.proxy_;
+        if (!target_.secure && proxy.kind == ProxySetting::None && !client_.qtSocketsOnly_) {
+            plain_ = &client_.PlainConnection();
+            plain_->Connect(SocketHost(target_.host), static_cast<quint16>(target_.port), *this);
+        } else {
+            ConnectQtSocket();
+        }
+        // Until the exchange ends; no nested QEventLoop, whose quit would
+        // cost a wake-up of the event loop for every request.
+        while (!finished_)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Close();
+    }
+
+    // The connection through QTcpSocket: https, and anything through a
+    // proxy.
+    void ConnectQtSocket() {
         if (target_.secure) {
             auto tls = std::make_unique<QSslSocket>();
             QSslSocket* t = tls.get();
@@ -92,20 +112,8 @@ public:
             Process();
         });
         QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
-            if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
-                peerClosed_ = true;
-                Process();
-                return;
-            }
-            Fail(SocketErrorText(error, s->errorString().toStdString()));
+            OnSocketError(error, s->errorString().toStdString());
         });
-        connectTimer_.setSingleShot(true);
-        QObject::connect(&connectTimer_, &QTimer::timeout, s, [this] {
-            const int ms = client_.connectTimeoutMs_;
-            Fail("no connection to " + ConnectionPeer() + " within " +
-                 (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms"));
-        });
-        connectTimer_.start(client_.connectTimeoutMs_);
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
             tunnel_.emplace(proxy, target_.host, target_.port);
@@ -113,9 +121,12 @@ public:
         } else {
             s->connectToHost(SocketHost(target_.host), static_cast<quint16>(target_.port));
         }
-        if (!finished_)
-            loop_.exec(QEventLoop::AllEvents);
-        Close();
+    }
+
+    void ConnectTimedOut() {
+        const int ms = client_.connectTimeoutMs_;
+        Fail("no connection to " + ConnectionPeer() + " within " +
+             (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms"));
     }
 
     // Cuts the connection; safe from any handler that runs inside the loop.
@@ -125,11 +136,13 @@ public:
     }
 
     void Close() {
-        connectTimer_.stop();
+        client_.connectTimer_.stop();
         if (socket_) {
             socket_->disconnect();
             socket_->abort();
         }
+        if (plain_)
+            plain_->Abort();
     }
 
     const std::string& StatusLine() const { return statusLine_; }
@@ -213,9 +226,18 @@ public:
     }
 
 private:
-    void Finish() {
-        finished_ = true;
-        loop_.quit();
+    void Finish() { finished_ = true; }
+
+    // PlainSocket::Listener, and what QTcpSocket tells.
+    void OnSocketConnected() override { OnConnected(); }
+    void OnSocketReadable() override { Process(); }
+    void OnSocketError(QAbstractSocket::SocketError error, const std::string& text) override {
+        if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
+            peerClosed_ = true;
+            Process();
+            return;
+        }
+        Fail(SocketErrorText(error, text));
     }
 
     // The first failure is the reason; what follows from it is not.
@@ -249,6 +271,10 @@ private:
     void Write(const std::string& bytes) {
         if (bytes.empty())
             return;
+        if (plain_) {
+            plain_->Write(bytes);
+            return;
+        }
         socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
         // Out now rather than on the next turn of the event loop: the server
         // starts on the request one wait earlier.
@@ -279,7 +305,7 @@ private:
     }
 
     void SendRequest() {
-        connectTimer_.stop();
+        client_.connectTimer_.stop();
         phase_ = Phase::Reply;
         Write(request_);
     }
@@ -307,6 +333,19 @@ private:
         }
     }
 
+    // What has arrived, up to size bytes; 0 when nothing waits. Notes the
+    // peer's close, and fails the exchange on a read failure.
+    long long ReadSome(char* buffer, std::size_t size) {
+        if (!plain_)
+            return socket_->bytesAvailable() > 0 ? socket_->read(buffer, static_cast<qint64>(size)) : 0;
+        const long long n = plain_->Read(buffer, size);
+        if (n == PlainSocket::kClosed)
+            peerClosed_ = true;
+        else if (n == PlainSocket::kFailed)
+            Fail(SocketErrorText(QAbstractSocket::NetworkError, plain_->ErrorText()));
+        return std::max(n, 0LL);
+    }
+
     // Takes in what the socket holds. Not re-entered: a handler that runs
     // inside a progress event may pump events, and bytes or a close that
     // arrive meanwhile are taken in by the outer call.
@@ -331,13 +370,13 @@ private:
             char buffer[65536];
             do {
                 again_ = false;
-                while (!finished_ && !framer_.Finished() && socket_->bytesAvailable() > 0) {
-                    const qint64 n = socket_->read(buffer, sizeof buffer);
+                while (!finished_ && !framer_.Finished()) {
+                    const long long n = ReadSome(buffer, sizeof buffer);
                     if (n <= 0)
                         break;
                     framer_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
                 }
-                if (!finished_ && !framer_.Finished() && peerClosed_ && socket_->bytesAvailable() == 0)
+                if (!finished_ && !framer_.Finished() && peerClosed_ && (plain_ || socket_->bytesAvailable() == 0))
                     framer_.FeedEof();
             } while (again_ && !finished_ && !framer_.Finished());
         } catch (...) {
@@ -356,8 +395,7 @@ private:
     std::string request_;
     std::optional<ProxyTunnel> tunnel_;
     std::unique_ptr<QTcpSocket> socket_;
-    QEventLoop loop_;
-    QTimer connectTimer_;
+    PlainSocket* plain_ = nullptr;
     Phase phase_ = Phase::Connecting;
     Kind kind_ = Kind::Unknown;
     std::string statusLine_;
@@ -374,8 +412,20 @@ private:
     bool cut_ = false;
 };
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {
+    connectTimer_.setSingleShot(true);
+    QObject::connect(&connectTimer_, &QTimer::timeout, this, [this] {
+        if (exchange_)
+            exchange_->ConnectTimedOut();
+    });
+}
 HttpClient::~HttpClient() = default;
+
+PlainSocket& HttpClient::PlainConnection() {
+    if (!plain_)
+        plain_ = std::make_unique<PlainSocket>();
+    return *plain_;
+}
 
 QNetworkCookieJar& HttpClient::Cookies() {
     return *cookies_;

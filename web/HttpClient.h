@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -11,14 +12,13 @@
 #include "web/core/Proxy.h"
 #include "web/core/Request.h"
 
-class QEventLoop;
 class QNetworkCookieJar;
-class QTcpSocket;
 
 namespace tw {
 
 struct ReplyHead;
 class CookieStore;
+class PlainSocket;
 
 // A failure of a download: network, server or reply framing.
 class HttpFailure : public std::runtime_error {
@@ -104,6 +104,10 @@ public:
     // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     QNetworkCookieJar& Cookies();
+    // Plain http straight to the server goes through a socket of the
+    // client's own; tests compare it with QTcpSocket, which https and
+    // proxies use.
+    void UseQtSocketsForTesting(bool on) { qtSocketsOnly_ = on; }
 
     std::function<void(WorkMode, int)> OnWorkBegin;
     std::function<void(WorkMode, int)> OnWork;
@@ -115,8 +119,13 @@ private:
     bool RunExchange(HttpTarget& target, BodySink& sink);
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
+    PlainSocket& PlainConnection();
 
     std::unique_ptr<CookieStore> cookies_;
+    // Kept from one request to the next: one connection each, one socket
+    // object and one connect timer for all.
+    std::unique_ptr<PlainSocket> plain_;
+    QTimer connectTimer_;
     RequestOptions options_;
     ProxySetting proxy_;
     DownloadOutcome outcome_;
@@ -124,6 +133,7 @@ private:
     bool running_ = false;
     bool stop_ = false;
     int connectTimeoutMs_ = kConnectTimeoutMs;
+    bool qtSocketsOnly_ = false;
 };
 
 } // namespace tw

@@ -17,9 +17,17 @@ class DownloadFile : public BodySink {
 public:
     explicit DownloadFile(const std::string& path) : file_(Open(path)) {}
 
-    void Write(const char* data, std::size_t size) override { file_.Write(data, size); }
-    void Discard() override { file_.Empty(); }
-    std::string ReadAll() const { return file_.ReadAll(); }
+    // The body stays in memory too, so that reading it back needs no second
+    // pass over the file: it is exactly what was written.
+    void Write(const char* data, std::size_t size) override {
+        file_.Write(data, size);
+        body_.append(data, size);
+    }
+    void Discard() override {
+        file_.Empty();
+        body_.clear();
+    }
+    const std::string& Body() const { return body_; }
     void Close() { file_.Close(); }
 
 private:
@@ -31,6 +39,7 @@ private:
         }
     }
     ExclusiveFile file_;
+    std::string body_;
 };
 } // namespace
 
@@ -92,7 +101,7 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page, const R
         }
         std::string text;
         try {
-            text = PageTextFromBody(file.ReadAll());
+            text = PageTextFromBody(file.Body());
         } catch (const std::exception& e) {
             outcome_.succeeded = false;
             outcome_.error = std::string("the download file cannot be read: ") + e.what();
