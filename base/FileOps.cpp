@@ -1,5 +1,6 @@
 #include "base/FileOps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,23 +36,40 @@ bool FileExists(const std::string& path) {
 #endif
 }
 
+namespace {
+using OpenFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The file opened for reading, or null with why not in error.
+OpenFile OpenToRead(const std::string& path, std::string& error) {
+    errno = 0;
+    OpenFile file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        error = std::strerror(errno);
+    return file;
+}
+
+// The size the system reports, 0 when it reports none; the file is read from
+// its start afterwards.
+std::size_t ReportedSize(std::FILE* file) {
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        size = std::ftell(file);
+        std::rewind(file);
+    }
+    return size > 0 ? static_cast<std::size_t>(size) : 0;
+}
+} // namespace
+
 FileBytes ReadWholeFile(const std::string& path) {
     FileBytes result;
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        result.error = std::strerror(errno);
+    const OpenFile file = OpenToRead(path, result.error);
+    if (!file)
         return result;
-    }
     std::string& bytes = result.bytes;
     // Sized once from the file's length (one more byte to notice a file
     // that grew); a file whose length is not known grows as it is read.
-    long known = -1;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        known = std::ftell(file.get());
-        std::rewind(file.get());
-    }
-    bytes.resize(known > 0 ? static_cast<std::size_t>(known) + 1 : 64 * 1024);
+    const std::size_t known = ReportedSize(file.get());
+    bytes.resize(known > 0 ? known + 1 : 64 * 1024);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size())
@@ -71,6 +89,43 @@ FileBytes ReadWholeFile(const std::string& path) {
     bytes.resize(used);
     if (bytes.capacity() > used + used / 4)
         bytes.shrink_to_fit();
+    result.ok = true;
+    return result;
+}
+
+FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
+                           const std::function<std::size_t(std::string_view text, bool last)>& take,
+                           const std::function<void(std::size_t)>& sizeHint) {
+    FileBytes result;
+    const OpenFile file = OpenToRead(path, result.error);
+    if (!file)
+        return result;
+    if (sizeHint)
+        sizeHint(ReportedSize(file.get()));
+    // The file's own buffer would only copy each piece once more.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    std::string& buffer = result.bytes;
+    buffer.resize(std::max<std::size_t>(pieceBytes, 1));
+    std::size_t held = 0; // bytes at the buffer's start not yet taken
+    for (;;) {
+        if (held == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const std::size_t n = std::fread(buffer.data() + held, 1, buffer.size() - held, file.get());
+        held += n;
+        const bool last = n == 0 && std::feof(file.get());
+        if (n == 0 && !last) {
+            result.error = std::strerror(errno != 0 ? errno : EIO);
+            buffer.clear();
+            return result;
+        }
+        const std::size_t taken = std::min(take(std::string_view(buffer.data(), held), last), held);
+        if (last)
+            break;
+        std::memmove(buffer.data(), buffer.data() + taken, held - taken);
+        held -= taken;
+    }
+    buffer.clear();
+    buffer.shrink_to_fit();
     result.ok = true;
     return result;
 }

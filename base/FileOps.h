@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,17 @@ struct FileBytes {
 // The whole file, or why not. Reads until the end rather than trusting the
 // reported size, which files under /proc do not give.
 FileBytes ReadWholeFile(const std::string& path);
+
+// Reads a file a piece at a time, for readers that take text in whole
+// records: take gets the bytes not yet taken (what it left last time, then the
+// next piece) and returns how many it took from their front; last is true
+// once the file has ended. Text it leaves is handed to it again with more
+// after it, so a record longer than a piece still arrives whole. sizeHint, if
+// given, hears the file's reported size first (0 when unknown). Keeps one
+// piece in memory instead of the whole file.
+FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
+                           const std::function<std::size_t(std::string_view text, bool last)>& take,
+                           const std::function<void(std::size_t)>& sizeHint = {});
 
 // Renames a file without ever replacing an existing one (as Windows does);
 // false when the target exists or the rename fails.

@@ -34,7 +34,9 @@ void BM_SaveResultsFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(tw::CsvText(Rows()).size()));
 }
-BENCHMARK(BM_SaveResultsFile)->Unit(benchmark::kMillisecond);
+// The save writes on a second thread while it builds the next piece: wall
+// time is what the user waits, and the CPU column counts every thread.
+BENCHMARK(BM_SaveResultsFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Fwrite(benchmark::State& state, bool sync) {
     const std::string bytes = tw::CsvText(Rows());
@@ -56,14 +58,14 @@ void BM_OneFwriteOfTheSameBytes(benchmark::State& state) {
     Fwrite(state, false);
     state.counters["floor"] = 1;
 }
-BENCHMARK(BM_OneFwriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFwriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // QSaveFile flushes the file to disk before it replaces the old one; this
 // floor does the same.
 void BM_OneFwriteAndFsync(benchmark::State& state) {
     Fwrite(state, true);
 }
-BENCHMARK(BM_OneFwriteAndFsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFwriteAndFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Building the lines alone, handed on in pieces and dropped.
 void BM_BuildCsvLines(benchmark::State& state) {
@@ -78,7 +80,7 @@ void BM_BuildCsvLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_BuildCsvLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCsvLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

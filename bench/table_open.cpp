@@ -1,5 +1,6 @@
 // A results file of 1,000,000 rows, saved by the program and opened again,
 // beside the floor of one read of the same file into memory.
+#include "base/LargePages.h"
 #include "bench/ResultRows.h"
 #include "table/ResultsFile.h"
 #include "table/ResultsOpen.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
+#include <sys/mman.h>
 
 namespace {
 
@@ -51,6 +53,32 @@ void BM_ReadResultsFileFloor(benchmark::State& state) {
     state.counters["floor"] = 1;
 }
 BENCHMARK(BM_ReadResultsFileFloor)->Unit(benchmark::kMillisecond);
+
+// The same read into memory new to the process, as rows made from the file
+// need: the first floor reads into memory the allocator hands back warm from
+// the last round, which no new table can have. Fresh pages are asked for as
+// the table's arena asks (2 MB ones where the system offers them).
+void BM_ReadResultsFileIntoNewMemoryFloor(benchmark::State& state) {
+    const std::string& path = SavedFile();
+    const auto size = static_cast<std::size_t>(ReadWhole(path).size());
+    for (auto _ : state) {
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            break;
+        }
+        tw::AdviseLargePages(block, size);
+        FILE* f = std::fopen(path.c_str(), "rb");
+        const std::size_t got = std::fread(block, 1, size, f);
+        std::fclose(f);
+        benchmark::DoNotOptimize(got);
+        munmap(block, size);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(size));
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["floor"] = 1;
+}
+BENCHMARK(BM_ReadResultsFileIntoNewMemoryFloor)->Unit(benchmark::kMillisecond);
 
 // The whole of "Open results": read, parse, append to an empty table.
 void BM_OpenResultsFile(benchmark::State& state) {

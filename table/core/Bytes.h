@@ -44,6 +44,24 @@ template <char... Bytes> const char* FindAnyOf(const char* p, const char* end) {
     return p;
 }
 
+// One bit for each byte of [p, p + 64) that is Byte, the first byte lowest:
+// a stretch of text whose quotes a parser can walk bit by bit.
+template <char Byte> std::uint64_t ByteBits64(const char* p) {
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(Byte);
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))))
+                << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<std::uint64_t>(p[i] == Byte) << i;
+#endif
+    return bits;
+}
+
 // How many times byte occurs in [p, end). The compiler's own widening count
 // costs more than the scan that follows it.
 inline std::size_t CountByte(const char* p, const char* end, char byte) {

@@ -1,5 +1,6 @@
 #include "table/core/KeywordTable.h"
 
+#include "base/LargePages.h"
 #include "table/core/Bytes.h"
 
 #include <algorithm>
@@ -31,9 +32,7 @@ std::size_t RecordSize(const char* p) {
     return static_cast<std::size_t>(p - start) + texts;
 }
 
-// Record: identity, a byte with one bit per non-empty cell, the length of
-// each non-empty cell, then the texts. Imported rows have four empty cells,
-// so they pay for two lengths, not six.
+// The bytes of a record of these cells (its layout: PutRecordHeader).
 std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
     std::size_t n = VarintBytes(relativeId) + 1;
     for (auto c : cells)
@@ -43,15 +42,7 @@ std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_v
 }
 
 char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
-    out = PutVarint(out, relativeId);
-    char* const mask = out++;
-    unsigned bits = 0;
-    for (int c = 0; c < KeywordRow::kColumns; ++c)
-        if (!cells[c].empty()) {
-            bits |= 1u << c;
-            out = PutVarint(out, cells[c].size());
-        }
-    *mask = static_cast<char>(bits);
+    out = PutRecordHeader(out, relativeId, cells);
     for (auto c : cells) {
         MoveBytes(out, c.data(), c.size());
         out += c.size();
@@ -165,7 +156,10 @@ void KeywordRows::Clear() {
 }
 
 void KeywordRows::Reserve(std::size_t rows, std::size_t textBytes) {
-    slots_.reserve(rows);
+    if (rows > slots_.capacity()) {
+        slots_.reserve(rows);
+        AdviseLargePages(slots_.data(), slots_.capacity() * sizeof slots_[0]);
+    }
     if (used_ + textBytes > capacity_)
         Grow(used_ + textBytes - capacity_);
 }
@@ -181,6 +175,7 @@ void KeywordRows::Grow(std::size_t more) {
         throw std::bad_alloc();
     bytes_ = static_cast<char*>(grown);
     capacity_ = capacity;
+    AdviseLargePages(bytes_, capacity_);
 }
 
 bool KeywordRows::Inside(std::string_view text) const {

@@ -48,6 +48,24 @@ private:
     RowId id_ = 0;
 };
 
+// A row's record starts with its identity, a byte with one bit per non-empty
+// cell, and the length of each non-empty cell; its texts follow. Imported
+// rows have four empty cells, so they pay for two lengths, not six. Returns
+// where the texts go.
+inline char* PutRecordHeader(char* out, std::uint64_t relativeId,
+                             const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    out = PutVarint(out, relativeId);
+    char* const mask = out++;
+    unsigned bits = 0;
+    for (int c = 0; c < KeywordRow::kColumns; ++c)
+        if (!cells[c].empty()) {
+            bits |= 1u << c;
+            out = PutVarint(out, cells[c].size());
+        }
+    *mask = static_cast<char>(bits);
+    return out;
+}
+
 // Rows in one byte arena: each row is a record (a short header with its
 // identity and cell lengths, then its texts back to back) found through an
 // 8-byte slot that also holds the check mark. A million imported keywords
@@ -99,6 +117,31 @@ public:
     }
     // A row of these six texts, unticked.
     void Add(const std::array<std::string_view, KeywordRow::kColumns>& cells);
+    // The same for bulk reading: every text can be read up to readableEnd
+    // (at least to its own end), so that a short one is copied in one step of
+    // a fixed size. No text may lie in these rows (not checked).
+    void AddRead(const std::array<std::string_view, KeywordRow::kColumns>& cells, const char* readableEnd) {
+        constexpr std::size_t kStep = 32;
+        std::size_t most = 10 + 1 + KeywordRow::kColumns * 10 + kStep;
+        for (auto c : cells)
+            most += c.size();
+        if (used_ + most > capacity_)
+            Grow(most);
+        const std::size_t offset = used_;
+        char* out = PutRecordHeader(bytes_ + offset, slots_.size(), cells);
+        for (auto c : cells) {
+            if (c.empty())
+                continue;
+            if (c.size() <= kStep && readableEnd - c.data() >= static_cast<std::ptrdiff_t>(kStep))
+                std::memcpy(out, c.data(), kStep);
+            else
+                MoveBytes(out, c.data(), c.size());
+            out += c.size();
+        }
+        slots_.push_back(offset);
+        used_ = static_cast<std::size_t>(out - bytes_);
+    }
+
     // The row's texts; its check mark and identity are not kept.
     void push_back(const KeywordRow& row);
     KeywordRow operator[](std::size_t row) const;

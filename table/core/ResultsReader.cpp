@@ -4,71 +4,165 @@
 #include "table/core/Bytes.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace tw {
 
 namespace {
-
 constexpr int kColumns = KeywordTable::kColumnCount;
 
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
+} // namespace
 
-// Line breaks inside [from, to): CR LF counts once, a lone CR or LF once each.
-long long CountLineBreaks(const char* from, const char* to) {
-    long long n = 0;
-    for (const char* p = from; p < to; ++p) {
+long long LineAt(std::string_view text, std::size_t offset) {
+    const char* const to = text.data() + std::min(offset, text.size());
+    const char* const end = text.data() + text.size();
+    long long n = 1;
+    for (const char* p = text.data(); p < to; ++p) {
         if (*p == '\n')
             ++n;
-        else if (*p == '\r' && (p + 1 == to || p[1] != '\n'))
+        else if (*p == '\r' && (p + 1 == end || p[1] != '\n'))
             ++n;
     }
     return n;
 }
 
-class Reader {
+class ResultsPieceReader::Impl {
 public:
-    explicit Reader(std::string_view bytes)
-        : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
-
-    ResultsReading Read() {
-        ResultsReading result;
-        constexpr std::string_view bom = "\xEF\xBB\xBF";
-        if (static_cast<std::size_t>(end_ - p_) >= bom.size() && std::memcmp(p_, bom.data(), bom.size()) == 0)
-            p_ += bom.size();
+    explicit Impl(std::size_t expectedBytes) {
         // The records hold the cells without their quotes and commas, and a
         // header of a few bytes: the text's size is about enough. A rough
         // guess of the rows keeps the slots from growing many times.
-        const auto size = static_cast<std::size_t>(end_ - p_);
-        result.rows.Reserve(size / 48 + 1, size + size / 8 + 64);
-        bool first = true;
+        rows_.Reserve(expectedBytes / 48 + 1, expectedBytes + expectedBytes / 8 + 64);
+    }
+
+    std::size_t Feed(std::string_view text, bool final) {
+        if (failed_ || done_)
+            return 0;
+        begin_ = p_ = text.data();
+        end_ = text.data() + text.size();
+        final_ = final;
+        if (atStart_) {
+            constexpr std::string_view bom = "\xEF\xBB\xBF";
+            if (text.size() < bom.size() && !final && bom.substr(0, text.size()) == text)
+                return 0;
+            if (text.substr(0, bom.size()) == bom)
+                p_ += bom.size();
+            atStart_ = false;
+        }
+        StartQuotes(p_);
+        const char* taken = p_;
         while (p_ < end_) {
             if (IsLineEnd(*p_)) {
                 SkipLineEnd();
+                taken = p_;
                 continue;
             }
             const char* const recordStart = p_;
-            if (!ReadRecord()) {
-                result.rows = {};
-                // Lines are counted only here, so that a good file is read
-                // without looking at every byte of every field.
-                result.badLine = CountLineBreaks(begin_, recordStart) + 1;
-                result.problem = problem_;
-                return result;
-            }
-            if (first && IsHeading()) {
-                first = false;
+            if (!first_ && ReadPlainRecord()) {
+                rows_.AddRead(cells_, end_);
+                taken = p_;
                 continue;
             }
-            first = false;
-            result.rows.Add(cells_);
+            p_ = recordStart;
+            ranOut_ = false;
+            const bool read = ReadRecord();
+            if (ranOut_ && !final_) {
+                // The record may go on in the next piece.
+                p_ = recordStart;
+                break;
+            }
+            if (!read) {
+                failed_ = true;
+                failedAt_ = fed_ + static_cast<std::size_t>(recordStart - begin_);
+                rows_ = {};
+                return 0;
+            }
+            StartQuotes(p_);
+            taken = p_;
+            if (first_) {
+                first_ = false;
+                if (IsHeading())
+                    continue;
+            }
+            rows_.Add(cells_);
         }
-        return result;
+        if (final_)
+            done_ = true;
+        const auto took = static_cast<std::size_t>(taken - begin_);
+        fed_ += took;
+        return took;
     }
 
+    bool failed_ = false;
+    std::size_t failedAt_ = 0;
+    std::string problem_;
+    KeywordRows rows_;
+
 private:
+    // The quotes of the text are walked 64 bytes at a time, as bits, for the
+    // records that "Save Results" writes: six quoted fields without quotes
+    // inside. Anything else goes to ReadRecord, which reads every form.
+    void StartQuotes(const char* from) {
+        window_ = windowEnd_ = from;
+        quotes_ = 0;
+        if (end_ - from >= 64) {
+            quotes_ = ByteBits64<'"'>(from);
+            windowEnd_ = from + 64;
+        }
+    }
+
+    // The next quote after the last one taken, or null where fewer than 64
+    // bytes are left.
+    const char* NextQuote() {
+        while (quotes_ == 0) {
+            if (window_ == windowEnd_ || end_ - windowEnd_ < 64)
+                return nullptr;
+            window_ = windowEnd_;
+            windowEnd_ += 64;
+            quotes_ = ByteBits64<'"'>(window_);
+        }
+        const char* quote = window_ + std::countr_zero(quotes_);
+        quotes_ &= quotes_ - 1;
+        return quote;
+    }
+
+    // A record of six quoted fields with no quote inside them, up to and
+    // including its line break. False for anything else, with the quote walk
+    // left at an unknown place.
+    bool ReadPlainRecord() {
+        const char* open = NextQuote();
+        if (open != p_)
+            return false;
+        for (int c = 0;; ++c) {
+            const char* close = NextQuote();
+            if (!close || end_ - close < 3)
+                return false;
+            cells_[c] = std::string_view(open + 1, static_cast<std::size_t>(close - open - 1));
+            if (c + 1 == kColumns) {
+                if (close[1] == '\n') {
+                    p_ = close + 2;
+                    return true;
+                }
+                if (close[1] == '\r' && close[2] == '\n') {
+                    p_ = close + 3;
+                    return true;
+                }
+                return false;
+            }
+            if (close[1] != ',' || close[2] != '"')
+                return false;
+            // The next quote is the one just checked: the comma is not one.
+            open = NextQuote();
+            if (!open)
+                return false;
+        }
+    }
+
     void SkipLineEnd() {
         if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n')
             ++p_;
@@ -80,7 +174,8 @@ private:
         return false;
     }
 
-    // One record into cells_, up to and including its line break.
+    // One record into cells_, up to and including its line break. Notes in
+    // ranOut_ when the text ended before the record did.
     bool ReadRecord() {
         int count = 0;
         for (;;) {
@@ -106,6 +201,8 @@ private:
         }
         if (p_ < end_)
             SkipLineEnd();
+        else
+            ranOut_ = true;
         if (count != kColumns)
             return Fail("has " + std::to_string(count) + (count == 1 ? " field" : " fields") + ", not " +
                         std::to_string(kColumns));
@@ -118,8 +215,12 @@ private:
         std::string* unescaped = nullptr;
         for (;;) {
             const char* quote = FindAnyOf<'"'>(p_, end_);
-            if (quote == end_)
+            if (quote == end_) {
+                ranOut_ = true;
                 return Fail("has a double quote that is never closed");
+            }
+            if (quote + 1 == end_)
+                ranOut_ = true; // a doubled quote may follow
             if (quote + 1 < end_ && quote[1] == '"') {
                 if (!unescaped && index < kColumns) {
                     unescaped = &scratch_[index];
@@ -152,18 +253,59 @@ private:
         return true;
     }
 
-    const char* const begin_;
-    const char* p_;
-    const char* const end_;
+    const char* begin_ = nullptr;
+    const char* p_ = nullptr;
+    const char* end_ = nullptr;
+    bool final_ = false;
+    bool atStart_ = true;
+    bool first_ = true;
+    bool done_ = false;
+    bool ranOut_ = false;
+    std::size_t fed_ = 0; // bytes taken from earlier pieces
+    const char* window_ = nullptr;
+    const char* windowEnd_ = nullptr;
+    std::uint64_t quotes_ = 0; // in [window_, windowEnd_), those taken cleared
     std::array<std::string_view, kColumns> cells_{};
     std::array<std::string, kColumns> scratch_;
-    std::string problem_;
 };
 
-} // namespace
+ResultsPieceReader::ResultsPieceReader(std::size_t expectedBytes) : impl_(std::make_unique<Impl>(expectedBytes)) {}
+
+ResultsPieceReader::~ResultsPieceReader() = default;
+
+std::size_t ResultsPieceReader::Feed(std::string_view text, bool final) {
+    return impl_->Feed(text, final);
+}
+
+bool ResultsPieceReader::Failed() const {
+    return impl_->failed_;
+}
+
+std::size_t ResultsPieceReader::FailedAt() const {
+    return impl_->failedAt_;
+}
+
+const std::string& ResultsPieceReader::Problem() const {
+    return impl_->problem_;
+}
+
+KeywordRows ResultsPieceReader::TakeRows() {
+    return std::move(impl_->rows_);
+}
 
 ResultsReading ReadResults(std::string_view bytes) {
-    return Reader(bytes).Read();
+    ResultsPieceReader reader(bytes.size());
+    reader.Feed(bytes, true);
+    ResultsReading result;
+    if (reader.Failed()) {
+        // Lines are counted only here, so that a good file is read without
+        // looking at every byte of every field.
+        result.badLine = LineAt(bytes, reader.FailedAt());
+        result.problem = reader.Problem();
+        return result;
+    }
+    result.rows = reader.TakeRows();
+    return result;
 }
 
 } // namespace tw

@@ -2,6 +2,8 @@
 
 #include "table/core/KeywordTable.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +28,35 @@ struct ResultsReading {
 // so are a UTF-8 byte order mark and empty lines. Every cell is taken as it
 // stands, the No column included; check marks are cleared.
 ResultsReading ReadResults(std::string_view bytes);
+
+// The same reading of text that comes in pieces, such as a file read a piece
+// at a time: each Feed takes the whole records at the front of text and says
+// how many bytes they took; the rest must come again at the front of the next
+// piece, with more after it. final: no more text follows.
+class ResultsPieceReader {
+public:
+    // expectedBytes: the whole text's size, if known, to size the rows once.
+    explicit ResultsPieceReader(std::size_t expectedBytes = 0);
+    ~ResultsPieceReader();
+    ResultsPieceReader(const ResultsPieceReader&) = delete;
+    ResultsPieceReader& operator=(const ResultsPieceReader&) = delete;
+
+    std::size_t Feed(std::string_view text, bool final);
+    // After a record that does not parse, nothing more is taken: where it
+    // starts, counted in bytes over all the text fed, and why.
+    bool Failed() const;
+    std::size_t FailedAt() const;
+    const std::string& Problem() const;
+    // The rows read; none after a failure.
+    KeywordRows TakeRows();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The line, counted from 1, on which the byte at offset lies: CR LF ends a
+// line once, a lone CR or LF once each.
+long long LineAt(std::string_view text, std::size_t offset);
 
 } // namespace tw

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -70,6 +72,47 @@ protected:
     }
     std::string dir_;
 };
+
+TEST_F(FileOpsTest, PiecesCarryWhatWasLeftAndEndOnce) {
+    // Whole lines are taken; a line longer than a piece still arrives whole.
+    const std::string text = "one\n" + std::string(50, 'x') + "\nthree\nno break at the end";
+    Write("lines", text);
+    for (const std::size_t piece : {1, 4, 7, 64, 4096}) {
+        std::vector<std::string> lines;
+        std::string tail;
+        std::size_t size = 1234;
+        int lasts = 0;
+        const FileBytes read = ReadFileInPieces(
+            dir_ + "lines", piece,
+            [&](std::string_view held, bool last) -> std::size_t {
+                EXPECT_EQ(lasts, 0) << "text after the end";
+                lasts += last ? 1 : 0;
+                std::size_t taken = 0;
+                for (auto at = held.find('\n'); at != std::string_view::npos; at = held.find('\n', taken)) {
+                    lines.emplace_back(held.substr(taken, at - taken));
+                    taken = at + 1;
+                }
+                if (last)
+                    tail = std::string(held.substr(taken));
+                return taken;
+            },
+            [&](std::size_t reported) { size = reported; });
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(size, text.size());
+        EXPECT_EQ(lasts, 1);
+        ASSERT_EQ(lines.size(), 3u) << "pieces of " << piece;
+        EXPECT_EQ(lines[1], std::string(50, 'x'));
+        EXPECT_EQ(tail, "no break at the end");
+    }
+    bool called = false;
+    const FileBytes missing = ReadFileInPieces(dir_ + "missing", 16, [&](std::string_view, bool) {
+        called = true;
+        return std::size_t{0};
+    });
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.error.empty());
+    EXPECT_FALSE(called);
+}
 
 TEST_F(FileOpsTest, OnlyFilesExist) {
     Write("file", "x");

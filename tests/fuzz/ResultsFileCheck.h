@@ -7,6 +7,7 @@
 #include "table/core/ResultsReader.h"
 #include "tests/fuzz/Harness.h"
 #include "tests/support/NaiveResults.h"
+#include "tests/support/PieceReading.h"
 
 #include <algorithm>
 #include <string>
@@ -36,6 +37,20 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
                 if (read.rows[r].Cell(c) != expected.rows[r][static_cast<std::size_t>(c)])
                     return "row " + std::to_string(r) + " cell " + std::to_string(c) +
                            " differs from the plain reading";
+    }
+    // Read a piece at a time, as a file is, the text gives the same.
+    {
+        const std::size_t piece = 1 + input.size() % 97;
+        const ResultsReading pieces = test::ReadResultsInPieces(input, piece);
+        if (pieces.badLine != read.badLine || pieces.problem != read.problem)
+            return "read in pieces of " + std::to_string(piece) + ", the stop differs: line " +
+                   std::to_string(pieces.badLine) + " against " + std::to_string(read.badLine);
+        if (pieces.rows.size() != read.rows.size())
+            return "read in pieces of " + std::to_string(piece) + ", " + std::to_string(pieces.rows.size()) +
+                   " rows against " + std::to_string(read.rows.size());
+        for (std::size_t r = 0; r < read.rows.size(); ++r)
+            if (pieces.rows[r].Cells() != read.rows[r].Cells())
+                return "read in pieces of " + std::to_string(piece) + ", row " + std::to_string(r) + " differs";
     }
     if (!read.Ok()) {
         const auto breaks = std::count_if(input.begin(), input.end(), [](char c) { return c == '\r' || c == '\n'; });

@@ -3,7 +3,9 @@
 #include "tests/support/FileFixture.h"
 
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tw {
@@ -52,6 +54,29 @@ TEST_F(ResultsFileTest, AFailurePartWayLeavesTheOldFileWhole) {
     const auto saved = SaveResultsFile(table, path);
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.error, "No space left on device");
+    EXPECT_EQ(test::TempFolder::Read(path), "old contents");
+    EXPECT_EQ(folder_.Entries(), QStringList{"results.csv"});
+}
+
+TEST_F(ResultsFileTest, AWriteThatFailsWhileTheNextPieceIsBuiltIsReported) {
+    // A limit on the size of files makes the system refuse writes past 1 MB,
+    // as a full disk would. The pieces are written on another thread; the
+    // first refusal must still stop the save with the system's reason.
+    const std::string path = folder_.Write("results.csv", "old contents");
+    KeywordTable table;
+    for (int i = 1; i <= 100000; ++i)
+        table.AddKeywordRow(i, "keyword number " + std::to_string(i), "");
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto saved = SaveResultsFile(table, path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, "File too large");
     EXPECT_EQ(test::TempFolder::Read(path), "old contents");
     EXPECT_EQ(folder_.Entries(), QStringList{"results.csv"});
 }

@@ -1,5 +1,7 @@
 #include "table/core/ResultsReader.h"
 #include "table/core/CsvExport.h"
+#include "tests/support/NaiveResults.h"
+#include "tests/support/PieceReading.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,89 @@ TEST(ReadResults, NamesTheLineThatDoesNotParseAndGivesNoRows) {
         EXPECT_EQ(read.badLine, c.line) << c.what;
         EXPECT_EQ(read.problem, c.problem) << c.what;
         EXPECT_TRUE(read.rows.empty()) << c.what;
+    }
+}
+
+// Long texts: rows as "Save Results" writes them, which the reader takes on
+// its quick path, with every other form mixed in between, in runs long
+// enough that the quick path starts and stops anywhere.
+std::string MixedText(int rows) {
+    const char* const odd[] = {
+        "7,plain,,,,\n",
+        "\"8\",\"say \"\"hi\"\"\",\"\",\"\",\"\",\"\"\r\n",
+        "\"9\",\"a\r\nb\",\"\",\"\",\"\",\"\"\r\n",
+        "\"10\",\"lone CR\",\"\",\"\",\"\",\"\"\r",
+        "\"11\",\"LF only\",\"1\",\"2\",\"3\",\"4\"\n",
+        "\r\n\r\n",
+        "\"12\",unquoted,\"x\",,\"\",\"y\"\r\n",
+        "\"13\",\"\",\"\",\"\",\"\",\"\"\r\n",
+    };
+    std::string text = "\"No\",\"Keywords\",\"Searches\",\"Google\",\"Yahoo\",\"Msn\"\r\n";
+    for (int r = 0; r < rows; ++r) {
+        if (r % 7 == 3)
+            text += odd[static_cast<std::size_t>(r / 7) % std::size(odd)];
+        const std::string keyword = std::string(static_cast<std::size_t>(r * 13 % 90), 'k') + std::to_string(r);
+        text += "\"" + std::to_string(r) + "\",\"" + keyword + "\",\"1,234\",\"" +
+                std::string(static_cast<std::size_t>(r % 5), '9') + "\",\"\",\"5\"\r\n";
+    }
+    return text;
+}
+
+// The cells or the stop, for comparing two readings.
+std::string Outcome(const ResultsReading& read) {
+    std::string out = std::to_string(read.badLine) + " " + read.problem + "\n";
+    for (const auto& row : CellsOf(read.rows)) {
+        for (const auto& cell : row)
+            out += "[" + cell + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+std::string Outcome(const naive::Results& read) {
+    std::string out = std::to_string(read.badLine) + " " + read.problem + "\n";
+    for (const auto& row : read.rows) {
+        for (const auto& cell : row)
+            out += "[" + cell + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(ReadResults, LongTextsReadAsTheByteByByteReadingDoes) {
+    const std::string good = MixedText(300);
+    std::string late = good;
+    late.insert(late.size() - 40, "\"x\"y");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"every form mixed", good},
+        {"no line break at the end", good.substr(0, good.size() - 2)},
+        {"a broken line far in", late},
+        {"a record with seven fields after quick ones", good + "\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"\r\n" + good},
+        {"a quote never closed at the end", good + "\"1\",\"open"},
+    };
+    for (const auto& c : cases) {
+        const ResultsReading read = ReadResults(c.text);
+        EXPECT_EQ(Outcome(read), Outcome(naive::ReadResults(c.text))) << c.what;
+    }
+    const ResultsReading read = ReadResults(good);
+    ASSERT_TRUE(read.Ok());
+    // The 300 rows written, and 43 others of which five are only empty lines.
+    EXPECT_EQ(read.rows.size(), 338u);
+}
+
+TEST(ReadResults, PiecesOfAnySizeReadAsTheWholeText) {
+    const std::string good = MixedText(120);
+    std::string broken = good;
+    broken.insert(broken.size() / 2, "\"a\",\"b\"\r\n");
+    const std::string texts[] = {good, broken, "\xEF\xBB\xBF" + good, good.substr(0, good.size() - 1),
+                                 "1,\"\"\"\"\"\",,,,\r\n"};
+    for (const auto& text : texts) {
+        const std::string whole = Outcome(ReadResults(text));
+        for (const std::size_t piece : {1, 2, 3, 5, 63, 64, 65, 200, 4096})
+            EXPECT_EQ(Outcome(test::ReadResultsInPieces(text, piece)), whole) << "pieces of " << piece;
     }
 }
 
