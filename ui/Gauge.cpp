@@ -23,6 +23,10 @@ void Gauge::SetProgress(int value) {
 }
 
 void Gauge::Show() {
+    // QProgressBar paints a new value at once, four times a download; the
+    // window is painted at most once a frame anyway (PaintPacer), so a new
+    // value only marks the bar for that paint.
+    setUpdatesEnabled(false);
     if (max_ == 0) {
         setRange(0, 1);
         setValue(0);
@@ -30,6 +34,7 @@ void Gauge::Show() {
         setRange(0, max_);
         setValue(progress_);
     }
+    setUpdatesEnabled(true);
 }
 
 } // namespace tw

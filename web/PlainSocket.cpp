@@ -3,7 +3,9 @@
 #include <QHostInfo>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,19 +71,37 @@ socklen_t SocketAddress(const QHostAddress& address, quint16 port, sockaddr_stor
 } // namespace
 
 PlainSocket::PlainSocket(QObject* parent) : QObject(parent) {
+    // The socket of each connection takes the place of an event counter that
+    // never counts, under the same descriptor, so the read notifier is set
+    // up once: switching a notifier on or off wakes the event loop.
+    placeholder_ = ::eventfd(0, EFD_CLOEXEC);
+    if (placeholder_ >= 0)
+        slot_ = ::fcntl(placeholder_, F_DUPFD_CLOEXEC, 0);
     attemptTimer_.setSingleShot(true);
     QObject::connect(&attemptTimer_, &QTimer::timeout, this, [this] { AttemptTimedOut(); });
     QObject::connect(&readNotifier_, &QSocketNotifier::activated, this, [this] { Readable(); });
     QObject::connect(&writeNotifier_, &QSocketNotifier::activated, this, [this] {
+        if (fd_ < 0)
+            return;
         if (connected_)
             Flush();
         else
             CheckConnecting();
     });
+    if (slot_ >= 0) {
+        readNotifier_.setSocket(slot_);
+        readNotifier_.setEnabled(true);
+        writeNotifier_.setSocket(slot_);
+    }
 }
 
 PlainSocket::~PlainSocket() {
     Abort();
+    readNotifier_.setEnabled(false);
+    if (slot_ >= 0)
+        ::close(slot_);
+    if (placeholder_ >= 0)
+        ::close(placeholder_);
 }
 
 void PlainSocket::Connect(const QString& host, quint16 port, Listener& listener) {
@@ -124,9 +144,14 @@ void PlainSocket::TryNextAddress() {
         const socklen_t length = SocketAddress(address, port_, peer);
         if (length == 0)
             continue;
-        fd_ = ::socket(peer.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd_ < 0)
+        const int made = slot_ < 0 ? -1 : ::socket(peer.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (made < 0)
             continue;
+        const bool placed = ::dup3(made, slot_, O_CLOEXEC) == slot_;
+        ::close(made);
+        if (!placed)
+            continue;
+        fd_ = slot_;
         int error = 0;
         if (::connect(fd_, reinterpret_cast<const sockaddr*>(&peer), length) != 0) {
             error = errno;
@@ -143,7 +168,6 @@ void PlainSocket::TryNextAddress() {
             return;
         }
         if (StillConnecting(error)) {
-            writeNotifier_.setSocket(fd_);
             writeNotifier_.setEnabled(true);
             attemptTimer_.start(attemptTimeoutMs_);
             return;
@@ -192,10 +216,9 @@ void PlainSocket::AttemptTimedOut() {
 
 void PlainSocket::Connected() {
     attemptTimer_.stop();
-    writeNotifier_.setEnabled(false);
+    if (writeNotifier_.isEnabled())
+        writeNotifier_.setEnabled(false);
     connected_ = true;
-    readNotifier_.setSocket(fd_);
-    readNotifier_.setEnabled(true);
     if (listener_)
         listener_->OnSocketConnected();
 }
@@ -232,10 +255,8 @@ void PlainSocket::Flush() {
     if (fd_ < 0)
         return;
     const bool waiting = !pending_.empty();
-    if (writeNotifier_.isEnabled() != waiting) {
-        writeNotifier_.setSocket(fd_);
+    if (writeNotifier_.isEnabled() != waiting)
         writeNotifier_.setEnabled(waiting);
-    }
 }
 
 long long PlainSocket::Read(char* buffer, std::size_t size) {
@@ -249,10 +270,11 @@ long long PlainSocket::Read(char* buffer, std::size_t size) {
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return 0;
-        // QTcpSocket reads a reset as the peer's close.
+        // QTcpSocket reads a reset as the peer's close, and closes its own
+        // end either way.
         const int error = n < 0 ? errno : 0;
+        CloseSocket();
         closed_ = true;
-        readNotifier_.setEnabled(false);
         if (n == 0 || error == ECONNRESET)
             return kClosed;
         error_ = qt_error_string(error).toStdString();
@@ -261,7 +283,12 @@ long long PlainSocket::Read(char* buffer, std::size_t size) {
 }
 
 void PlainSocket::Readable() {
-    if (listener_)
+    // A failed attempt to connect shows as readable too.
+    if (fd_ < 0)
+        return;
+    if (!connected_)
+        CheckConnecting();
+    else if (listener_)
         listener_->OnSocketReadable();
 }
 
@@ -282,9 +309,10 @@ void PlainSocket::Abort() {
 void PlainSocket::CloseSocket() {
     if (fd_ < 0)
         return;
-    readNotifier_.setEnabled(false);
-    writeNotifier_.setEnabled(false);
-    ::close(fd_);
+    if (writeNotifier_.isEnabled())
+        writeNotifier_.setEnabled(false);
+    // Closes the socket: its descriptor was its one reference.
+    ::dup3(placeholder_, slot_, O_CLOEXEC);
     fd_ = -1;
 }
 

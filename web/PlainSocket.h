@@ -83,6 +83,10 @@ private:
     QSocketNotifier writeNotifier_{QSocketNotifier::Write};
     QTimer attemptTimer_;
     int attemptTimeoutMs_ = kAttemptTimeoutMs;
+    // The read notifier's descriptor: the connection's socket (fd_) or the
+    // placeholder between connections.
+    int placeholder_ = -1;
+    int slot_ = -1;
     int fd_ = -1;
     int lookupId_ = -1;
     quint16 port_ = 0;
