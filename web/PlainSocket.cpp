@@ -1,6 +1,7 @@
 #include "web/PlainSocket.h"
 
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,9 +62,11 @@ socklen_t SocketAddress(const QHostAddress& address, quint16 port, sockaddr_stor
         in6.sin6_port = htons(port);
         const Q_IPV6ADDR bytes = address.toIPv6Address();
         std::memcpy(&in6.sin6_addr, &bytes, sizeof bytes);
+        // A zone is a number or an interface's name ("fe80::1%eth0").
+        const QString zone = address.scopeId();
         bool numeric = false;
-        const uint scope = address.scopeId().toUInt(&numeric);
-        in6.sin6_scope_id = numeric ? scope : 0;
+        const uint scope = zone.toUInt(&numeric);
+        in6.sin6_scope_id = numeric ? scope : static_cast<uint>(QNetworkInterface::interfaceIndexFromName(zone));
         return sizeof in6;
     }
     return 0;
@@ -120,6 +123,9 @@ void PlainSocket::Connect(const QString& host, quint16 port, Listener& listener)
         return;
     }
     lookupId_ = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
+        // An answer to a look-up given up since (Abort) is not this one's.
+        if (info.lookupId() != lookupId_)
+            return;
         lookupId_ = -1;
         LookedUp(info);
     });

@@ -212,6 +212,26 @@ TEST(PlainSocket, EveryOutcomeReadsAsWithQtSockets) {
     }
 }
 
+TEST(PlainSocket, ReachesAnIpv6AddressAsQtSocketsDo) {
+    TestHttpServer server(QHostAddress::LocalHostIPv6);
+    server.Route("/p", Reply::Ok("over IPv6"));
+    const std::string address = "http://[::1]:" + std::to_string(server.Port()) + "/p";
+    std::vector<std::string> described;
+    for (const bool qtSockets : {false, true}) {
+        HttpClient client;
+        client.UseQtSocketsForTesting(qtSockets);
+        StringSink sink;
+        EXPECT_NO_THROW(client.Download(address, sink));
+        EXPECT_EQ(sink.bytes, "over IPv6");
+        described.push_back(client.LastOutcome().Describe());
+    }
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[0], server.Requests()[1]);
+    ASSERT_EQ(described.size(), 2u);
+    EXPECT_EQ(described[0], "HTTP/1.1 200 OK from [::1]:" + std::to_string(server.Port()));
+    EXPECT_EQ(described[0], described[1]);
+}
+
 // QTcpSocket gives each address 30 seconds and tries the list twice before it
 // reports "Connection timed out" (the client's own time-out, 120 seconds,
 // never comes first); the same with the times shortened.
