@@ -4,6 +4,7 @@
 #include "table/core/CsvExport.h"
 #include "table/core/KeywordTable.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -14,8 +15,11 @@ namespace {
 
 constexpr int kRows = tw::bench::kResultRows;
 
+// In memory where the system offers a folder there: the disk's write-back of
+// earlier rounds would otherwise stall whichever write comes next, the save's
+// or the floor's, by more than either costs.
 QTemporaryDir& Dir() {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/tarnwick-bench-XXXXXX" : QString());
     return dir;
 }
 
