@@ -92,28 +92,16 @@ public:
     void AddImported(std::string_view number, std::string_view keyword, std::size_t readable) {
         // The record as AppendRecord writes it for two cells, without its
         // loops, and here, where the compiler can fold it into the import's
-        // loop: an import adds a million of these. The arena keeps a step's
-        // room past each.
-        constexpr std::size_t kStep = 32;
-        const std::size_t most = 10 + 1 + 2 * 10 + number.size() + keyword.size() + kStep;
-        if (used_ + most > capacity_)
-            Grow(most);
-        const std::size_t offset = used_;
-        char* out = PutVarint(bytes_ + offset, slots_.size());
+        // loop: an import adds a million of these.
+        char* out = StartRecord(10 + 1 + 2 * 10 + number.size() + keyword.size());
+        out = PutVarint(out, slots_.size());
         *out++ = static_cast<char>((number.empty() ? 0 : 1) | (keyword.empty() ? 0 : 2));
         if (!number.empty())
             out = PutVarint(out, number.size());
         if (!keyword.empty())
             out = PutVarint(out, keyword.size());
-        MoveBytes(out, number.data(), number.size());
-        out += number.size();
-        if (keyword.size() <= kStep && readable >= kStep)
-            std::memcpy(out, keyword.data(), kStep);
-        else
-            MoveBytes(out, keyword.data(), keyword.size());
-        out += keyword.size();
-        slots_.push_back(offset);
-        used_ = static_cast<std::size_t>(out - bytes_);
+        out = PutText(out, number, 0);
+        EndRecord(PutText(out, keyword, readable));
     }
     // A row of these six texts, unticked.
     void Add(const std::array<std::string_view, KeywordRow::kColumns>& cells);
@@ -121,25 +109,14 @@ public:
     // (at least to its own end), so that a short one is copied in one step of
     // a fixed size. No text may lie in these rows (not checked).
     void AddRead(const std::array<std::string_view, KeywordRow::kColumns>& cells, const char* readableEnd) {
-        constexpr std::size_t kStep = 32;
-        std::size_t most = 10 + 1 + KeywordRow::kColumns * 10 + kStep;
+        std::size_t most = 10 + 1 + KeywordRow::kColumns * 10;
         for (auto c : cells)
             most += c.size();
-        if (used_ + most > capacity_)
-            Grow(most);
-        const std::size_t offset = used_;
-        char* out = PutRecordHeader(bytes_ + offset, slots_.size(), cells);
-        for (auto c : cells) {
-            if (c.empty())
-                continue;
-            if (c.size() <= kStep && readableEnd - c.data() >= static_cast<std::ptrdiff_t>(kStep))
-                std::memcpy(out, c.data(), kStep);
-            else
-                MoveBytes(out, c.data(), c.size());
-            out += c.size();
-        }
-        slots_.push_back(offset);
-        used_ = static_cast<std::size_t>(out - bytes_);
+        char* out = PutRecordHeader(StartRecord(most), slots_.size(), cells);
+        for (auto c : cells)
+            if (!c.empty())
+                out = PutText(out, c, static_cast<std::size_t>(readableEnd - c.data()));
+        EndRecord(out);
     }
 
     // The row's texts; its check mark and identity are not kept.
@@ -149,6 +126,31 @@ public:
 private:
     friend class KeywordTable;
     static constexpr std::uint64_t kCheckedBit = std::uint64_t{1} << 63;
+    // Texts up to this long are copied in one step of this size by the bulk
+    // writers, which keep this much room past each record they write.
+    static constexpr std::size_t kShortCopy = 32;
+
+    // Where a record of at most most bytes goes, with room for a short
+    // copy's overrun past it.
+    char* StartRecord(std::size_t most) {
+        if (used_ + most + kShortCopy > capacity_)
+            Grow(most + kShortCopy);
+        return bytes_ + used_;
+    }
+    // Puts text at out, in one fixed step when it is short and readable bytes
+    // can be read from its start; returns the end of the text put.
+    static char* PutText(char* out, std::string_view text, std::size_t readable) {
+        if (text.size() <= kShortCopy && readable >= kShortCopy)
+            std::memcpy(out, text.data(), kShortCopy);
+        else
+            MoveBytes(out, text.data(), text.size());
+        return out + text.size();
+    }
+    // Takes the record that StartRecord began, ending at end, as the last row.
+    void EndRecord(const char* end) {
+        slots_.push_back(used_);
+        used_ = static_cast<std::size_t>(end - bytes_);
+    }
     using Cells = std::array<std::string_view, KeywordRow::kColumns>;
 
     struct Record {

@@ -55,17 +55,16 @@ public:
             atStart_ = false;
         }
         StartQuotes(p_);
-        const char* taken = p_;
+        // p_ stays at a record's start whenever the loop ends: what lies
+        // before it is taken.
         while (p_ < end_) {
             if (IsLineEnd(*p_)) {
                 SkipLineEnd();
-                taken = p_;
                 continue;
             }
             const char* const recordStart = p_;
             if (!first_ && ReadPlainRecord()) {
                 rows_.AddRead(cells_, end_);
-                taken = p_;
                 continue;
             }
             p_ = recordStart;
@@ -83,7 +82,6 @@ public:
                 return 0;
             }
             StartQuotes(p_);
-            taken = p_;
             if (first_) {
                 first_ = false;
                 if (IsHeading())
@@ -93,7 +91,7 @@ public:
         }
         if (final_)
             done_ = true;
-        const auto took = static_cast<std::size_t>(taken - begin_);
+        const auto took = static_cast<std::size_t>(p_ - begin_);
         fed_ += took;
         return took;
     }
