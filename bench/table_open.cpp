@@ -80,7 +80,9 @@ void BM_ReadResultsFileIntoNewMemoryFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadResultsFileIntoNewMemoryFloor)->Unit(benchmark::kMillisecond);
 
-// The whole of "Open results": read, parse, append to an empty table.
+// The whole of "Open results": read, parse, append to an empty table. Large
+// files are read in two halves on two threads: the time is the user's wait,
+// with the CPU time of every thread beside it.
 void BM_OpenResultsFile(benchmark::State& state) {
     const std::string& path = SavedFile();
     for (auto _ : state) {
@@ -92,7 +94,7 @@ void BM_OpenResultsFile(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_OpenResultsFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenResultsFile)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The parse alone, from bytes already in memory.
 void BM_ReadResultsFromMemory(benchmark::State& state) {

@@ -4,13 +4,18 @@
 #include "table/KeywordImport.h"
 #include "table/core/ResultsReader.h"
 
-#include <optional>
+#include <thread>
 
 namespace tw {
 
 namespace {
 // Small enough to stay in the processor's cache while it is parsed.
 constexpr std::size_t kPieceBytes = 256 * 1024;
+// From this size on, a second processor reads the second half: below it the
+// thread would cost more than it saves (a million rows take 67 MB).
+constexpr std::uint64_t kSplitBytes = 8 * 1024 * 1024;
+
+static_assert(kEnoughText == kEnoughRead, "the reader's stop is the file's");
 } // namespace
 
 OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path) {
@@ -19,24 +24,29 @@ OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path)
         return outcome;
     // Read a piece at a time: a million rows would otherwise sit in memory
     // twice, as the file's text and as rows.
-    std::optional<ResultsPieceReader> reader;
-    const FileBytes file = ReadFileInPieces(
-        path, kPieceBytes, [&reader](std::string_view text, bool last) { return reader->Feed(text, last); },
-        [&reader](std::size_t size) { reader.emplace(size); });
-    if (!file.ok) {
+    const std::uint64_t size = ReportedFileSize(path);
+    const bool split = size >= kSplitBytes && size <= SIZE_MAX && std::thread::hardware_concurrency() != 1;
+    ResultsTextReading reading =
+        ReadResultsText(static_cast<std::size_t>(size), split ? static_cast<std::size_t>(size / 2) : 0,
+                        [&path](std::size_t from, const TakeText& take, std::string& error) {
+                            FileBytes file = ReadFileInPieces(path, kPieceBytes, take, {}, from);
+                            error = std::move(file.error);
+                            return file.ok;
+                        });
+    if (!reading.readOk) {
         outcome.status = OpenResultsOutcome::Unreadable;
-        outcome.message = UnreadableFileMessage(path, file.error);
+        outcome.message = UnreadableFileMessage(path, reading.readError);
         return outcome;
     }
-    if (reader->Failed()) {
+    if (reading.failed) {
         // Lines are counted only now, over the file read again whole.
         const FileBytes again = ReadWholeFile(path);
-        const long long line = LineAt(again.bytes, reader->FailedAt());
+        const long long line = LineAt(again.bytes, reading.failedAt);
         outcome.status = OpenResultsOutcome::Broken;
-        outcome.message = UnreadableFileMessage(path, "line " + std::to_string(line) + " " + reader->Problem() + ".");
+        outcome.message = UnreadableFileMessage(path, "line " + std::to_string(line) + " " + reading.problem + ".");
         return outcome;
     }
-    KeywordRows rows = reader->TakeRows();
+    KeywordRows rows = std::move(reading.rows);
     outcome.status = OpenResultsOutcome::Opened;
     outcome.rows = static_cast<int>(rows.size());
     table.AppendRows(std::move(rows));

@@ -1,4 +1,5 @@
 #include "table/ResultsFile.h"
+#include "table/ResultsOpen.h"
 #include "table/core/CsvExport.h"
 #include "tests/support/FileFixture.h"
 
@@ -134,6 +135,52 @@ TEST_F(ResultsFileTest, ReadsBackCellForCellWithPythonsCsvModule) {
         line(cells);
     }
     EXPECT_EQ(python.readAllStandardOutput().toStdString(), expected);
+}
+
+// Files of many megabytes are read in two halves at once. Whatever lies at
+// the middle, they open as saved, and a broken line is named by its number.
+TEST_F(ResultsFileTest, ALargeFileOpensCellForCellWhateverLiesAtItsMiddle) {
+    KeywordTable saved;
+    for (int i = 0; i < 200000; ++i)
+        saved.AddKeywordRow(i, "keyword number " + std::to_string(i), std::to_string(i * 7));
+    std::string text = CsvText(saved);
+    ASSERT_GT(text.size(), 9u * 1024 * 1024);
+    // A record whose one field holds line breaks across the middle.
+    const std::string breaks(4096, '\n');
+    std::string spanning = text;
+    const std::size_t middle = spanning.find("\r\n", spanning.size() / 2 - 3000) + 2;
+    spanning.insert(middle, "\"x\",\"" + breaks + "\",\"\",\"\",\"\",\"\"\r\n");
+    std::string brokenLate = text;
+    const std::size_t late = brokenLate.find("\r\n", brokenLate.size() * 3 / 4) + 2;
+    brokenLate.insert(late, "\"a\"b\r\n");
+    const long long brokenLine = std::count(brokenLate.begin(), brokenLate.begin() + late, '\n') + 1;
+
+    {
+        KeywordTable table;
+        const auto opened = OpenResultsFile(table, folder_.Write("saved.csv", text));
+        ASSERT_EQ(opened.status, OpenResultsOutcome::Opened) << opened.message;
+        ASSERT_EQ(table.RowCount(), saved.RowCount());
+        for (int r = 0; r < table.RowCount(); r += 997)
+            ASSERT_EQ(table.GetCells(r), saved.GetCells(r)) << r;
+        EXPECT_EQ(CsvText(table), text);
+    }
+    {
+        KeywordTable table;
+        const auto opened = OpenResultsFile(table, folder_.Write("spanning.csv", spanning));
+        ASSERT_EQ(opened.status, OpenResultsOutcome::Opened) << opened.message;
+        ASSERT_EQ(table.RowCount(), saved.RowCount() + 1);
+        EXPECT_EQ(CsvText(table), spanning);
+    }
+    {
+        KeywordTable table;
+        table.AddKeywordRow(1, "kept", "");
+        const std::string path = folder_.Write("broken.csv", brokenLate);
+        const auto opened = OpenResultsFile(table, path);
+        ASSERT_EQ(opened.status, OpenResultsOutcome::Broken);
+        EXPECT_EQ(opened.message, "The file \"" + path + "\" could not be read: line " + std::to_string(brokenLine) +
+                                      " has text after the closing double quote of a field.");
+        EXPECT_EQ(table.RowCount(), 1);
+    }
 }
 
 } // namespace

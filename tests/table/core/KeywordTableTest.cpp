@@ -290,5 +290,62 @@ TEST(KeywordTableTest, NumberTextHasNoLeadingZerosOrSign) {
     EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"0", "42", "-3"}));
 }
 
+// Rows filled in two rooms of one block and joined: in place when both kept
+// to their rooms, by copying when one moved out or the numbers outgrew their
+// width. Either way the table that takes them works as with any rows.
+TEST(KeywordTableTest, RowsFilledInTwoRoomsJoinIntoOneTable) {
+    const auto cells = [](int i) {
+        return std::array<std::string_view, KeywordRow::kColumns>{
+            "n", i % 3 ? std::string_view("keyword") : std::string_view(), "1,234", "", "x", "yy"};
+    };
+    const struct {
+        const char* what;
+        std::size_t headBytes, tailBytes;
+        std::uint64_t mostRows;
+        int headRows, tailRows;
+    } cases[] = {
+        {"both kept to their rooms", 64 * 1024, 64 * 1024, 1000, 300, 200},
+        {"the head moved out", 100, 64 * 1024, 1000, 300, 200},
+        {"the tail moved out", 64 * 1024, 100, 1000, 300, 200},
+        {"the numbers outgrew their width", 64 * 1024, 64 * 1024, 100, 300, 200},
+        {"an empty tail", 64 * 1024, 64 * 1024, 1000, 300, 0},
+        {"an empty head", 64 * 1024, 64 * 1024, 1000, 0, 200},
+    };
+    for (const auto& c : cases) {
+        auto [head, tail] = KeywordRows::SharedPair(c.headBytes, c.tailBytes, c.mostRows);
+        std::vector<std::string> numbers;
+        for (int i = 0; i < c.headRows + c.tailRows; ++i) {
+            numbers.push_back(std::to_string(i));
+            auto row = cells(i);
+            row[0] = numbers.back();
+            (i < c.headRows ? head : tail).Add(row);
+        }
+        KeywordTable t;
+        t.AppendRows(KeywordRows::Join(std::move(head), std::move(tail)));
+        ASSERT_EQ(t.RowCount(), c.headRows + c.tailRows) << c.what;
+        for (int i = 0; i < t.RowCount(); ++i) {
+            auto row = cells(i);
+            row[0] = numbers[static_cast<std::size_t>(i)];
+            ASSERT_EQ(t.GetCells(i), row) << c.what << ", row " << i;
+            ASSERT_EQ(t.PositionOf(t.IdAt(i)), i) << c.what;
+        }
+        // Grow, edit and delete in the joined arena: it is the table's own.
+        for (int i = 0; i < 50; ++i)
+            t.AddKeywordRow(i, std::string(200, 'g'), "");
+        t.SetCell(0, 1, std::string(5000, 'e'));
+        for (int i = 0; i < t.RowCount(); i += 2)
+            t.SetRowChecked(i, true);
+        t.DeleteCheckedRows();
+        ASSERT_EQ(t.RowCount(), (c.headRows + c.tailRows + 50) / 2) << c.what;
+        if (c.headRows + c.tailRows > 1) {
+            EXPECT_EQ(t.GetCell(0, 0), "1") << c.what;
+        }
+    }
+    // Sets never joined let go of their block alone.
+    auto [head, tail] = KeywordRows::SharedPair(4096, 4096, 10);
+    head.Add(cells(1));
+    tail.Add(cells(2));
+}
+
 } // namespace
 } // namespace tw
