@@ -56,7 +56,7 @@ private:
 // Returns where the texts go.
 inline char* PutRecordHeader(char* out, std::uint64_t relativeId,
                              const std::array<std::string_view, KeywordRow::kColumns>& cells, std::size_t idWidth = 0) {
-    out = idWidth ? PutVarintPadded(out, relativeId, idWidth) : PutVarint(out, relativeId);
+    out = PutVarintPadded(out, relativeId, idWidth);
     char* const mask = out++;
     unsigned bits = 0;
     for (int c = 0; c < KeywordRow::kColumns; ++c)
@@ -96,7 +96,7 @@ public:
         // loops, and here, where the compiler can fold it into the import's
         // loop: an import adds a million of these.
         char* out = StartRecord(10 + 1 + 2 * 10 + number.size() + keyword.size());
-        out = idWidth_ ? PutVarintPadded(out, slots_.size(), idWidth_) : PutVarint(out, slots_.size());
+        out = PutVarintPadded(out, slots_.size(), idWidth_);
         *out++ = static_cast<char>((number.empty() ? 0 : 1) | (keyword.empty() ? 0 : 2));
         if (!number.empty())
             out = PutVarint(out, number.size());

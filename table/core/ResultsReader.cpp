@@ -20,13 +20,14 @@ bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-// Room for the records of this much text. Text as "Save Results" writes it
-// leaves more quotes, commas and line breaks behind than a record's header
-// takes; a part that needs more moves to room of its own.
+// Room for the records of this much text. The records hold the cells without
+// their quotes and commas, and a header of a few bytes: the text's size is
+// about enough. Rows that need more grow, or move out of a shared room.
 std::size_t RecordRoom(std::size_t textBytes) {
-    return textBytes + textBytes / 8 + 64 * 1024;
+    return textBytes + textBytes / 8 + 64;
 }
 
+// A rough guess of the rows, so that the slots do not grow many times.
 std::size_t RowsGuess(std::size_t textBytes) {
     return textBytes / 48 + 1;
 }
@@ -49,12 +50,7 @@ long long LineAt(std::string_view text, std::size_t offset) {
 
 class ResultsPieceReader::Impl {
 public:
-    explicit Impl(std::size_t expectedBytes) {
-        // The records hold the cells without their quotes and commas, and a
-        // header of a few bytes: the text's size is about enough. A rough
-        // guess of the rows keeps the slots from growing many times.
-        rows_.Reserve(expectedBytes / 48 + 1, expectedBytes + expectedBytes / 8 + 64);
-    }
+    explicit Impl(std::size_t expectedBytes) { rows_.Reserve(RowsGuess(expectedBytes), RecordRoom(expectedBytes)); }
 
     Impl(KeywordRows rows, bool insideText) : rows_(std::move(rows)) {
         if (insideText)
@@ -399,19 +395,14 @@ ResultsTextReading ReadResultsText(std::size_t size, std::size_t splitAt, const 
     std::size_t tailFrom = kNowhere;
     bool tailReadOk = true;
     std::string tailError;
+    bool announced = false;
+    const auto announce = [&](std::size_t at) {
+        if (!announced) {
+            announced = true;
+            tailStart.set_value(at);
+        }
+    };
     const auto readTail = [&] {
-        bool announced = false;
-        const auto announce = [&](std::size_t at) {
-            if (!announced) {
-                announced = true;
-                tailStart.set_value(at);
-            }
-        };
-        // The head waits for the answer, so it is given on every way out.
-        struct Answer {
-            const decltype(announce)& give;
-            ~Answer() { give(kNowhere); }
-        } answer{announce};
         std::size_t skipped = 0;
         tailReadOk = read(
             splitAt,
@@ -437,7 +428,16 @@ ResultsTextReading ReadResultsText(std::size_t size, std::size_t splitAt, const 
     };
     std::future<void> tailDone;
     try {
-        tailDone = std::async(std::launch::async, readTail);
+        tailDone = std::async(std::launch::async, [&] {
+            // The head waits for the answer, so it is given on every way out.
+            try {
+                readTail();
+            } catch (...) {
+                announce(kNowhere);
+                throw;
+            }
+            announce(kNowhere);
+        });
     } catch (const std::system_error&) {
         return ReadResultsText(size, 0, read); // no second thread to be had
     }

@@ -11,30 +11,6 @@
 
 namespace tw::test {
 
-inline ResultsReading ReadResultsInPieces(std::string_view text, std::size_t piece) {
-    ResultsPieceReader reader(text.size());
-    std::string held;
-    std::size_t next = 0;
-    for (;;) {
-        const std::size_t n = std::min(piece, text.size() - next);
-        held.append(text.substr(next, n));
-        next += n;
-        const bool last = next == text.size();
-        const std::size_t taken = reader.Feed(held, last);
-        held.erase(0, taken);
-        if (last || reader.Failed())
-            break;
-    }
-    ResultsReading result;
-    if (reader.Failed()) {
-        result.badLine = LineAt(text, reader.FailedAt());
-        result.problem = reader.Problem();
-    } else {
-        result.rows = reader.TakeRows();
-    }
-    return result;
-}
-
 // Text handed over as a file read a piece at a time from any byte hands it:
 // the source that ReadResultsText takes. failFrom: reading from this byte
 // on fails, with the text "Input/output error".
@@ -76,6 +52,10 @@ inline ResultsReading ReadResultsSplit(std::string_view text, std::size_t splitA
         result.rows = std::move(read.rows);
     }
     return result;
+}
+
+inline ResultsReading ReadResultsInPieces(std::string_view text, std::size_t piece) {
+    return ReadResultsSplit(text, 0, piece);
 }
 
 } // namespace tw::test
