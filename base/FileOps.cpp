@@ -154,6 +154,26 @@ std::uint64_t ReportedFileSize(const std::string& path) {
 #endif
 }
 
+bool FolderTakesNewFiles(const std::string& folder) {
+#ifdef _WIN32
+    if (folder.empty())
+        return false;
+    // A file of a name no one else uses, gone again when it is closed.
+    std::string probe = folder;
+    if (probe.back() != '\\' && probe.back() != '/')
+        probe.push_back('\\');
+    probe += "tarnwick-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + ".tmp";
+    const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+#else
+    return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
+#endif
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to) {
 #ifdef _WIN32
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.

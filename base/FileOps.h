@@ -36,6 +36,11 @@ FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
 // The size the system reports for a file, 0 when it reports none.
 std::uint64_t ReportedFileSize(const std::string& path);
 
+// Whether a new file can be made in the folder now. On Windows only making
+// one tells: the rights of the user decide (Program Files takes new files
+// from administrators only), not the folder's read-only mark.
+bool FolderTakesNewFiles(const std::string& folder);
+
 // Renames a file without ever replacing an existing one (as Windows does);
 // false when the target exists or the rename fails.
 bool RenameNoReplace(const std::string& from, const std::string& to);
