@@ -11,8 +11,9 @@
 //   EXPECT_EQ(w.Text("SecondStatusPanel"), "0 items listed");
 //
 // The few things no control shows (the rows behind the table, the stop flag,
-// the main keyword, the search type, the sort state, the download guard) are
-// reached through the named hooks at the end, and nowhere else.
+// the main keyword, the search type, the sort state, the download guard, the
+// runs behind "Gather Data" and "Gather Keywords") are reached through the
+// named hooks at the end, and nowhere else.
 
 #include "app/FMain.h"
 #include "tests/support/FormDriver.h"
@@ -70,6 +71,8 @@ public:
     void SetSearchType(std::int32_t type) const { window_.SearchType = type; }
     const ColumnSortState& Sort() const { return window_.Sort; }
     NetworkBusy& NetworkActions() const { return window_.NetworkActions; }
+    RunControl& GatherDataRun() const { return window_.gatherDataRun_; }
+    RunControl& GatherKeywordsRun() const { return window_.gatherKeywordsRun_; }
     PageFetcher& Fetcher() const { return *window_.fetcher_; }
     // The import behind "Add Keywords", without its dialog.
     void ImportKeywordFile(const std::string& path) const { window_.ImportKeywordFile(path); }
