@@ -20,12 +20,11 @@ TEST_F(GatherDataTest, EmptyTableShowsTheMessageAndNoDialog) {
         auto window = MakeWindow();
         const test::WindowDriver w(*window);
         // A run under way (its rows deleted meanwhile) shows "Stop".
-        std::optional<RunControl::Run> run;
-        if (std::string(caption) == "Stop") {
-            run = w.GatherDataRun().TryBegin();
-            ASSERT_TRUE(run);
+        const bool going = std::string(caption) == "Stop";
+        auto run = going ? w.GatherDataRun().TryBegin() : std::nullopt;
+        ASSERT_EQ(run.has_value(), going);
+        if (run)
             run->Go();
-        }
         const DialogAnswer answer = AnswerSearchDialog(Cancel);
         MessageBoxSeam::SetNextAnswer(mrOk);
         ClickGatherData(*window);
