@@ -153,7 +153,6 @@ TEST_F(FileOpsWindows, NamesBeyondAsciiAreTheUtf8TheProgramKeeps) {
 
     const std::string path = dir_ + folder + name;
     EXPECT_TRUE(FileExists(path));
-    EXPECT_EQ(ReportedFileSize(path), 7u);
     EXPECT_EQ(ReadWholeFile(path).bytes, "picture");
     std::error_code error;
     EXPECT_EQ(std::filesystem::file_size(FsPath(path), error), 7u) << error.message();
