@@ -19,15 +19,20 @@ if(TARNWICK_TESTS)
   endforeach()
 endif()
 
-foreach(headers boost nlohmann)
-  set(host_dir ${CMAKE_BINARY_DIR}/host-${headers})
-  file(MAKE_DIRECTORY ${host_dir})
-  if(EXISTS /usr/include/${headers})
-    file(CREATE_LINK /usr/include/${headers} ${host_dir}/${headers} SYMBOLIC)
-  endif()
-  target_include_directories(tw_options SYSTEM INTERFACE ${host_dir})
-endforeach()
+set(TARNWICK_HOST_BOOST /usr/include/boost CACHE PATH "Host Boost headers for the cross build")
+set(boost_dir ${CMAKE_BINARY_DIR}/host-boost)
+file(MAKE_DIRECTORY ${boost_dir})
+file(CREATE_LINK ${TARNWICK_HOST_BOOST} ${boost_dir}/boost SYMBOLIC)
+target_include_directories(tw_options SYSTEM INTERFACE ${boost_dir})
 target_link_libraries(tw_options INTERFACE ws2_32 mswsock)
+
+set(TARNWICK_HOST_NLOHMANN_JSON /usr/include/nlohmann CACHE PATH "Host nlohmann-json headers for the cross build")
+set(json_dir ${CMAKE_BINARY_DIR}/host-json)
+file(MAKE_DIRECTORY ${json_dir})
+file(CREATE_LINK ${TARNWICK_HOST_NLOHMANN_JSON} ${json_dir}/nlohmann SYMBOLIC)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${json_dir})
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
 # GCC 12 warns of overlapping copies inside libstdc++'s own string code at -O2
 # ("literal" + std::string&&), a known false positive of that compiler.

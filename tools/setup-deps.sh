@@ -16,6 +16,7 @@ base=(
   zlib1g-dev
   libgif-dev
   libboost-dev
+  nlohmann-json3-dev
   googletest
   libgtest-dev
   libgmock-dev
