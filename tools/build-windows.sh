@@ -20,6 +20,6 @@ cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF -DTA
 cmake --build "$build/host" -j "$jobs" --target bannergen icongen skinpack tls-relay
 
 cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WERROR=ON -DTARNWICK_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WERROR=ON -DTARNWICK_BENCH=OFF -DTARNWICK_CORE_ONLY=OFF \
   -DTARNWICK_QT_WINDOWS="$qt" -DTARNWICK_HOST_TOOLS="$(realpath -m "$build")/host/bin" >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -1,16 +1,17 @@
 // A TLS front for a plain test server. The Windows tests run under Wine,
 // which has no TLS server side; their TLS test servers are this Linux
 // program, started by the test (Wine starts Linux programs too), in front of
-// the test's own plain server. It listens with a test certificate, prints its
-// port on a line of its own, and once a handshake is done carries the bytes
-// of that connection to the plain server and back, unchanged. It ends when
-// its standard input ends: when the test lets it go, or ends.
+// the test's own plain server. It listens with a test certificate and once a
+// handshake is done carries the bytes of that connection to the plain server
+// and back, unchanged. It connects to the test's control port, sends its own
+// port there on a line, and ends when that connection ends: when the test lets
+// it go, or ends. (A Linux program started by Wine gets no pipes for its
+// standard input and output.)
 //
-//   tls-relay <listen address> <certificate.pem> <key.pem> <plain server port>
+//   tls-relay <listen address> <certificate.pem> <key.pem> <plain server port> <control port>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
-#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -19,7 +20,6 @@
 #include <QTcpSocket>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -46,18 +46,20 @@ void Join(QTcpSocket* client, QTcpSocket* plain) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: tls-relay <listen address> <certificate.pem> <key.pem> <plain server port>\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: tls-relay <listen address> <certificate.pem> <key.pem> <plain server port> "
+                             "<control port>\n");
         return 2;
     }
     const QHostAddress address(QString::fromLatin1(argv[1]));
     const quint16 plainPort = static_cast<quint16>(QByteArray(argv[4]).toUShort());
+    const quint16 controlPort = static_cast<quint16>(QByteArray(argv[5]).toUShort());
 
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setLocalCertificate(QSslCertificate(ReadFile(argv[2])));
     config.setPrivateKey(QSslKey(ReadFile(argv[3]), QSsl::Ec));
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    if (config.localCertificate().isNull() || config.privateKey().isNull() || plainPort == 0) {
+    if (config.localCertificate().isNull() || config.privateKey().isNull() || plainPort == 0 || controlPort == 0) {
         std::fprintf(stderr, "tls-relay: cannot load %s and %s\n", argv[2], argv[3]);
         return 2;
     }
@@ -77,14 +79,14 @@ int main(int argc, char** argv) {
         }
     });
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
+    QTcpSocket control;
+    QObject::connect(&control, &QTcpSocket::connected, &app,
+                     [&] { control.write(QByteArray::number(server.serverPort()) + "\n"); });
+    QObject::connect(&control, &QTcpSocket::disconnected, &app, &QCoreApplication::quit);
+    QObject::connect(&control, &QTcpSocket::errorOccurred, &app, [&] {
+        std::fprintf(stderr, "tls-relay: control connection: %s\n", qPrintable(control.errorString()));
+        app.exit(1);
     });
-
-    std::printf("%u\n", static_cast<unsigned>(server.serverPort()));
-    std::fflush(stdout);
+    control.connectToHost(address, controlPort);
     return app.exec();
 }

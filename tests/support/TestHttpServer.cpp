@@ -73,20 +73,28 @@ std::unique_ptr<QTcpServer> MakeServer(const std::optional<TlsIdentity>&) {
     return std::make_unique<QTcpServer>();
 }
 
+// The relay sends its port over a control connection, and ends when that
+// connection ends.
 std::unique_ptr<QProcess> StartRelay(const QHostAddress& address, const TlsIdentity& tls, quint16 plainPort,
-                                     quint16& relayPort) {
+                                     quint16& relayPort, std::unique_ptr<QTcpSocket>& control) {
+    QTcpServer controlServer;
+    if (!controlServer.listen(address, 0))
+        throw std::runtime_error("no control port for the TLS relay");
     auto relay = std::make_unique<QProcess>();
     relay->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     relay->start(QStringLiteral(TARNWICK_TLS_RELAY),
                  {address.toString(), QString::fromStdString(TlsFile(tls.name + ".pem")),
-                  QString::fromStdString(TlsFile(tls.name + ".key")), QString::number(plainPort)});
+                  QString::fromStdString(TlsFile(tls.name + ".key")), QString::number(plainPort),
+                  QString::number(controlServer.serverPort())});
     if (!relay->waitForStarted(30000))
         throw std::runtime_error("cannot start " TARNWICK_TLS_RELAY ": " + relay->errorString().toStdString());
-    // The first line it prints is its port.
-    QByteArray line;
-    while (!line.contains('\n') && relay->waitForReadyRead(30000))
-        line += relay->readAllStandardOutput();
-    relayPort = static_cast<quint16>(line.trimmed().toUShort());
+    if (!controlServer.waitForNewConnection(30000))
+        throw std::runtime_error("the TLS relay did not call back for " + tls.name);
+    control.reset(controlServer.nextPendingConnection());
+    control->setParent(nullptr);
+    while (!control->canReadLine() && control->waitForReadyRead(30000)) {
+    }
+    relayPort = static_cast<quint16>(control->readLine().trimmed().toUShort());
     if (relayPort == 0)
         throw std::runtime_error("the TLS relay reported no port for " + tls.name);
     return relay;
@@ -124,14 +132,14 @@ TestHttpServer::TestHttpServer(const QHostAddress& address, std::optional<TlsIde
     connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::OnNewConnection);
 #ifdef _WIN32
     if (tls)
-        relay_ = StartRelay(address, *tls, server_->serverPort(), relayPort_);
+        relay_ = StartRelay(address, *tls, server_->serverPort(), relayPort_, relayControl_);
 #endif
 }
 
 TestHttpServer::~TestHttpServer() {
     if (relay_) {
-        // Its input ending ends it.
-        relay_->closeWriteChannel();
+        // Its control connection ending ends it.
+        relayControl_->abort();
         relay_->waitForFinished(5000);
     }
     for (auto& c : connections_) {

@@ -134,6 +134,7 @@ private:
     std::unique_ptr<QTcpServer> server_;
     bool secure_ = false;
     std::unique_ptr<QProcess> relay_;
+    std::unique_ptr<QTcpSocket> relayControl_;
     quint16 relayPort_ = 0;
     std::map<std::string, Reply> routes_;
     Reply fallback_;

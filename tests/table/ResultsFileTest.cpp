@@ -43,7 +43,7 @@ TEST_F(ResultsFileTest, AFolderThatCannotBeWrittenFailsWithTheReason) {
     EXPECT_EQ(saved.error, test::kNotAFolderReason);
     EXPECT_EQ(test::TempFolder::Read(file), "keep");
     EXPECT_EQ(SaveFailedMessage("/x/results.csv", saved.error),
-              "The file \"/x/results.csv\" could not be saved: Not a directory");
+              "The file \"/x/results.csv\" could not be saved: " + test::kNotAFolderReason);
 }
 
 TEST_F(ResultsFileTest, AFailurePartWayLeavesTheOldFileWhole) {
@@ -84,6 +84,9 @@ TEST_F(ResultsFileTest, WritesInPlaceWhereTheFolderTakesNoTemporaryFile) {
 
 // A real CSV reader gets every cell back, whatever the cell holds.
 TEST_F(ResultsFileTest, ReadsBackCellForCellWithPythonsCsvModule) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Python for Windows here: the reader is Linux's python3, which cannot open a Windows path";
+#endif
     KeywordTable table;
     table.AddKeywordRow(1, "golf, soccer", "1,234");
     table.AddKeywordRow(2, "the \"best\" clubs", "");
