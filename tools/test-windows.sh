@@ -3,7 +3,9 @@
 # (tools/build-windows.sh) and runs every test under Wine in a fresh,
 # throw-away Wine prefix, then names every test that was skipped there and why.
 #   tools/test-windows.sh [build folder]   (default build-windows)
-# JOBS sets the build's parallel jobs (default: the number of cores).
+# JOBS sets the build's parallel jobs (default: the number of cores);
+# TARNWICK_WINDOWS_TESTS, a ctest regular expression, runs only the tests it
+# matches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +35,9 @@ wineserver -w
 rm -rf "$results"
 mkdir -p "$results"
 status=0
-GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" || status=$?
+select=()
+[[ -z "${TARNWICK_WINDOWS_TESTS:-}" ]] || select=(-R "$TARNWICK_WINDOWS_TESTS")
+GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "${select[@]}" ||
+  status=$?
 python3 tools/gtest-skips.py "$results"
 exit "$status"
