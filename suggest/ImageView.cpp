@@ -91,7 +91,10 @@ void ImageView::Load(const QUrl& url) {
     QNetworkRequest request(url);
     request.setTransferTimeout(kStallTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarnwick security image view"));
-    request.setSslConfiguration(ClientTlsConfiguration());
+    // Every hop is a request of its own, so only an https one needs the
+    // trust (read from disk at each call).
+    if (url.scheme() == QLatin1String("https"))
+        request.setSslConfiguration(ClientTlsConfiguration());
     reply_ = network_->get(request);
     reply_->setReadBufferSize(kReadBufferBytes);
     QNetworkReply* reply = reply_;
@@ -120,8 +123,13 @@ void ImageView::Load(const QUrl& url) {
 void ImageView::FollowRedirect() {
     const QByteArray location = reply_->rawHeader("Location");
     const QUrl target = reply_->url().resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    // A redirect that names no target cannot be followed, as for the pages.
+    if (location.trimmed().isEmpty()) {
+        Finish(State::Unreachable);
+        return;
+    }
     // Redirects stay on http and https: never to file: or anything else.
-    if (location.isEmpty() || !IsWebAddress(target)) {
+    if (!IsWebAddress(target)) {
         Finish(State::NotHttp);
         return;
     }

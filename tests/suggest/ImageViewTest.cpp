@@ -98,6 +98,7 @@ TEST(ImageView, SaysWhatWentWrong) {
          "HTTP/1.1 302 Found\r\nLocation: javascript:alert(1)\r\nContent-Length: 0\r\n\r\n",
          {},
          State::NotHttp},
+        {"redirect without a target", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", {}, State::Unreachable},
     };
     for (const auto& c : cases) {
         ImageServer server;
