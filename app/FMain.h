@@ -79,6 +79,8 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    // The Sources dialog (FMainSources.cpp).
+    void actSourcesClick();
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.
@@ -128,6 +130,8 @@ private:
     void LoadEngineProfiles();
     std::string EngineCellNote(int row, int column) const;
     EngineSettings engines_;
+    // The profiles of every load of the settings this session, oldest first.
+    std::vector<EngineProfileSet> engineGenerations_;
     CellOutcomes cellOutcomes_;
 
     // The rows behind lvwItems.
