@@ -86,6 +86,9 @@ TfrmMain::~TfrmMain() {
     // edit still open is committed into them, not into freed memory.
     delete ui_->lvwItems;
     ui_->lvwItems = nullptr;
+    // The table's listeners go before the table does.
+    delete itemsModel_;
+    itemsModel_ = nullptr;
     SetOnHandlersDone(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
