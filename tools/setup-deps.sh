@@ -22,6 +22,7 @@ base=(
   libbenchmark-dev
   libssl-dev
   openssl
+  libsqlite3-dev
   python3
   clang-format
   xvfb
