@@ -2,6 +2,7 @@
 
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
+#include "counts/core/ResultCountRun.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
@@ -64,7 +65,8 @@ private:
     void bsSkinButton4Click();
 
     // Operations of the window.
-    void GatherSearchData();
+    void GatherData(ResultCountRun::Cells cells);
+    void GatherSearchData(ResultCountRun::Cells cells);
     void RestoreGatherDataButton();
     void LoadSettings();
     void SaveResults();
@@ -79,6 +81,7 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    void actGatherEmptyCellsClick();
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.

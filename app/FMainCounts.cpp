@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kNoKeywordsMessage = "You need add keywords to gather data from search engines.";
 constexpr const char* kGatherDataCaption = "Gather Data";
 constexpr const char* kStopCaption = "Stop";
+constexpr const char* kNoEmptyCellsMessage = "Every keyword has all its counts already.";
 } // namespace
 
 void TfrmMain::btnGatherDataClick() {
@@ -34,7 +35,24 @@ void TfrmMain::btnGatherDataClick() {
         PumpMessages();
         return;
     }
-    // Also refuses a new start while a stopped run is still winding down.
+    GatherData(ResultCountRun::Cells::All);
+}
+
+void TfrmMain::actGatherEmptyCellsClick() {
+    if (Items.RowCount() == 0) {
+        ShowMessageBox(kNoKeywordsMessage);
+        return;
+    }
+    if (!ResultCountRun::AnyEmptyCell(Items, engines_.engines)) {
+        ShowMessageBox(kNoEmptyCellsMessage);
+        return;
+    }
+    GatherData(ResultCountRun::Cells::EmptyOnly);
+}
+
+void TfrmMain::GatherData(ResultCountRun::Cells cells) {
+    // Also refuses a new start while a run goes or a stopped one is still
+    // winding down.
     auto scope = NetworkActions.TryBegin();
     if (!scope) {
         ShowMessageBox(kWaitForDownloadMessage);
@@ -55,13 +73,13 @@ void TfrmMain::btnGatherDataClick() {
         TfrmMain& window;
         ~RestoreOnExit() { window.RestoreGatherDataButton(); }
     } restore{*this};
-    GatherSearchData();
+    GatherSearchData(cells);
     ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
     PumpMessages();
     Items.SetColumnClick(true);
 }
 
-void TfrmMain::GatherSearchData() {
+void TfrmMain::GatherSearchData(ResultCountRun::Cells cells) {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
     hooks.pump = [] { PumpMessages(); };
@@ -71,7 +89,7 @@ void TfrmMain::GatherSearchData() {
         cellOutcomes_.Record(row, engine, precise, result, (*fetcher_).LastOutcome().Describe());
     };
     ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
-    run.Run();
+    run.Run(cells);
 }
 
 void TfrmMain::LoadEngineProfiles() {
