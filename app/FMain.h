@@ -24,6 +24,7 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
+class SessionJournal;
 namespace test {
 class WindowDriver;
 }
@@ -36,7 +37,9 @@ enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
 class TfrmMain : public QWidget, private FetchView {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // With a journal, the window starts with the session it brings back, if
+    // any, and keeps its table and values in it.
+    explicit TfrmMain(QWidget* parent = nullptr, SessionJournal* journal = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -132,6 +135,13 @@ private:
     std::string EngineCellNote(int row, int column) const;
     EngineSettings engines_;
     CellOutcomes cellOutcomes_;
+
+    // The session journal (FMainJournal.cpp): the session it brings back,
+    // and the values besides the table that it keeps.
+    void FollowJournal();
+    void KeepSessionValues();
+    void ShowMainKeyword();
+    SessionJournal* journal_ = nullptr;
 
     // Suggestion gathering (FMainSuggest.cpp).
     void RestoreGatherKeywordButton();

@@ -66,7 +66,7 @@ void TableJournal::AfterInsert() {
 void TableJournal::BeforeRemove(int first, int last) {
     if (!whole_)
         for (int row = first; row <= last; ++row)
-            if (const RowId id = table_->IdAt(row); Written(id))
+            if (const RowId id = table_->IdAt(row); AlreadyWritten(id))
                 removed_.push_back(id);
     MarkPending();
 }
@@ -87,7 +87,7 @@ void TableJournal::CellsChanged(int firstRow, int lastRow, int, int) {
             NoteWhole();
         } else {
             for (int row = firstRow; row <= lastRow; ++row)
-                if (const RowId id = table_->IdAt(row); Written(id))
+                if (const RowId id = table_->IdAt(row); AlreadyWritten(id))
                     changed_.push_back(id);
         }
     }

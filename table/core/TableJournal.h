@@ -68,7 +68,7 @@ private:
 
     void MarkPending();
     void NoteWhole();
-    bool Written(RowId id) const { return !firstNewId_ || id < *firstNewId_; }
+    bool AlreadyWritten(RowId id) const { return !firstNewId_ || id < *firstNewId_; }
     JournalBatch TakeBatch();
     void ForgetNotes();
     void StopWriter();

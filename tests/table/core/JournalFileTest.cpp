@@ -1,5 +1,7 @@
 #include "table/core/JournalFile.h"
 
+#include "tests/fuzz/JournalFileCheck.h"
+#include "tests/fuzz/Replay.h"
 #include "tests/table/core/JournalFixture.h"
 
 #include <sqlite3.h>
@@ -233,6 +235,10 @@ TEST(JournalFile, SetAsideTakesTheLogAlongAndNeverReplacesAFile) {
     WriteBytes(folder.Path(), "y");
     EXPECT_TRUE(JournalFile::Remove(folder.Path()));
     EXPECT_FALSE(std::filesystem::exists(folder.Path()));
+}
+
+TEST(FuzzSeeds, JournalFile) {
+    fuzz::ReplayCorpus(fuzz::kJournalFileTarget);
 }
 
 #ifndef _WIN32
