@@ -1,15 +1,19 @@
 // The session journal on a million imported rows, through the real window:
-// the time from the click's import to every row being on disk, while the
-// window goes on handling events (the longest stretch it handled none), and
-// the journal's files beside the same table saved as CSV. The floor: SQLite's
+// the time from the click's import to every row being on disk; the longest
+// stretch the window handled no events after the import itself, and the CPU
+// time its thread spent on the import and after it (the journal's copy and
+// handoff among it); and the journal's files beside the same table saved as
+// CSV. The floor: SQLite's
 // own shell loading the same rows from a CSV file into a table of the same
 // shape, in one transaction, with the same log and syncing.
 #include "app/FMain.h"
 #include "app/Startup.h"
+#include "base/Paths.h"
 #include "bench/PhraseList.h"
 #include "bench/StallMeter.h"
 #include "table/ResultsFile.h"
 #include "table/SessionJournal.h"
+#include "table/core/KeywordList.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
@@ -22,7 +26,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,6 +40,26 @@ constexpr const char* kSchema =
 
 double Bytes(const QString& path) {
     return static_cast<double>(QFileInfo(path).size());
+}
+
+// CPU time of the calling thread, of the whole program, and of the programs
+// it started and waited for: what was spent, whatever else the machine runs.
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double ThreadCpuMs() {
+    return CpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+double ProcessCpuMs() {
+    return CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+double ChildrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // Handles events until the journal has written everything.
@@ -51,6 +77,9 @@ void EventsUntilWritten(const tw::SessionJournal& journal) {
 void BM_ImportJournaled(benchmark::State& state) {
     const std::string& list = tw::bench::PhraseListFile();
     double longestStall = 0;
+    double importCpu = 0;
+    double journalCpu = 0;
+    double writerCpu = 0;
     double journalBytes = 0;
     double csvBytes = 0;
     for (auto _ : state) {
@@ -65,12 +94,18 @@ void BM_ImportJournaled(benchmark::State& state) {
         if (!journal->WaitWritten())
             state.SkipWithError("the journal could not be written");
         tw::bench::StallMeter stalls;
-        stalls.Start();
         state.ResumeTiming();
+        const double importStart = ThreadCpuMs();
         w.ImportKeywordFile(list);
+        const double afterImport = ThreadCpuMs();
+        const double processAfterImport = ProcessCpuMs();
+        stalls.Start();
         EventsUntilWritten(*journal);
         state.PauseTiming();
         longestStall = std::max(longestStall, stalls.StopMs());
+        importCpu = afterImport - importStart;
+        journalCpu = ThreadCpuMs() - afterImport;
+        writerCpu = ProcessCpuMs() - processAfterImport - journalCpu;
         if (w.RowCount() != kPhraseLines)
             state.SkipWithError("wrong row count");
         journalBytes = Bytes(data + "/journal.db") + Bytes(data + "/journal.db-wal");
@@ -84,6 +119,9 @@ void BM_ImportJournaled(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["import_cpu_ms"] = importCpu;
+    state.counters["window_cpu_after_ms"] = journalCpu;
+    state.counters["writer_cpu_ms"] = writerCpu;
     state.counters["journal_MB"] = journalBytes / 1e6;
     state.counters["csv_MB"] = csvBytes / 1e6;
     state.counters["journal_per_csv"] = journalBytes / csvBytes;
@@ -93,6 +131,21 @@ void BM_ImportJournaled(benchmark::State& state) {
     state.SetLabel(label);
 }
 BENCHMARK(BM_ImportJournaled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The one step the journal takes on the window's thread for a whole table:
+// the copy of a million imported rows that it hands to its writer.
+void BM_HandoffCopyOfAMillionRows(benchmark::State& state) {
+    tw::KeywordTable table;
+    table.ReplaceRows(tw::ImportListRows(tw::bench::Phrases(), 1));
+    for (auto _ : state) {
+        tw::KeywordRows copy = table.CopyRows();
+        benchmark::DoNotOptimize(copy.size());
+        state.PauseTiming();
+        copy = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HandoffCopyOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 // The floor: the sqlite3 shell importing the same million rows, as the
 // journal holds them, from a CSV file.
@@ -113,19 +166,25 @@ void BM_SqliteShellImportFloor(benchmark::State& state) {
     const QString script = QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\n%1\n.mode csv\n"
                                           ".import %2 rows\n")
                                .arg(QString::fromLatin1(kSchema), csv);
+    double shellCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = dir.filePath("floor.db");
         QFile::remove(db);
         QFile::remove(db + "-wal");
         QProcess shell;
+        const double before = ChildrenCpuMs();
         state.ResumeTiming();
         shell.start(QStringLiteral("sqlite3"), {db});
         shell.write(script.toUtf8());
         shell.closeWriteChannel();
         if (!shell.waitForFinished(120000) || shell.exitCode() != 0)
             state.SkipWithError("sqlite3 failed (tools/setup-deps.sh bench installs it)");
+        state.PauseTiming();
+        shellCpu = ChildrenCpuMs() - before;
+        state.ResumeTiming();
     }
+    state.counters["shell_cpu_ms"] = shellCpu;
     state.counters["floor"] = 1;
 }
 BENCHMARK(BM_SqliteShellImportFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
