@@ -41,7 +41,8 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
-    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), journal_(journal) {
+    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), journal_(journal), gatherDataRun_(MakeGatherDataRun()),
+      gatherKeywordsRun_(MakeGatherKeywordsRun()) {
     frmMain = this;
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);

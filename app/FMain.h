@@ -8,6 +8,7 @@
 #include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
 #include "web/core/NetworkBusy.h"
+#include "web/core/RunControl.h"
 #include "web/core/StopState.h"
 
 #include <QWidget>
@@ -70,7 +71,6 @@ private:
     // Operations of the window.
     void GatherData(ResultCountRun::Cells cells);
     void GatherSearchData(ResultCountRun::Cells cells);
-    void RestoreGatherDataButton();
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -143,9 +143,6 @@ private:
     void ShowMainKeyword();
     SessionJournal* journal_ = nullptr;
 
-    // Suggestion gathering (FMainSuggest.cpp).
-    void RestoreGatherKeywordButton();
-
     // The rows behind lvwItems.
     KeywordTable Items;
     KeywordTableModel* itemsModel_ = nullptr;
@@ -157,6 +154,12 @@ private:
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
     NetworkBusy NetworkActions;
+    // Whether "Gather Data" and "Gather Keywords" run, and their Stop
+    // (FMainCounts.cpp, FMainSuggest.cpp).
+    RunControl MakeGatherDataRun();
+    RunControl MakeGatherKeywordsRun();
+    RunControl gatherDataRun_;
+    RunControl gatherKeywordsRun_;
     bool closeRequested_ = false;
 };
 

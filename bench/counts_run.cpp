@@ -13,8 +13,8 @@
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
 #include "bench/StallMeter.h"
-#include "counts/FSelectSearch.h"
 #include "table/SessionJournal.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -132,10 +131,7 @@ void GatherDataAgainstNginx(benchmark::State& state, bool journaled) {
         if (journal && !journal->WaitWritten())
             state.SkipWithError("the journal could not be written");
         state.ResumeTiming();
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<tw::TfrmSelSearch*>(QApplication::activeModalWidget()))
-                QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-        });
+        const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         stalls.Start();
         window.Click("btnGatherData");
         longestStall = std::max(longestStall, stalls.StopMs());
