@@ -2,6 +2,7 @@
 
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
+#include "counts/core/ResultCountRun.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
@@ -24,6 +25,7 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
+class SessionJournal;
 namespace test {
 class WindowDriver;
 }
@@ -36,7 +38,9 @@ enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
 class TfrmMain : public QWidget, private FetchView {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // With a journal, the window starts with the session it brings back, if
+    // any, and keeps its table and values in it.
+    explicit TfrmMain(QWidget* parent = nullptr, SessionJournal* journal = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -65,7 +69,8 @@ private:
     void bsSkinButton4Click();
 
     // Operations of the window.
-    void GatherSearchData();
+    void GatherData(ResultCountRun::Cells cells);
+    void GatherSearchData(ResultCountRun::Cells cells);
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -79,6 +84,7 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    void actGatherEmptyCellsClick();
     // The Sources dialog (FMainSources.cpp).
     void actSourcesClick();
     void FormDropFiles(const std::vector<std::string>& paths);
@@ -133,6 +139,13 @@ private:
     // The profiles of every load of the settings this session, oldest first.
     std::vector<EngineProfileSet> engineGenerations_;
     CellOutcomes cellOutcomes_;
+
+    // The session journal (FMainJournal.cpp): the session it brings back,
+    // and the values besides the table that it keeps.
+    void FollowJournal();
+    void KeepSessionValues();
+    void ShowMainKeyword();
+    SessionJournal* journal_ = nullptr;
 
     // The rows behind lvwItems.
     KeywordTable Items;
