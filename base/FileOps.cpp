@@ -147,7 +147,9 @@ bool FolderTakesNewFiles(const std::string& folder) {
     CloseHandle(h);
     return true;
 #else
-    return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
+    struct stat info {};
+    return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(folder.c_str(), W_OK) == 0;
 #endif
 }
 
