@@ -6,12 +6,14 @@
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
+#include "web/RunTimer.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/StopState.h"
 
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
+class ResultCountRun;
+class SuggestionRun;
 namespace test {
 class WindowDriver;
 }
@@ -65,6 +69,7 @@ private:
 
     // Operations of the window.
     void GatherSearchData();
+    void GatherDataEnded();
     void RestoreGatherDataButton();
     void LoadSettings();
     void SaveResults();
@@ -100,7 +105,6 @@ private:
     int GaugeMax() const override;
     void SetGaugeMax(int max) override;
     void SetGaugeValue(int value) override;
-    void Pump() override;
     void SetStatusReason(const std::string& reason) override;
 
     // The controls of the layout.
@@ -131,6 +135,7 @@ private:
     CellOutcomes cellOutcomes_;
 
     // Suggestion gathering (FMainSuggest.cpp).
+    void GatherKeywordsEnded();
     void RestoreGatherKeywordButton();
 
     // The rows behind lvwItems.
@@ -144,6 +149,16 @@ private:
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
     NetworkBusy NetworkActions;
+    // The runs go on after their handlers have returned, holding the
+    // network until their end; each is kept until the next one of its kind.
+    std::optional<NetworkBusy::Scope> runHoldsNetwork_;
+    RunTimer runClock_;
+    std::unique_ptr<ResultCountRun> countRun_;
+    std::unique_ptr<SuggestionRun> suggestionRun_;
+    bool RunGoing() const;
+    // Closes the window once it was asked to while something ran, and
+    // nothing runs any more.
+    void CloseIfAsked();
     bool closeRequested_ = false;
 };
 

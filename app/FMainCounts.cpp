@@ -5,12 +5,11 @@
 #include "counts/EngineFiles.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
+#include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
-#include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
-#include "web/Pause.h"
 
 #include <QPushButton>
 
@@ -28,10 +27,9 @@ void TfrmMain::btnGatherDataClick() {
         return;
     }
     if (FromQ(ui_->btnGatherData->text()) != kGatherDataCaption) {
-        // Stop: the run notices the flag when control comes back to it.
+        // Stop: the request under way is cut and the run winds down.
         StopRequested.Set();
         RestoreGatherDataButton();
-        PumpMessages();
         return;
     }
     // Also refuses a new start while a stopped run is still winding down.
@@ -49,29 +47,29 @@ void TfrmMain::btnGatherDataClick() {
     Items.SetColumnClick(false);
     StopRequested.Clear();
     ui_->btnGatherData->setText(ToQ(kStopCaption));
-    // A failure that ends the run still goes on to the failure report, but
-    // must not leave the button reading "Stop" or sorting switched off.
-    struct RestoreOnExit {
-        TfrmMain& window;
-        ~RestoreOnExit() { window.RestoreGatherDataButton(); }
-    } restore{*this};
+    runHoldsNetwork_.emplace(std::move(*scope));
     GatherSearchData();
-    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
-    PumpMessages();
-    Items.SetColumnClick(true);
 }
 
 void TfrmMain::GatherSearchData() {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
-    hooks.pump = [] { PumpMessages(); };
     hooks.rowsGone = [this] { RestoreGatherDataButton(); };
-    hooks.pause = [this](int ms) { PauseWithEvents(StopRequested, ms); };
-    hooks.asked = [this, precise](RowId row, int engine, CellResult result) {
-        cellOutcomes_.Record(row, engine, precise, result, (*fetcher_).LastOutcome().Describe());
+    hooks.asked = [this, precise](RowId row, int engine, CellResult result, const std::string& reason) {
+        cellOutcomes_.Record(row, engine, precise, result, reason);
     };
-    ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
-    run.Run();
+    hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherDataClick", what); };
+    hooks.ended = [this] { GatherDataEnded(); };
+    countRun_ =
+        std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_, static_cast<FetchView&>(*this),
+                                         precise, std::move(hooks), engines_.engines, engines_.parallelEngines);
+    countRun_->Start();
+}
+
+void TfrmMain::GatherDataEnded() {
+    RestoreGatherDataButton();
+    runHoldsNetwork_.reset();
+    CloseIfAsked();
 }
 
 void TfrmMain::LoadEngineProfiles() {

@@ -93,6 +93,7 @@ void Run(benchmark::State& state, bool secure) {
                 QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         });
         window.Click("btnGatherData");
+        window.WaitForRunsToEnd(600000);
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }

@@ -157,6 +157,7 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
         });
         stalls.Start();
         window.Click("btnGatherData");
+        window.WaitForRunsToEnd(600000);
         longestStall = std::max(longestStall, stalls.StopMs());
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");

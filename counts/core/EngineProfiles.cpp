@@ -11,6 +11,7 @@ namespace tw {
 
 namespace {
 constexpr int kMaxPauseMs = 3600000;
+constexpr int kMaxConcurrency = 32;
 constexpr std::size_t kMaxProblemsShown = 20;
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
@@ -21,10 +22,10 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-std::optional<int> Milliseconds(std::string_view text) {
+std::optional<int> Number(std::string_view text, int least, int most) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxPauseMs)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most)
         return std::nullopt;
     return value;
 }
@@ -122,11 +123,19 @@ private:
             return {};
         }
         if (is("PauseMs") || is("JitterMs")) {
-            const auto ms = Milliseconds(value);
+            const auto ms = Number(value, 0, kMaxPauseMs);
             if (!ms)
                 return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
                        Quoted(value);
             (is("PauseMs") ? engine.pauseMs : engine.jitterMs) = *ms;
+            return {};
+        }
+        if (is("Concurrency")) {
+            const auto n = Number(value, 1, kMaxConcurrency);
+            if (!n)
+                return "Concurrency is not a number of requests from 1 to " + std::to_string(kMaxConcurrency) + ": " +
+                       Quoted(value);
+            engine.concurrency = *n;
             return {};
         }
         if (is("UserAgent")) {
@@ -146,14 +155,21 @@ private:
             return {};
         }
         return "unknown key " + Quoted(name) + " in [" + engine.name +
-               "]; the keys are Address, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, UserAgent and "
-               "Header1 to Header9";
+               "]; the keys are Address, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, Concurrency, "
+               "UserAgent and Header1 to Header9";
     }
 
     std::string SetNetworkKey(const IniFile::Key& key) {
-        if (!IniFile::SameName(key.name, "Proxy"))
-            return "unknown key " + Quoted(key.name) + " in [Network]; the key is Proxy";
         const std::string value = key.Value();
+        if (IniFile::SameName(key.name, "ParallelEngines")) {
+            if (IniFile::SameName(value, "yes") || IniFile::SameName(value, "no")) {
+                settings_.parallelEngines = IniFile::SameName(value, "yes");
+                return {};
+            }
+            return "ParallelEngines is neither yes nor no: " + Quoted(value);
+        }
+        if (!IniFile::SameName(key.name, "Proxy"))
+            return "unknown key " + Quoted(key.name) + " in [Network]; the keys are Proxy and ParallelEngines";
         if (value.empty()) {
             settings_.proxy = {};
             return {};

@@ -24,6 +24,9 @@ struct ProfileProblem {
 struct EngineSettings {
     EngineProfileSet engines = BuiltInEngines();
     ProxySetting proxy;
+    // [Network] ParallelEngines=yes: every engine column asks on its own,
+    // side by side with the others, with its Concurrency of requests at once.
+    bool parallelEngines = false;
     std::vector<ProfileProblem> problems;
 };
 

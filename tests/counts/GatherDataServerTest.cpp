@@ -82,7 +82,7 @@ protected:
         server.Route(target, std::move(reply));
     }
 
-    // Starts a run through the dialog and returns when the click has.
+    // Starts a run through the dialog and returns when it has ended.
     void Gather(test::GatherDataFixture::Button button = Ok, std::optional<bool> first = {},
                 std::optional<bool> second = {}) {
         // Nothing here may hang the test program: a run that does not end
@@ -98,6 +98,7 @@ protected:
         AnswerSearchDialog(button, first, second);
         ClickGatherData(*window);
         FinishDrivers();
+        EXPECT_TRUE(Window().WaitForRunsToEnd());
     }
 
     Texts Counts(int row) const {

@@ -15,6 +15,7 @@
 // reached through the named hooks at the end, and nowhere else.
 
 #include "app/FMain.h"
+#include "tests/support/EventWait.h"
 #include "ui/QtText.h"
 
 #include <QAbstractButton>
@@ -110,6 +111,11 @@ public:
     void SetSearchType(std::int32_t type) const { window_.SearchType = type; }
     const ColumnSortState& Sort() const { return window_.Sort; }
     NetworkBusy& NetworkActions() const { return window_.NetworkActions; }
+    // A run goes on after the click that started it; this waits until every
+    // run has ended and let go of the network. Whether they did in time.
+    bool WaitForRunsToEnd(int timeoutMs = 20000) const {
+        return EventsUntil([this] { return !window_.NetworkActions.Busy(); }, timeoutMs);
+    }
     PageFetcher& Fetcher() const { return *window_.fetcher_; }
     // The import behind "Add Keywords", without its dialog.
     void ImportKeywordFile(const std::string& path) const { window_.ImportKeywordFile(path); }

@@ -14,6 +14,12 @@ RunScheduler::RunScheduler(std::vector<SourcePace> sources, Order order, RunCloc
         if (SideBySide())
             sources_[s].places.resize(static_cast<std::size_t>(std::max(1, sources[s].concurrency)));
     }
+    clock_.OnAlarm([this] { Wake(); });
+}
+
+RunScheduler::~RunScheduler() {
+    clock_.CancelWake();
+    clock_.OnAlarm(nullptr);
 }
 
 std::size_t RunScheduler::Add(std::size_t source) {

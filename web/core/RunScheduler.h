@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -24,8 +25,9 @@ class RunClock {
 public:
     virtual ~RunClock() = default;
     virtual std::int64_t NowMs() const = 0;
-    // The scheduler's Wake is to be called at ms or soon after; replaces the
-    // alarm set before.
+    // What the alarm calls (nothing once it is given an empty function).
+    virtual void OnAlarm(std::function<void()> wake) = 0;
+    // The alarm goes off at ms or soon after; replaces the one set before.
     virtual void WakeAt(std::int64_t ms) = 0;
     virtual void CancelWake() = 0;
 };
@@ -66,6 +68,7 @@ public:
 
     RunScheduler(std::vector<SourcePace> sources, Order order, RunClock& clock, RunRequests& requests,
                  std::uint32_t jitterSeed = std::random_device{}());
+    ~RunScheduler();
     RunScheduler(const RunScheduler&) = delete;
     RunScheduler& operator=(const RunScheduler&) = delete;
 
@@ -74,7 +77,7 @@ public:
     std::size_t Add(std::size_t source);
     // Starts what may start now and sets the alarm for the rest.
     void Go();
-    // The clock's alarm.
+    // The clock's alarm (the scheduler sets it up with the clock).
     void Wake();
     // The job's request has ended: its place frees and the next goes.
     void Ended(std::size_t job);

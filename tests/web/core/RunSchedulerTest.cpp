@@ -1,8 +1,8 @@
 #include "web/core/RunScheduler.h"
+#include "tests/support/FakeClock.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,29 +10,7 @@
 namespace tw {
 namespace {
 
-constexpr std::int64_t kNoAlarm = std::numeric_limits<std::int64_t>::max();
-
-// A clock the test moves by hand; the alarm goes off when the time passes it.
-class FakeClock : public RunClock {
-public:
-    std::int64_t now = 0;
-    std::int64_t alarm = kNoAlarm;
-    std::function<void()> wake;
-
-    std::int64_t NowMs() const override { return now; }
-    void WakeAt(std::int64_t ms) override { alarm = ms; }
-    void CancelWake() override { alarm = kNoAlarm; }
-
-    // Moves to ms, going off at every alarm on the way.
-    void AdvanceTo(std::int64_t ms) {
-        while (alarm <= ms) {
-            now = std::max(now, alarm);
-            alarm = kNoAlarm;
-            wake();
-        }
-        now = ms;
-    }
-};
+using test::FakeClock;
 
 // Records what the scheduler asks, as "t=130 start 3", and answers Wanted
 // and Start as a test sets them.
@@ -68,8 +46,8 @@ private:
 class RunSchedulerTest : public ::testing::Test {
 protected:
     void Make(std::vector<SourcePace> sources, RunScheduler::Order order) {
+        scheduler.reset();
         scheduler = std::make_unique<RunScheduler>(std::move(sources), order, clock, requests, 7);
-        clock.wake = [this] { scheduler->Wake(); };
     }
     // Ends job at time ms.
     void EndAt(std::int64_t ms, std::size_t job) {
