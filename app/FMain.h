@@ -8,6 +8,7 @@
 #include "web/PageFetcher.h"
 #include "web/RunTimer.h"
 #include "web/core/NetworkBusy.h"
+#include "web/core/RunControl.h"
 #include "web/core/StopState.h"
 
 #include <QWidget>
@@ -70,7 +71,6 @@ private:
     // Operations of the window.
     void GatherSearchData();
     void GatherDataEnded();
-    void RestoreGatherDataButton();
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -136,7 +136,6 @@ private:
 
     // Suggestion gathering (FMainSuggest.cpp).
     void GatherKeywordsEnded();
-    void RestoreGatherKeywordButton();
 
     // The rows behind lvwItems.
     KeywordTable Items;
@@ -149,9 +148,16 @@ private:
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
     NetworkBusy NetworkActions;
-    // The runs go on after their handlers have returned, holding the
-    // network until their end; each is kept until the next one of its kind.
-    std::optional<NetworkBusy::Scope> runHoldsNetwork_;
+    // Whether "Gather Data" and "Gather Keywords" run, and their Stop
+    // (FMainCounts.cpp, FMainSuggest.cpp).
+    RunControl MakeGatherDataRun();
+    RunControl MakeGatherKeywordsRun();
+    RunControl gatherDataRun_;
+    RunControl gatherKeywordsRun_;
+    // A run goes on after its handler has returned, holding the network
+    // until it ends; each run is kept until the next one of its kind.
+    std::optional<RunControl::Run> gatherDataGoing_;
+    std::optional<RunControl::Run> gatherKeywordsGoing_;
     RunTimer runClock_;
     std::unique_ptr<ResultCountRun> countRun_;
     std::unique_ptr<SuggestionRun> suggestionRun_;

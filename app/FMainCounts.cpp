@@ -18,23 +18,30 @@ namespace tw {
 namespace {
 constexpr const char* kNoKeywordsMessage = "You need add keywords to gather data from search engines.";
 constexpr const char* kGatherDataCaption = "Gather Data";
-constexpr const char* kStopCaption = "Stop";
 } // namespace
+
+RunControl TfrmMain::MakeGatherDataRun() {
+    RunControl::Hooks hooks;
+    hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherData->setText(ToQ(caption)); };
+    // No sort may reorder the rows under the run.
+    hooks.runStarts = [this] { Items.SetColumnClick(false); };
+    hooks.runEnds = [this] { Items.SetColumnClick(true); };
+    return RunControl(kGatherDataCaption, NetworkActions, StopRequested, std::move(hooks));
+}
 
 void TfrmMain::btnGatherDataClick() {
     if (Items.RowCount() == 0) {
         ShowMessageBox(kNoKeywordsMessage);
         return;
     }
-    if (FromQ(ui_->btnGatherData->text()) != kGatherDataCaption) {
-        // Stop: the request under way is cut and the run winds down.
-        StopRequested.Set();
-        RestoreGatherDataButton();
+    if (gatherDataRun_.Stoppable()) {
+        // The request under way is cut and the run winds down.
+        gatherDataRun_.Stop();
         return;
     }
     // Also refuses a new start while a stopped run is still winding down.
-    auto scope = NetworkActions.TryBegin();
-    if (!scope) {
+    auto run = gatherDataRun_.TryBegin();
+    if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
@@ -44,31 +51,29 @@ void TfrmMain::btnGatherDataClick() {
             return;
         SearchType = dialog.PreciseChosen() ? stPrecise : stBroad;
     }
-    Items.SetColumnClick(false);
-    StopRequested.Clear();
-    ui_->btnGatherData->setText(ToQ(kStopCaption));
-    runHoldsNetwork_.emplace(std::move(*scope));
+    run->Go();
+    gatherDataGoing_.emplace(std::move(*run));
     GatherSearchData();
 }
 
 void TfrmMain::GatherSearchData() {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
-    hooks.rowsGone = [this] { RestoreGatherDataButton(); };
+    hooks.rowsGone = [this] { gatherDataRun_.ShowStopped(); };
     hooks.asked = [this, precise](RowId row, int engine, CellResult result, const std::string& reason) {
         cellOutcomes_.Record(row, engine, precise, result, reason);
     };
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherDataClick", what); };
     hooks.ended = [this] { GatherDataEnded(); };
-    countRun_ =
-        std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_, static_cast<FetchView&>(*this),
-                                         precise, std::move(hooks), engines_.engines, engines_.parallelEngines);
+    countRun_ = std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_,
+                                                 static_cast<FetchView&>(*this), precise, std::move(hooks),
+                                                 engines_.engines, engines_.parallelEngines);
     countRun_->Start();
 }
 
 void TfrmMain::GatherDataEnded() {
-    RestoreGatherDataButton();
-    runHoldsNetwork_.reset();
+    gatherDataGoing_->End();
+    gatherDataGoing_.reset();
     CloseIfAsked();
 }
 
@@ -88,11 +93,6 @@ std::string TfrmMain::EngineCellNote(int row, int column) const {
         return outcome ? DescribeOutcome(engine, Items.GetCell(row, 1), *outcome) : std::string();
     }
     return {};
-}
-
-void TfrmMain::RestoreGatherDataButton() {
-    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
-    Items.SetColumnClick(true);
 }
 
 } // namespace tw

@@ -15,19 +15,23 @@ namespace tw {
 
 namespace {
 constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
-constexpr const char* kStopCaption = "Stop";
 } // namespace
 
+RunControl TfrmMain::MakeGatherKeywordsRun() {
+    RunControl::Hooks hooks;
+    hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherKeyword->setText(ToQ(caption)); };
+    return RunControl(kGatherKeywordsCaption, NetworkActions, StopRequested, std::move(hooks));
+}
+
 void TfrmMain::btnGatherKeywordClick() {
-    if (FromQ(ui_->btnGatherKeyword->text()) != kGatherKeywordsCaption) {
-        // Stop, as the Stop of "Gather Data": the download under way is cut
-        // and the gathering ends.
-        StopRequested.Set();
-        RestoreGatherKeywordButton();
+    if (gatherKeywordsRun_.Stoppable()) {
+        // As the Stop of "Gather Data": the download under way is cut and the
+        // gathering ends.
+        gatherKeywordsRun_.Stop();
         return;
     }
-    auto scope = NetworkActions.TryBegin();
-    if (!scope) {
+    auto run = gatherKeywordsRun_.TryBegin();
+    if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
@@ -35,8 +39,8 @@ void TfrmMain::btnGatherKeywordClick() {
     const std::string keyword = MainKeyword;
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
-        ui_->btnGatherKeyword->setText(ToQ(kStopCaption));
-    runHoldsNetwork_.emplace(std::move(*scope));
+        run->Go();
+    gatherKeywordsGoing_.emplace(std::move(*run));
     SuggestionGathering::Hooks hooks;
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
     hooks.ended = [this] { GatherKeywordsEnded(); };
@@ -46,13 +50,9 @@ void TfrmMain::btnGatherKeywordClick() {
 }
 
 void TfrmMain::GatherKeywordsEnded() {
-    RestoreGatherKeywordButton();
-    runHoldsNetwork_.reset();
+    gatherKeywordsGoing_->End();
+    gatherKeywordsGoing_.reset();
     CloseIfAsked();
-}
-
-void TfrmMain::RestoreGatherKeywordButton() {
-    ui_->btnGatherKeyword->setText(ToQ(kGatherKeywordsCaption));
 }
 
 } // namespace tw
