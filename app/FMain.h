@@ -84,6 +84,8 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    // The Sources dialog (FMainSources.cpp).
+    void actSourcesClick();
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.
@@ -132,6 +134,8 @@ private:
     void LoadEngineProfiles();
     std::string EngineCellNote(int row, int column) const;
     EngineSettings engines_;
+    // The profiles of every load of the settings this session, oldest first.
+    std::vector<EngineProfileSet> engineGenerations_;
     CellOutcomes cellOutcomes_;
 
     // Suggestion gathering (FMainSuggest.cpp).

@@ -60,8 +60,9 @@ void TfrmMain::GatherSearchData() {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
     hooks.rowsGone = [this] { gatherDataRun_.ShowStopped(); };
-    hooks.asked = [this, precise](RowId row, int engine, CellResult result, const std::string& reason) {
-        cellOutcomes_.Record(row, engine, precise, result, reason);
+    const auto generation = static_cast<std::uint32_t>(engineGenerations_.size() - 1);
+    hooks.asked = [this, precise, generation](RowId row, int engine, CellResult result, const std::string& reason) {
+        cellOutcomes_.Record(row, engine, precise, result, reason, generation);
     };
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherDataClick", what); };
     hooks.ended = [this] { GatherDataEnded(); };
@@ -79,6 +80,8 @@ void TfrmMain::GatherDataEnded() {
 
 void TfrmMain::LoadEngineProfiles() {
     engines_ = LoadEngineSettings(ProgramFolder());
+    // Cells asked before keep the settings that asked them, for their notes.
+    engineGenerations_.push_back(engines_.engines);
     IdHTTP1->SetProxy(engines_.proxy);
     if (!engines_.problems.empty())
         ShowMessageBox(EngineProblemsMessage(engines_.problems));
@@ -86,11 +89,12 @@ void TfrmMain::LoadEngineProfiles() {
 
 std::string TfrmMain::EngineCellNote(int row, int column) const {
     for (std::size_t e = 0; e < engines_.engines.size(); ++e) {
-        const EngineProfile& engine = engines_.engines[e];
-        if (engine.column != column)
+        if (engines_.engines[e].column != column)
             continue;
         const auto outcome = cellOutcomes_.Find(Items.IdAt(row), static_cast<int>(e));
-        return outcome ? DescribeOutcome(engine, Items.GetCell(row, 1), *outcome) : std::string();
+        if (!outcome || outcome->generation >= engineGenerations_.size())
+            return {};
+        return DescribeOutcome(engineGenerations_[outcome->generation][e], Items.GetCell(row, 1), *outcome);
     }
     return {};
 }

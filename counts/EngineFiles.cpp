@@ -3,6 +3,8 @@
 #include "base/FileOps.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
@@ -38,12 +40,52 @@ std::string UserEngineFilePath() {
     return QDir(folder).filePath(QString::fromLatin1(kEngineFileName)).toStdString();
 }
 
-EngineSettings LoadEngineSettings(const std::string& programFolder) {
+namespace {
+// The built-in profiles with the program folder's presets and settings.
+EngineSettings ProgramFolderSettings(const std::string& programFolder) {
     EngineSettings settings;
+    settings.presets = LoadPresetFolder(programFolder + kPresetFolderName);
     ApplyFileAt(settings, programFolder + kEngineFileName);
+    return settings;
+}
+} // namespace
+
+EngineSettings LoadEngineSettings(const std::string& programFolder) {
+    EngineSettings settings = ProgramFolderSettings(programFolder);
     if (const std::string user = UserEngineFilePath(); !user.empty())
         ApplyFileAt(settings, user);
     return settings;
+}
+
+EngineSettings LoadEngineSettings(const std::string& programFolder, std::string_view userFile) {
+    EngineSettings settings = ProgramFolderSettings(programFolder);
+    ApplyEngineFile(settings, UserEngineFilePath(), userFile);
+    return settings;
+}
+
+std::string ReadUserEngineFile() {
+    const std::string path = UserEngineFilePath();
+    if (path.empty() || !FileExists(path))
+        return {};
+    const FileBytes file = ReadWholeFile(path);
+    return file.ok ? file.bytes : std::string();
+}
+
+std::string WriteUserEngineFile(std::string_view text) {
+    const QString path = QString::fromStdString(UserEngineFilePath());
+    if (path.isEmpty())
+        return "there is no settings folder for this user";
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return "the folder " + QFileInfo(path).absolutePath().toStdString() + " cannot be made";
+    constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly))
+        return file.errorString().toStdString();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
+        return file.errorString().toStdString();
+    // The rename kept the new file's own permissions; make sure of them.
+    QFile::setPermissions(path, kOwnerOnly);
+    return {};
 }
 
 } // namespace tw

@@ -3,16 +3,29 @@
 #include "counts/core/EngineProfiles.h"
 
 #include <string>
+#include <string_view>
 
 namespace tw {
 
-// The engine settings of this start: the built-in profiles, then the
-// engines.ini in the program folder, then the one in the user's settings
-// folder, key by key over it.
+// The engine settings: the built-in profiles, then the engines.ini in the
+// program folder, then the one in the user's settings folder, key by key
+// over it; "Preset=" names a file of the presets folder beside the program.
 EngineSettings LoadEngineSettings(const std::string& programFolder);
+
+// The same with the user's file read as userFile holds it (what the Sources
+// dialog would write).
+EngineSettings LoadEngineSettings(const std::string& programFolder, std::string_view userFile);
 
 // The user's engines.ini (in the folder QStandardPaths names for the
 // program's settings).
 std::string UserEngineFilePath();
+
+// The user's engines.ini as it is now; empty when there is none.
+std::string ReadUserEngineFile();
+
+// Writes the user's engines.ini whole, readable by its owner only (it holds
+// keys), through a temporary file that replaces the old one only once it is
+// complete. Empty on success, else why not.
+std::string WriteUserEngineFile(std::string_view text);
 
 } // namespace tw

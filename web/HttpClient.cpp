@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <optional>
@@ -99,8 +100,11 @@ public:
     void Report(DownloadOutcome& outcome) const {
         outcome.statusLine = statusLine_;
         outcome.status = status_;
+        outcome.contentType = contentType_;
         outcome.retryAfter = retryAfter_;
+        outcome.refusedBody = refusedBody_;
     }
+    int Status() const { return status_; }
 
     Ending End() const {
         using K = Ending::Kind;
@@ -136,6 +140,7 @@ public:
         client_.StoreCookies(target, head);
         statusLine_ = head.StatusLine();
         status_ = head.status;
+        contentType_ = head.Field("Content-Type");
         retryAfter_ = head.Field("Retry-After");
         if (head.status == 100)
             return true;
@@ -165,6 +170,8 @@ public:
     bool OnBodyData(const char* data, std::size_t size) override {
         if (kind_ == Kind::Final)
             download_.sink->Write(data, size);
+        else if (kind_ == Kind::Error)
+            refusedBody_.append(data, std::min(size, DownloadOutcome::kRefusedBodyMax - refusedBody_.size()));
         count_ += size;
         if (download_.events.work)
             download_.events.work(wmRead, ClampToInt(count_));
@@ -378,7 +385,9 @@ private:
     Kind kind_ = Kind::Unknown;
     std::string statusLine_;
     int status_ = 0;
+    std::string contentType_;
     std::string retryAfter_;
+    std::string refusedBody_;
     bool chunked_ = false;
     HttpTarget redirect_;
     std::string redirectError_;
@@ -424,11 +433,11 @@ HttpClient::DownloadId HttpClient::Start(const std::string& address, BodySink& s
 
 void HttpClient::StartExchange(Download& download) {
     download.outcome.host = download.target.HostHeader();
-    download.outcome.statusLine.clear();
-    download.outcome.status = 0;
-    download.outcome.retryAfter.clear();
+    download.outcome.finalAddress = download.target.Address();
     ++download.requests;
     download.exchange = std::make_unique<Exchange>(*this, download);
+    // Nothing of the reply before stays.
+    download.exchange->Report(download.outcome);
     download.exchange->Begin(BuildRequest(download.target, CookieHeaderFor(download.target), download.options));
 }
 
@@ -438,6 +447,7 @@ void HttpClient::ExchangeEnded(DownloadId id) {
         return;
     Download& download = *found->second;
     const Exchange::Ending ending = download.exchange->End();
+    const int status = download.exchange->Status();
     download.exchange->Report(download.outcome);
     // Closes the connection, outside every signal of its socket.
     download.exchange.reset();
@@ -449,7 +459,7 @@ void HttpClient::ExchangeEnded(DownloadId id) {
         } else if (download.requests >= kMaxRequests) {
             download.outcome.error = "more than " + std::to_string(kMaxRequests - 1) + " redirects";
         } else {
-            download.target = ending.next;
+            FollowRedirect(download, status, ending.next);
             StartExchange(download);
             return;
         }
@@ -474,6 +484,21 @@ void HttpClient::ExchangeEnded(DownloadId id) {
     if (!download.outcome.succeeded && download.outcome.error.empty() && download.outcome.statusLine.empty())
         download.outcome.error = "the download failed";
     Finish(id);
+}
+
+void HttpClient::FollowRedirect(Download& download, int status, const HttpTarget& next) {
+    RequestOptions& request = download.options;
+    // As browsers do: only 307 and 308 repeat a POST.
+    if (request.IsPost() && status != 307 && status != 308) {
+        request.method.clear();
+        request.body.clear();
+        request.contentType.clear();
+    }
+    const HttpTarget& from = download.target;
+    // A login goes only to the host it was given for, never down to http.
+    if (next.host != from.host || next.port != from.port || (from.secure && !next.secure))
+        request.login.clear();
+    download.target = next;
 }
 
 void HttpClient::Finish(DownloadId id) {

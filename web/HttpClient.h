@@ -40,8 +40,11 @@ public:
 // Every request goes on a new connection that is closed afterwards. Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
 // Location (at most 15 requests; a longer chain is a failure), anything else
-// is a failure. Cookies from every reply head are kept in memory for as long
-// as the client lives, shared by all its downloads.
+// is a failure. A POST redirected by 301, 302 or 303 goes on as a GET
+// without its body, as browsers do; 307 and 308 repeat it. A login goes
+// only to the host it was given for: a redirect elsewhere, or from https to
+// http, drops it. Cookies from every reply head are kept in memory for as
+// long as the client lives, shared by all its downloads.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -63,8 +66,8 @@ public:
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 
-    // Starts a GET of address (following redirects) into sink, which must
-    // live until done. options apply to the request and its redirects.
+    // Starts the request options describe (a GET unless they say POST) of
+    // address, following redirects, into sink, which must live until done.
     DownloadId Start(const std::string& address, BodySink& sink, RequestOptions options, Events events);
     // Cuts a download under way at once; its done still comes. A cut during
     // the final reply's body of announced length, or one read until close,
@@ -90,6 +93,8 @@ private:
     // The exchange of a download has ended: the next request of a redirect,
     // or the download's end.
     void ExchangeEnded(DownloadId id);
+    // The request of a redirect's next hop, as the rules above say.
+    void FollowRedirect(Download& download, int status, const HttpTarget& next);
     void Finish(DownloadId id);
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;

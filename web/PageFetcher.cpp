@@ -2,6 +2,7 @@
 
 #include "web/core/ExclusiveFile.h"
 #include "web/core/PageText.h"
+#include "web/core/Secrets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,6 +78,8 @@ struct PageFetcher::Open {
     HttpClient::DownloadId download = 0;
     std::optional<DownloadFile> file;
     std::function<void(PageAnswer)> done;
+    // Keys and passwords of the request, never shown.
+    std::vector<std::string> secrets;
     // Stop (or closing the window) during the download cuts it.
     std::optional<StopState::CutScope> cut;
 };
@@ -124,7 +127,8 @@ PageSource::Ticket PageFetcher::FetchInOpen(PageRequest request, std::function<v
         if (open_)
             client_.Cut(open_->download);
     });
-    view_.SetStatusText(kStatusGettingUrl + request.address + "...");
+    open->secrets = request.options.secrets;
+    view_.SetStatusText(kStatusGettingUrl + MaskSecrets(request.address, open->secrets) + "...");
     view_.SetStatusReason({});
     view_.SetGaugeValue(0);
     open_ = std::move(open);
@@ -158,7 +162,7 @@ void PageFetcher::OpenEnded(const DownloadOutcome& outcome) {
     if (!failed && (outcome.bodyCut || stop_.IsSet())) {
         file.Close();
         view_.SetStatusText(kStatusAborted);
-        view_.SetStatusReason(outcome_.Describe());
+        view_.SetStatusReason(MaskSecrets(outcome_.Describe(), open->secrets));
     } else if (!failed) {
         try {
             answer.page = PageTextFromBody(file.Body());
@@ -174,10 +178,10 @@ void PageFetcher::OpenEnded(const DownloadOutcome& outcome) {
         stop_.Set();
         answer.page.clear();
         view_.SetStatusText(kStatusConnectionError);
-        view_.SetStatusReason(outcome_.Describe());
+        view_.SetStatusReason(MaskSecrets(outcome_.Describe(), open->secrets));
     } else if (answer.ok) {
         view_.SetStatusText(kStatusCompleted);
-        view_.SetStatusReason(outcome_.Describe());
+        view_.SetStatusReason(MaskSecrets(outcome_.Describe(), open->secrets));
     }
     file.Close();
     answer.outcome = outcome_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "counts/core/ResultCounts.h"
+#include "web/core/Presets.h"
 #include "web/core/Proxy.h"
 
 #include <string>
@@ -19,14 +20,23 @@ struct ProfileProblem {
     std::string what;
 };
 
-// The engine profiles and the network setting, as the built-in values and
-// the profile files make them.
+// The country and language every profile searches in ([Search]).
+struct SearchPlace {
+    std::string country = "us";
+    std::string language = "en";
+};
+
+// The engine profiles and the network setting, as the built-in values, the
+// presets and the profile files make them.
 struct EngineSettings {
     EngineProfileSet engines = BuiltInEngines();
     ProxySetting proxy;
     // [Network] ParallelEngines=yes: every engine column asks on its own,
     // side by side with the others, with its Concurrency of requests at once.
     bool parallelEngines = false;
+    SearchPlace search;
+    // The presets that "Preset=" may name.
+    PresetLibrary presets;
     std::vector<ProfileProblem> problems;
 };
 
@@ -34,7 +44,9 @@ struct EngineSettings {
 // the branding settings. A key present in the file sets its value, also an
 // empty one (SkipFrom= removes the positioning cut); a line that cannot be
 // used adds a problem naming file and line and changes nothing, and every
-// other line still applies.
+// other line still applies. "Preset=" in an engine section starts that
+// column afresh from its built-in profile, applies the preset's keys, and
+// then the section's own, wherever in the section it stands.
 void ApplyEngineFile(EngineSettings& settings, const std::string& fileName, std::string_view text);
 
 // The one message shown at start when the files had problems.

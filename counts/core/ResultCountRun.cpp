@@ -1,6 +1,8 @@
 #include "counts/core/ResultCountRun.h"
 
+#include "counts/core/CountReading.h"
 #include "counts/core/ResultCounts.h"
+#include "web/core/Secrets.h"
 
 #include <algorithm>
 
@@ -74,7 +76,8 @@ bool ResultCountRun::Start(std::size_t job) {
     // The keyword is read again for every engine, from wherever the row
     // stands now.
     const auto position = table_.PositionOf(rows_[job / engines_.size()]);
-    PageRequest request{EngineAddress(engine, precise_, table_.GetCell(*position, 1)), engine.Request(), sideBySide_};
+    EngineRequest asked = BuildEngineRequest(engine, precise_, table_.GetCell(*position, 1));
+    PageRequest request{std::move(asked.address), std::move(asked.options), sideBySide_};
     const std::weak_ptr<char> alive = alive_;
     try {
         tickets_[job] = pages_.Fetch(std::move(request), [this, alive, job](PageAnswer answer) {
@@ -119,24 +122,21 @@ void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
     const RowId id = rows_[job / engines_.size()];
     const std::size_t e = job % engines_.size();
     const EngineProfile& engine = engines_[e];
-    const std::string reason = answer.outcome.Describe();
-    lastReason_ = reason;
+    const CountReading reading = ReadEngineReply(engine, answer.ok, answer.page, answer.outcome);
+    lastReason_ = MaskSecrets(answer.outcome.Describe(), engine.Secrets());
+    if (hooks_.asked)
+        hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
     if (!answer.ok) {
-        if (hooks_.asked)
-            hooks_.asked(id, static_cast<int>(e), CellResult::Failed, reason);
         // Side by side the first failure ends the run, cutting the others;
         // the page asked in the open has set the stop already.
         if (sideBySide_ && !stop_.IsSet()) {
-            failure_ = reason;
+            failure_ = lastReason_;
             stop_.Set();
         }
         return;
     }
-    const std::string value = CutCount(engine, std::move(answer.page));
-    if (hooks_.asked)
-        hooks_.asked(id, static_cast<int>(e), value.empty() ? CellResult::NoCount : CellResult::Counted, reason);
     if (const auto position = table_.PositionOf(id))
-        table_.SetCell(*position, engine.column, value);
+        table_.SetCell(*position, engine.column, reading.value);
 }
 
 bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer) {
@@ -148,7 +148,7 @@ bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer
     if (waits >= kMostWaitsPerRequest || *answer.waitMs > kLongestWaitMs)
         return false;
     ++waits;
-    lastReason_ = answer.outcome.Describe();
+    lastReason_ = MaskSecrets(answer.outcome.Describe(), engines_[job % engines_.size()].Secrets());
     scheduler_->Requeue(job, std::max(kShortestWaitMs, *answer.waitMs));
     ShowProgress();
     return true;

@@ -49,7 +49,8 @@ public:
         // removed them.
         std::function<void()> rowsGone;
         // A request was made for the row's engine (index into the profiles)
-        // and ended so, for that reason; called before the count is written.
+        // and ended so, for that reason (secrets masked); called before the
+        // count is written.
         std::function<void(RowId row, int engine, CellResult result, const std::string& reason)> asked;
         // A request could not be made (the download file): the run ended,
         // and this is the failure to report. Called just before ended.

@@ -3,13 +3,13 @@
 // An in-process HTTP server for network tests. It listens on a loopback
 // address (127.0.0.1 by default, 127.0.0.2 for a second host) at a port of
 // its own, records the raw bytes received on every connection, and answers
-// each request with a scripted reply. It runs on the test's thread: the
-// client's nested event loop drives it.
+// each request with a scripted reply. It runs on the test's thread, whose
+// event loop drives it and the client alike.
 //
 //   TestHttpServer server;                       // 127.0.0.1, any port
 //   server.Route("/a?q=1", Reply::Ok("<b>7</b>"));
 //   server.SetFallback(Reply::Status(404, "Not Found"));  // the default
-//   fetcher.GetPage(server.Url("/a?q=1"), page);
+//   DownloadAndWait(client, server.Url("/a?q=1"), sink);
 //   server.Requests()[0];                        // raw bytes, connection 1
 //
 // A reply is a list of steps: send bytes, wait a number of milliseconds,

@@ -13,7 +13,8 @@ namespace tw {
 // One page to ask for.
 struct PageRequest {
     std::string address;
-    // The User-Agent and extra headers of this request and its redirects.
+    // The request (method, body, headers, login) of this address and its
+    // redirects; its secrets are masked in every text shown.
     RequestOptions options;
     // Asked beside others: nothing is shown while it runs, no download file
     // is written, and a failure leaves the stop state to the caller.

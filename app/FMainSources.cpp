@@ -1,0 +1,101 @@
+// The main window's handlers for: the Sources dialog, where each engine
+// column gets a preset and a key. They read the dialog and call the
+// subsystems, which hold the logic.
+#include "app/FMain.h"
+#include "base/IniFile.h"
+#include "base/Paths.h"
+#include "counts/EngineFiles.h"
+#include "counts/core/CountReading.h"
+#include "ui/FSources.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalGate.h"
+#include "web/core/SourceChoices.h"
+
+#include <memory>
+
+namespace tw {
+
+namespace {
+constexpr const char* kTypeAKeyword = "type a keyword to test with";
+
+SourceChoices ChoicesOf(const EngineSettings& settings, const std::vector<SourceRow>& rows,
+                        const TfrmSources::Place& place) {
+    SourceChoices choices;
+    for (std::size_t i = 0; i < rows.size() && i < settings.engines.size(); ++i)
+        choices.sources.push_back({settings.engines[i].name, rows[i].preset, rows[i].key});
+    choices.country = place.country;
+    choices.language = place.language;
+    return choices;
+}
+} // namespace
+
+void TfrmMain::actSourcesClick() {
+    // The dialog's tests download, and new settings must not change a run
+    // under way.
+    auto scope = NetworkActions.TryBegin();
+    if (!scope) {
+        ShowMessageBox(kWaitForDownloadMessage);
+        return;
+    }
+    // A test still winding down after the dialog has gone keeps the network
+    // busy until its end.
+    const auto busy = std::make_shared<NetworkBusy::Scope>(std::move(*scope));
+    const std::string userFile = ReadUserEngineFile();
+    const IniFile user = IniFile::Parse(userFile);
+    std::vector<SourceRow> rows;
+    std::vector<std::string> presets;
+    for (const Preset* p : engines_.presets.OfKind(kCountsPresetKind))
+        presets.push_back(p->name);
+    for (const EngineProfile& engine : engines_.engines)
+        // Only the user's own key is shown: one that the program folder's
+        // file gives stays the reseller's.
+        rows.push_back({engine.name, presets, engine.preset, user.ReadString(engine.name, "ApiKey")});
+    const TfrmSources::Place place{engines_.search.country, engines_.search.language};
+    const SourceChoices before = ChoicesOf(engines_, rows, place);
+    const std::string keyword = !MainKeyword.empty()   ? MainKeyword
+                                : Items.RowCount() > 0 ? std::string(Items.GetCell(0, 1))
+                                                       : std::string();
+
+    TfrmSources* shown = nullptr;
+    const auto test = [&](std::size_t row, std::function<void(const std::string&)> show) {
+        const std::string word = shown->Keyword();
+        if (word.empty()) {
+            show(kTypeAKeyword);
+            return;
+        }
+        // The settings as OK would leave them.
+        const SourceChoices after = ChoicesOf(engines_, shown->Rows(), shown->SearchPlace());
+        const EngineSettings trial = LoadEngineSettings(ProgramFolder(), WriteSourceChoices(userFile, before, after));
+        const EngineProfile engine = trial.engines[row];
+        EngineRequest request = BuildEngineRequest(engine, true, word);
+        IdHTTP1->SetProxy(trial.proxy);
+        StopRequested.Clear();
+        const auto answered = [this, engine, word, show = std::move(show), busy](const PageAnswer& answer) {
+            IdHTTP1->SetProxy(engines_.proxy);
+            show(DescribeTest(engine, true, word, ReadEngineReply(engine, answer.ok, answer.page, answer.outcome)));
+        };
+        try {
+            fetcher_->Fetch({std::move(request.address), std::move(request.options), false}, answered);
+        } catch (...) {
+            IdHTTP1->SetProxy(engines_.proxy);
+            throw;
+        }
+    };
+    TfrmSources dialog(std::move(rows), place, keyword, test, this);
+    shown = &dialog;
+    // Cancel, Escape or closing the window cut a test under way.
+    connect(&dialog, &QDialog::rejected, this, [this] { StopRequested.Set(); });
+    if (ModalGate::Exec(dialog) != QDialog::Accepted)
+        return;
+    const SourceChoices after = ChoicesOf(engines_, dialog.Rows(), dialog.SearchPlace());
+    if (after == before)
+        return;
+    if (const std::string error = WriteUserEngineFile(WriteSourceChoices(userFile, before, after)); !error.empty()) {
+        ShowMessageBox("The sources could not be saved in " + UserEngineFilePath() + ": " + error);
+        return;
+    }
+    // At once, without a restart: the profiles, the presets and the proxy.
+    LoadEngineProfiles();
+}
+
+} // namespace tw
