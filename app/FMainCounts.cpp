@@ -66,9 +66,9 @@ void TfrmMain::GatherSearchData() {
     };
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherDataClick", what); };
     hooks.ended = [this] { GatherDataEnded(); };
-    countRun_ = std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_,
-                                                 static_cast<FetchView&>(*this), precise, std::move(hooks),
-                                                 engines_.engines, engines_.parallelEngines);
+    countRun_ =
+        std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_, static_cast<FetchView&>(*this),
+                                         precise, std::move(hooks), engines_.engines, engines_.parallelEngines);
     countRun_->Start();
 }
 
