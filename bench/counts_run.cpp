@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
+#include "bench/StallMeter.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
@@ -25,7 +26,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -95,36 +95,6 @@ Nginx& Server() {
     return *gServer;
 }
 
-// Ticks every 2 ms and keeps the longest time between two ticks.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void Start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start(2);
-    }
-    double StopMs() {
-        timer_.stop();
-        longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);
-        return static_cast<double>(longest_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
 void FillRows(const tw::test::WindowDriver& window) {
     window.Rows().ClearRows();
     for (int i = 0; i < kRows; ++i)
@@ -144,7 +114,7 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
     tw::TfrmMain main;
     main.show();
     const tw::test::WindowDriver window(main);
-    StallMeter stalls;
+    tw::bench::StallMeter stalls;
     double longestStall = 0;
     for (auto _ : state) {
         state.PauseTiming();
