@@ -2,6 +2,7 @@
 
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
+#include "counts/core/ResultCountRun.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
@@ -26,7 +27,7 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
-class ResultCountRun;
+class SessionJournal;
 class SuggestionRun;
 namespace test {
 class WindowDriver;
@@ -40,7 +41,9 @@ enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
 class TfrmMain : public QWidget, private FetchView {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // With a journal, the window starts with the session it brings back, if
+    // any, and keeps its table and values in it.
+    explicit TfrmMain(QWidget* parent = nullptr, SessionJournal* journal = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -69,7 +72,8 @@ private:
     void bsSkinButton4Click();
 
     // Operations of the window.
-    void GatherSearchData();
+    void GatherData(ResultCountRun::Cells cells);
+    void GatherSearchData(ResultCountRun::Cells cells);
     void GatherDataEnded();
     void LoadSettings();
     void SaveResults();
@@ -84,6 +88,7 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    void actGatherEmptyCellsClick();
     // The Sources dialog (FMainSources.cpp).
     void actSourcesClick();
     void FormDropFiles(const std::vector<std::string>& paths);
@@ -140,6 +145,13 @@ private:
 
     // Suggestion gathering (FMainSuggest.cpp).
     void GatherKeywordsEnded();
+
+    // The session journal (FMainJournal.cpp): the session it brings back,
+    // and the values besides the table that it keeps.
+    void FollowJournal();
+    void KeepSessionValues();
+    void ShowMainKeyword();
+    SessionJournal* journal_ = nullptr;
 
     // The rows behind lvwItems.
     KeywordTable Items;

@@ -18,6 +18,7 @@ namespace tw {
 namespace {
 constexpr const char* kNoKeywordsMessage = "You need add keywords to gather data from search engines.";
 constexpr const char* kGatherDataCaption = "Gather Data";
+constexpr const char* kNoEmptyCellsMessage = "Every keyword has all its counts already.";
 } // namespace
 
 RunControl TfrmMain::MakeGatherDataRun() {
@@ -39,7 +40,24 @@ void TfrmMain::btnGatherDataClick() {
         gatherDataRun_.Stop();
         return;
     }
-    // Also refuses a new start while a stopped run is still winding down.
+    GatherData(ResultCountRun::Cells::All);
+}
+
+void TfrmMain::actGatherEmptyCellsClick() {
+    if (Items.RowCount() == 0) {
+        ShowMessageBox(kNoKeywordsMessage);
+        return;
+    }
+    if (!ResultCountRun::AnyEmptyCell(Items, engines_.engines)) {
+        ShowMessageBox(kNoEmptyCellsMessage);
+        return;
+    }
+    GatherData(ResultCountRun::Cells::EmptyOnly);
+}
+
+void TfrmMain::GatherData(ResultCountRun::Cells cells) {
+    // Also refuses a new start while a run goes or a stopped one is still
+    // winding down.
     auto run = gatherDataRun_.TryBegin();
     if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
@@ -53,10 +71,10 @@ void TfrmMain::btnGatherDataClick() {
     }
     run->Go();
     gatherDataGoing_.emplace(std::move(*run));
-    GatherSearchData();
+    GatherSearchData(cells);
 }
 
-void TfrmMain::GatherSearchData() {
+void TfrmMain::GatherSearchData(ResultCountRun::Cells cells) {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
     hooks.rowsGone = [this] { gatherDataRun_.ShowStopped(); };
@@ -69,7 +87,7 @@ void TfrmMain::GatherSearchData() {
     countRun_ =
         std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_, static_cast<FetchView&>(*this),
                                          precise, std::move(hooks), engines_.engines, engines_.parallelEngines);
-    countRun_->Start();
+    countRun_->Start(cells);
 }
 
 void TfrmMain::GatherDataEnded() {

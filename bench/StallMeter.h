@@ -1,9 +1,8 @@
 #pragma once
 
-// How long the window's event loop went without handling events: a timer
-// ticking every 2 ms is late by that much.
+// The longest time the window handled no events: a timer ticking every 2 ms
+// is late by that much.
 #include <QElapsedTimer>
-#include <QObject>
 #include <QTimer>
 #include <algorithm>
 
@@ -25,7 +24,6 @@ public:
         longest_ = 0;
         timer_.start(2);
     }
-    // The longest time between two ticks since Start, in milliseconds.
     double StopMs() {
         timer_.stop();
         longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);

@@ -28,7 +28,8 @@ ResultCountRun::~ResultCountRun() {
     Detach();
 }
 
-void ResultCountRun::Start() {
+void ResultCountRun::Start(Cells cells) {
+    cells_ = cells;
     // The rows are taken once: rows added during the run are not asked.
     const int n = table_.RowCount();
     rows_.clear();
@@ -64,8 +65,13 @@ void ResultCountRun::Start() {
 }
 
 bool ResultCountRun::Wanted(std::size_t job) {
-    if (!stop_.IsSet() && table_.PositionOf(rows_[job / engines_.size()]))
-        return true;
+    if (!stop_.IsSet()) {
+        if (const auto position = table_.PositionOf(rows_[job / engines_.size()])) {
+            const int column = engines_[job % engines_.size()].column;
+            if (cells_ == Cells::All || table_.GetCell(*position, column).empty())
+                return true;
+        }
+    }
     JobClosed(job);
     return false;
 }
@@ -187,6 +193,14 @@ void ResultCountRun::Detach() {
         table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
         attached_ = false;
     }
+}
+
+bool ResultCountRun::AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines) {
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (const EngineProfile& engine : engines)
+            if (table.GetCell(row, engine.column).empty())
+                return true;
+    return false;
 }
 
 bool ResultCountRun::AnyRowLeftToAsk() const {

@@ -68,10 +68,18 @@ public:
     ResultCountRun(const ResultCountRun&) = delete;
     ResultCountRun& operator=(const ResultCountRun&) = delete;
 
+    // Which cells a run asks for: every one, or only those still empty when
+    // the run comes to them (a run that goes on where another stopped).
+    enum class Cells { All, EmptyOnly };
+
     // Takes the rows and makes the first request; the rest follow as answers
     // come. Nothing is asked when a stop is requested already.
-    void Start();
+    void Start(Cells cells = Cells::All);
     bool Running() const { return running_; }
+
+    // Whether some row has an engine cell without text.
+    static bool AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines = BuiltInEngines());
+
     // True once the run was ended because its rows were removed.
     bool EndedByRemoval() const { return endedByRemoval_; }
 
@@ -99,6 +107,7 @@ private:
     FetchView& view_;
     const bool precise_;
     const bool sideBySide_;
+    Cells cells_ = Cells::All;
     Hooks hooks_;
     const EngineProfileSet engines_;
     std::unique_ptr<RunScheduler> scheduler_;
