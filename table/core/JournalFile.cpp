@@ -403,7 +403,10 @@ std::string JournalFile::SetAside(const std::string& path, const std::string& st
 }
 
 bool JournalFile::Remove(const std::string& path) {
-    for (const char* companion : {"-wal", "-journal", "-shm", ""})
+    // The file first: a kill between the two leaves a log without its file,
+    // which SQLite drops when it next makes the file, never a file without
+    // its last commits that the next start would offer to bring back.
+    for (const char* companion : {"", "-wal", "-journal", "-shm"})
         std::remove((path + companion).c_str());
     return !FileExists(path) && !FileExists(path + "-wal");
 }

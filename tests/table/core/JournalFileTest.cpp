@@ -237,6 +237,23 @@ TEST(JournalFile, SetAsideTakesTheLogAlongAndNeverReplacesAFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path()));
 }
 
+// What a kill in the middle of a clean close leaves: the file removed, its
+// log not yet. The next start must not take that log for a session.
+TEST(JournalFile, ALogLeftWithoutItsFileIsNoSession) {
+    JournalFolder folder;
+    {
+        JournalFile::Opened opened = JournalFile::Open(folder.Path());
+        ASSERT_TRUE(opened.file);
+        ASSERT_EQ(opened.file->Write({Whole(Rows({{"1", "golf", "", "", "", ""}}))}, kGoOn), "");
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder.Path() + "-wal"));
+    std::filesystem::remove(folder.Path());
+
+    const JournalFile::Opened opened = JournalFile::Open(folder.Path());
+    EXPECT_EQ(opened.status, Status::Empty) << opened.reason;
+    EXPECT_EQ(opened.keywords, 0);
+}
+
 TEST(FuzzSeeds, JournalFile) {
     fuzz::ReplayCorpus(fuzz::kJournalFileTarget);
 }
