@@ -1,11 +1,10 @@
 #include "web/HttpClient.h"
 
-#include "web/TlsConfiguration.h"
+#include "web/NetworkRules.h"
 #include "web/core/ReplyFraming.h"
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
@@ -24,12 +23,6 @@ int ClampToInt(std::uint64_t n) {
 QUrl CookieUrl(const HttpTarget& target) {
     const std::string address = target.Address();
     return QUrl::fromEncoded(QByteArray(address.data(), static_cast<qsizetype>(address.size())), QUrl::TolerantMode);
-}
-
-QString SocketHost(const std::string& host) {
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        return QString::fromStdString(host.substr(1, host.size() - 2));
-    return QString::fromStdString(host);
 }
 
 constexpr const char* kStopped = "the download was stopped";
@@ -147,7 +140,7 @@ public:
         chunked_ = head.chunked;
         if (head.status >= 200 && head.status < 300) {
             kind_ = Kind::Final;
-        } else if (head.status >= 300 && head.status < 400 && head.status != 304) {
+        } else if (IsRedirectStatus(head.status)) {
             kind_ = Kind::Redirect;
             const auto next = ResolveLocation(target, head.Field("Location"));
             if (!next) {
@@ -206,8 +199,8 @@ private:
             socket_ = std::make_unique<QTcpSocket>();
         }
         QTcpSocket* s = socket_.get();
-        // Only the proxy the program was given: never the environment's.
-        s->setProxy(QNetworkProxy::NoProxy);
+        // The proxy's tunnel, if any, is ours.
+        s->setProxy(QtProxy({}));
         QObject::connect(s, &QTcpSocket::connected, s, [this] { OnConnected(); });
         QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Process(); });
         QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
@@ -226,9 +219,9 @@ private:
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
             tunnel_.emplace(proxy, target.host, target.port);
-            s->connectToHost(SocketHost(proxy.host), proxy.port);
+            s->connectToHost(QtHost(proxy.host), proxy.port);
         } else {
-            s->connectToHost(SocketHost(target.host), static_cast<quint16>(target.port));
+            s->connectToHost(QtHost(target.host), static_cast<quint16>(target.port));
         }
     }
 
@@ -309,7 +302,7 @@ private:
         }
         phase_ = Phase::Handshake;
         auto* tls = static_cast<QSslSocket*>(socket_.get());
-        tls->setPeerVerifyName(SocketHost(download_.target.host));
+        tls->setPeerVerifyName(QtHost(download_.target.host));
         tls->startClientEncryption();
     }
 
@@ -456,8 +449,8 @@ void HttpClient::ExchangeEnded(DownloadId id) {
     case K::Redirect:
         if (download.stop) {
             download.outcome.error = kStopped;
-        } else if (download.requests >= kMaxRequests) {
-            download.outcome.error = "more than " + std::to_string(kMaxRequests - 1) + " redirects";
+        } else if (download.requests >= kMaxRequestsPerDownload) {
+            download.outcome.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
         } else {
             FollowRedirect(download, status, ending.next);
             StartExchange(download);
