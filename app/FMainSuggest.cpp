@@ -2,8 +2,8 @@
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
 #include "suggest/SuggestionRun.h"
+#include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
-#include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
 #include "web/HttpClient.h"
@@ -20,14 +20,13 @@ constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
 RunControl TfrmMain::MakeGatherKeywordsRun() {
     RunControl::Hooks hooks;
     hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherKeyword->setText(ToQ(caption)); };
-    hooks.pump = [] { PumpMessages(); };
     return RunControl(kGatherKeywordsCaption, NetworkActions, StopRequested, std::move(hooks));
 }
 
 void TfrmMain::btnGatherKeywordClick() {
     if (gatherKeywordsRun_.Stoppable()) {
         // As the Stop of "Gather Data": the download under way is cut and the
-        // gathering ends when control comes back to it.
+        // gathering ends.
         gatherKeywordsRun_.Stop();
         return;
     }
@@ -36,12 +35,24 @@ void TfrmMain::btnGatherKeywordClick() {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
-    // A copy: the main keyword may be changed while a download pumps events.
+    // A copy: the main keyword may be changed while the gathering runs.
     const std::string keyword = MainKeyword;
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
         run->Go();
-    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy());
+    gatherKeywordsGoing_.emplace(std::move(*run));
+    SuggestionGathering::Hooks hooks;
+    hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
+    hooks.ended = [this] { GatherKeywordsEnded(); };
+    suggestionRun_ = std::make_unique<SuggestionRun>(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy(),
+                                                     std::move(hooks));
+    suggestionRun_->Start();
+}
+
+void TfrmMain::GatherKeywordsEnded() {
+    gatherKeywordsGoing_->End();
+    gatherKeywordsGoing_.reset();
+    CloseIfAsked();
 }
 
 } // namespace tw

@@ -13,6 +13,7 @@ namespace tw {
 
 namespace {
 constexpr int kMaxPauseMs = 3600000;
+constexpr int kMaxConcurrency = 32;
 constexpr std::size_t kMaxProblemsShown = 20;
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
@@ -35,10 +36,10 @@ std::string WithoutLogin(std::string_view proxy) {
     return std::string(proxy.substr(0, scheme + 3)) + kMaskedSecret + std::string(proxy.substr(at));
 }
 
-std::optional<int> Milliseconds(std::string_view text) {
+std::optional<int> Number(std::string_view text, int least, int most) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxPauseMs)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most)
         return std::nullopt;
     return value;
 }
@@ -150,11 +151,19 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
         return {};
     }
     if (is("PauseMs") || is("JitterMs")) {
-        const auto ms = Milliseconds(value);
+        const auto ms = Number(value, 0, kMaxPauseMs);
         if (!ms)
             return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
                    Quoted(value);
         (is("PauseMs") ? engine.pauseMs : engine.jitterMs) = *ms;
+        return {};
+    }
+    if (is("Concurrency")) {
+        const auto n = Number(value, 1, kMaxConcurrency);
+        if (!n)
+            return "Concurrency is not a number of requests from 1 to " + std::to_string(kMaxConcurrency) + ": " +
+                   Quoted(value);
+        engine.concurrency = *n;
         return {};
     }
     if (is("UserAgent")) {
@@ -226,8 +235,8 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
     }
     return "unknown key " + Quoted(name) + " in [" + engine.name +
            "]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, CountPath, ErrorPath, "
-           "ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, UserAgent and "
-           "Header1 to Header9";
+           "ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, Concurrency, "
+           "UserAgent and Header1 to Header9";
 }
 
 class FileReader {
@@ -337,9 +346,16 @@ private:
     }
 
     std::string SetNetworkKey(const IniFile::Key& key) {
-        if (!IniFile::SameName(key.name, "Proxy"))
-            return "unknown key " + Quoted(key.name) + " in [Network]; the key is Proxy";
         const std::string value = key.Value();
+        if (IniFile::SameName(key.name, "ParallelEngines")) {
+            const auto on = YesOrNo(value);
+            if (!on)
+                return "ParallelEngines is neither yes nor no: " + Quoted(value);
+            settings_.parallelEngines = *on;
+            return {};
+        }
+        if (!IniFile::SameName(key.name, "Proxy"))
+            return "unknown key " + Quoted(key.name) + " in [Network]; the keys are Proxy and ParallelEngines";
         if (value.empty()) {
             settings_.proxy = {};
             return {};
