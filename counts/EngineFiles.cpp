@@ -13,7 +13,8 @@ namespace {
 // A settings file is a few lines; anything bigger is not one.
 constexpr std::uintmax_t kMaxEngineFileBytes = 1 << 20;
 
-void ApplyFileAt(EngineSettings& settings, const std::string& path) {
+void ApplyFileAt(EngineSettings& settings, const std::string& path,
+                 const std::function<void(const std::string&, std::string_view)>& alsoRead) {
     if (!FileExists(path))
         return;
     std::error_code error;
@@ -28,6 +29,8 @@ void ApplyFileAt(EngineSettings& settings, const std::string& path) {
         return;
     }
     ApplyEngineFile(settings, path, file.bytes);
+    if (alsoRead)
+        alsoRead(path, file.bytes);
 }
 } // namespace
 
@@ -38,11 +41,12 @@ std::string UserEngineFilePath() {
     return QDir(folder).filePath(QString::fromLatin1(kEngineFileName)).toStdString();
 }
 
-EngineSettings LoadEngineSettings(const std::string& programFolder) {
+EngineSettings LoadEngineSettings(const std::string& programFolder,
+                                  const std::function<void(const std::string&, std::string_view)>& alsoRead) {
     EngineSettings settings;
-    ApplyFileAt(settings, programFolder + kEngineFileName);
+    ApplyFileAt(settings, programFolder + kEngineFileName, alsoRead);
     if (const std::string user = UserEngineFilePath(); !user.empty())
-        ApplyFileAt(settings, user);
+        ApplyFileAt(settings, user, alsoRead);
     return settings;
 }
 

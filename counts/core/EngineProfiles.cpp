@@ -48,6 +48,47 @@ int HeaderNumber(std::string_view key) {
     return 0;
 }
 
+} // namespace
+
+std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::string& name, std::string& value) {
+    const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
+    if (is("Address")) {
+        std::string problem = CheckAddress(value);
+        if (problem.empty()) {
+            profile.address = std::move(value);
+            profile.host.reset();
+        }
+        return problem;
+    }
+    if (is("PauseMs") || is("JitterMs")) {
+        const auto ms = Milliseconds(value);
+        if (!ms)
+            return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
+                   Quoted(value);
+        (is("PauseMs") ? profile.pauseMs : profile.jitterMs) = *ms;
+        return std::string();
+    }
+    if (is("UserAgent")) {
+        std::string problem = CheckUserAgent(value);
+        if (!problem.empty())
+            return "UserAgent: " + problem;
+        profile.userAgent = std::move(value);
+        return std::string();
+    }
+    if (const int n = HeaderNumber(name)) {
+        if (!value.empty()) {
+            const std::string problem = CheckExtraHeader(value);
+            if (!problem.empty())
+                return name + ": " + problem;
+        }
+        profile.headers[static_cast<std::size_t>(n - 1)] = std::move(value);
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 class FileReader {
 public:
     FileReader(EngineSettings& settings, const std::string& fileName) : settings_(settings), file_(fileName) {}
@@ -79,9 +120,14 @@ private:
             if (IniFile::SameName(e.name, section.name))
                 engine = &e;
         const bool network = IniFile::SameName(section.name, "Network");
+        // [Suggest] and [Volume] are read by the suggestion sources.
+        if (!engine && !network &&
+            (IniFile::SameName(section.name, "Suggest") || IniFile::SameName(section.name, "Volume")))
+            return;
         if (!engine && !network) {
             Problem(section.line,
-                    "unknown section [" + section.name + "]; the sections are [Google], [Yahoo], [Msn] and [Network]");
+                    "unknown section [" + section.name +
+                        "]; the sections are [Google], [Yahoo], [Msn], [Suggest], [Volume] and [Network]");
             return;
         }
         std::unordered_set<std::string> seenKeys;
@@ -103,14 +149,8 @@ private:
     // Sets one key; the problem when it cannot be used.
     static std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::string value) {
         const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
-        if (is("Address")) {
-            std::string problem = CheckAddress(value);
-            if (problem.empty()) {
-                engine.address = std::move(value);
-                engine.host.reset();
-            }
-            return problem;
-        }
+        if (auto problem = SetRequestKey(engine, name, value))
+            return *problem;
         if (is("SkipFrom") || is("SkipTo")) {
             (is("SkipFrom") ? engine.skipFrom : engine.skipTo) = std::move(value);
             return {};
@@ -119,30 +159,6 @@ private:
             if (value.empty())
                 return name + " is empty; the count needs both of its markers";
             (is("CountFrom") ? engine.countFrom : engine.countTo) = std::move(value);
-            return {};
-        }
-        if (is("PauseMs") || is("JitterMs")) {
-            const auto ms = Milliseconds(value);
-            if (!ms)
-                return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
-                       Quoted(value);
-            (is("PauseMs") ? engine.pauseMs : engine.jitterMs) = *ms;
-            return {};
-        }
-        if (is("UserAgent")) {
-            std::string problem = CheckUserAgent(value);
-            if (!problem.empty())
-                return "UserAgent: " + problem;
-            engine.userAgent = std::move(value);
-            return {};
-        }
-        if (const int n = HeaderNumber(name)) {
-            if (!value.empty()) {
-                const std::string problem = CheckExtraHeader(value);
-                if (!problem.empty())
-                    return name + ": " + problem;
-            }
-            engine.headers[static_cast<std::size_t>(n - 1)] = std::move(value);
             return {};
         }
         return "unknown key " + Quoted(name) + " in [" + engine.name +

@@ -3,6 +3,7 @@
 #include "counts/core/ResultCounts.h"
 #include "web/core/Proxy.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ struct EngineSettings {
 // used adds a problem naming file and line and changes nothing, and every
 // other line still applies.
 void ApplyEngineFile(EngineSettings& settings, const std::string& fileName, std::string_view text);
+
+// Sets a key that describes the request of a profile (Address, PauseMs,
+// JitterMs, UserAgent, Header1 to Header9), for every section that asks a
+// source: the problem when the value cannot be used (empty when it was set),
+// nothing when name is not such a key.
+std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::string& name, std::string& value);
 
 // The one message shown at start when the files had problems.
 std::string EngineProblemsMessage(const std::vector<ProfileProblem>& problems);

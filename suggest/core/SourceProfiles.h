@@ -1,0 +1,70 @@
+#pragma once
+
+#include "counts/core/EngineProfiles.h"
+#include "suggest/core/Expansion.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+inline constexpr const char* kSuggestSection = "Suggest";
+inline constexpr const char* kVolumeSection = "Volume";
+
+// An empty profile named for its section.
+inline EngineProfile NamedProfile(const char* section) {
+    EngineProfile profile;
+    profile.name = section;
+    return profile;
+}
+
+// [Suggest]: the suggestion source "Gather Keywords" asks instead of the
+// built-in service, and how far a run expands.
+struct SuggestProfile {
+    // The request, as an engine profile gives it; "{keyword}" is the query.
+    EngineProfile request = NamedProfile(kSuggestSection);
+    // Where the answer holds its phrases ("[1][]", "r[].k"), and the
+    // source's own error text.
+    std::string listPath;
+    std::string errorPath;
+    ExpansionSettings expansion;
+
+    bool Configured() const { return !request.address.empty(); }
+};
+
+// [Volume]: the source of the Searches column.
+struct VolumeProfile {
+    EngineProfile request = NamedProfile(kVolumeSection);
+    // The source's name in the notes of cells it had no figure for.
+    std::string name = "The source";
+    // 1: "{keyword}" is one keyword a request; more: "{keywords}" is a list
+    // of up to this many.
+    std::size_t keywordsPerRequest = 1;
+    // Every element the items path reaches is one keyword: its keyword and
+    // its searches stand at paths inside it.
+    std::string itemsPath;
+    std::string keywordPath;
+    std::string searchesPath;
+    std::string errorPath;
+
+    bool Configured() const { return !request.address.empty(); }
+};
+
+struct SourceSettings {
+    SuggestProfile suggest;
+    VolumeProfile volume;
+    std::vector<ProfileProblem> problems;
+};
+
+// Whether a section of engines.ini is read here rather than by the engine
+// columns' reader.
+bool IsSourceSection(std::string_view section);
+
+// Reads [Suggest] and [Volume] of one profile file over settings, key by
+// key, with the rules of the engine profiles: a line that cannot be used is
+// a problem naming file and line and changes nothing.
+void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text);
+
+} // namespace tw
