@@ -2,6 +2,9 @@
 
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
+#include "suggest/core/SourceProfiles.h"
+#include "suggest/core/SourceRun.h"
+#include "suggest/core/VolumeRun.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
@@ -32,7 +35,7 @@ enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
 // The program's one window. Everything in it is reached through its controls:
 // a person clicks them, tests drive them by object name (test::WindowDriver,
 // which alone may also read the state that no control shows).
-class TfrmMain : public QWidget, private FetchView {
+class TfrmMain : public QWidget, private FetchView, private RunView {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -132,6 +135,27 @@ private:
 
     // Suggestion gathering (FMainSuggest.cpp).
     void RestoreGatherKeywordButton();
+    // "Gather Keywords" with the [Suggest] source: the expanded run, then
+    // the monthly searches of the rows it added when [Volume] is set.
+    void GatherFromSuggestSource(const std::string& mainKeyword);
+    // The monthly searches of rows from the [Volume] source; false when the
+    // run was stopped or failed.
+    bool GetSearches(const std::vector<RowId>& rows);
+    void actGetSearchesClick();
+    // RunView: while a source run shows its own progress, the fetcher's
+    // per-download status and gauge stay out of the way.
+    void Asking(const std::string& what, int done, int planned) override;
+    void Pause(int ms) override;
+    void ShowRunEnd(const std::string& status, const std::string& reason);
+    std::string SearchesCellNote(int row) const;
+    SourceSettings sources_;
+    SearchesNotes searchesNotes_;
+    // What a source run is asking for: "suggestions" or "searches"; empty
+    // while none runs.
+    std::string sourceRunKind_;
+    // Stop was pressed during the run: a failed download sets the stop state
+    // too, and this tells the two apart.
+    bool stopPressed_ = false;
 
     // The rows behind lvwItems.
     KeywordTable Items;

@@ -75,10 +75,15 @@ void TfrmMain::GatherSearchData() {
 }
 
 void TfrmMain::LoadEngineProfiles() {
-    engines_ = LoadEngineSettings(ProgramFolder());
+    sources_ = SourceSettings{};
+    engines_ = LoadEngineSettings(ProgramFolder(), [this](const std::string& path, std::string_view text) {
+        ApplySourceFile(sources_, path, text);
+    });
     IdHTTP1->SetProxy(engines_.proxy);
-    if (!engines_.problems.empty())
-        ShowMessageBox(EngineProblemsMessage(engines_.problems));
+    std::vector<ProfileProblem> problems = engines_.problems;
+    problems.insert(problems.end(), sources_.problems.begin(), sources_.problems.end());
+    if (!problems.empty())
+        ShowMessageBox(EngineProblemsMessage(problems));
 }
 
 std::string TfrmMain::EngineCellNote(int row, int column) const {

@@ -33,6 +33,7 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     actRemoveDuplicates = MakeAction(window, "&Remove duplicate keywords", {}, "actRemoveDuplicates");
     actTickDuplicates = MakeAction(window, "Tick &duplicate keywords", {}, "actTickDuplicates");
     actTickContaining = MakeAction(window, "&Tick rows containing…", {}, "actTickContaining");
+    actGetSearches = MakeAction(window, "&Get searches", {}, "actGetSearches");
     actSelectAllRows = MakeAction(window, "Select all rows", {QKeySequence::SelectAll}, "actSelectAllRows");
     actDeleteTicked = MakeAction(window, "Delete ticked rows", {QKeySequence(Qt::Key_Delete)}, "actDeleteTicked");
     actShowMenu = MakeAction(window, "Show the table's menu",
@@ -48,6 +49,8 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     menu_->addAction(actRemoveDuplicates);
     menu_->addAction(actTickDuplicates);
     menu_->addAction(actTickContaining);
+    menu_->addSeparator();
+    menu_->addAction(actGetSearches);
 
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view_, &QWidget::customContextMenuRequested, this,

@@ -25,6 +25,7 @@ public:
     QAction* actRemoveDuplicates = nullptr;
     QAction* actTickDuplicates = nullptr;
     QAction* actTickContaining = nullptr;
+    QAction* actGetSearches = nullptr;
     // Keys without an entry of their own.
     QAction* actSelectAllRows = nullptr;
     QAction* actDeleteTicked = nullptr;

@@ -16,8 +16,6 @@ ExpansionOutcome GatherExpansion(const std::string& mainKeyword, const Expansion
         view.Asking(*query, plan.QueriesDone(), plan.QueriesPlanned());
         ++outcome.queriesAsked;
         const SuggestionAnswer answer = source.Ask(*query);
-        if (stop.IsSet() && !answer.ok)
-            break;
         if (!answer.ok) {
             outcome.failure = answer.reason;
             break;
@@ -32,7 +30,6 @@ ExpansionOutcome GatherExpansion(const std::string& mainKeyword, const Expansion
         if (!kept.empty())
             table.UpdateRowCount(rcItemsListed);
     }
-    outcome.stopped = stop.IsSet();
     outcome.capReached = plan.CapReached();
     return outcome;
 }

@@ -33,9 +33,9 @@ struct ExpansionOutcome {
     // The rows it added, in order.
     std::vector<RowId> added;
     int queriesAsked = 0;
-    bool stopped = false;
     bool capReached = false;
-    // Why the run ended early; empty unless a query failed.
+    // Why the last query failed, a stop during its request included; empty
+    // when none did.
     std::string failure;
 };
 

@@ -84,12 +84,10 @@ VolumeOutcome GatherVolumes(const std::vector<RowId>& rows, std::string_view sou
         ++outcome.requests;
         const VolumeAnswer answer = source.Ask(keywords);
         if (!answer.ok) {
-            if (!stop.IsSet()) {
-                outcome.failure = answer.reason;
-                for (std::size_t k = first; k < last; ++k)
-                    for (const RowId id : asked.rows[k])
-                        notes.Record(id, answer.reason);
-            }
+            outcome.failure = answer.reason;
+            for (std::size_t k = first; k < last; ++k)
+                for (const RowId id : asked.rows[k])
+                    notes.Record(id, answer.reason);
             break;
         }
         std::unordered_map<std::string, const VolumeFigure*> figures;
@@ -117,7 +115,6 @@ VolumeOutcome GatherVolumes(const std::vector<RowId>& rows, std::string_view sou
             }
         }
     }
-    outcome.stopped = stop.IsSet();
     return outcome;
 }
 

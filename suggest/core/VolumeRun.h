@@ -67,8 +67,8 @@ struct VolumeOutcome {
     int filled = 0;
     // Rows the source named no figure for.
     int unknown = 0;
-    bool stopped = false;
-    // Why the run ended early; empty unless a request failed.
+    // Why the last request failed, a stop during it included; empty when
+    // none did.
     std::string failure;
 };
 

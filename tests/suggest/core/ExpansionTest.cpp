@@ -152,7 +152,6 @@ TEST_F(ExpansionRunTest, DepthTwoAsksAroundEachNewPhraseInTheOrderFound) {
     EXPECT_EQ(view.steps.back().done, 32);
     EXPECT_EQ(view.steps.back().planned, 32);
     EXPECT_EQ(outcome.added.size(), 4u);
-    EXPECT_FALSE(outcome.stopped);
     EXPECT_TRUE(outcome.failure.empty());
 }
 
@@ -210,8 +209,7 @@ TEST_F(ExpansionRunTest, StopDuringARequestOrAPauseKeepsWhatCame) {
     ExpansionOutcome outcome = Run("golf", PrepositionsOnly(), {500, 0});
     EXPECT_EQ(source.asked, (Strings{"golf", "golf for"}));
     EXPECT_EQ(Keywords(table), Strings{"golf clubs"});
-    EXPECT_TRUE(outcome.stopped);
-    EXPECT_TRUE(outcome.failure.empty()) << "a stop is no failure";
+    EXPECT_EQ(outcome.failure, "the download was stopped");
 
     // Stop while waiting between two requests: no further request.
     table.ClearRows();
@@ -221,10 +219,10 @@ TEST_F(ExpansionRunTest, StopDuringARequestOrAPauseKeepsWhatCame) {
     view.pauses.clear();
     view.duringPause = [this] { stop.Set(); };
     outcome = Run("golf", PrepositionsOnly(), {500, 0});
+    EXPECT_TRUE(outcome.failure.empty()) << "nothing failed: the stop came between two requests";
     EXPECT_EQ(source.asked, Strings{"golf"});
     EXPECT_EQ(view.pauses, std::vector<int>{500});
     EXPECT_EQ(Keywords(table), Strings{"golf clubs"});
-    EXPECT_TRUE(outcome.stopped);
 }
 
 TEST_F(ExpansionRunTest, PausesGoBetweenRequestsOnlyAndAFailureEndsTheRunWithItsReason) {
@@ -239,7 +237,6 @@ TEST_F(ExpansionRunTest, PausesGoBetweenRequestsOnlyAndAFailureEndsTheRunWithIts
     }
     EXPECT_EQ(outcome.failure, "HTTP/1.1 429 Too Many Requests from suggestqueries.google.com");
     EXPECT_EQ(Keywords(table), Strings{"golf clubs"});
-    EXPECT_FALSE(outcome.stopped);
 }
 
 TEST_F(ExpansionRunTest, RowsDeletedDuringTheRunAreNotAddedAgain) {

@@ -170,9 +170,8 @@ TEST_F(VolumeRunTest, StopDuringAPauseAndDeletedRows) {
         if (table.RowCount() == 1)
             stop.Set();
     };
-    const VolumeOutcome outcome = Run(rows, source, {50, 0});
+    Run(rows, source, {50, 0});
     EXPECT_EQ(source.calls, (std::vector<Strings>{{"a"}, {"b"}}));
-    EXPECT_TRUE(outcome.stopped);
     ASSERT_EQ(table.RowCount(), 1);
     EXPECT_EQ(table.GetCell(0, kSearchesColumn), "");
 }
