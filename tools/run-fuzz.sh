@@ -27,7 +27,8 @@ if [[ ${#names[@]} -eq 0 ]]; then
 fi
 
 # Longest input per target. Short inputs keep the fuzzer fast; costs that
-# grow with the size are pinned by the large seeds the normal tests replay.
+# grow with the size are pinned by the large inputs the normal tests' replay
+# makes (MadeInput beside each check); longer seeds are cut to this length.
 # A skin must be long enough to inflate past its cap.
 max_len() {
   case "$1" in

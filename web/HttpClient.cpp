@@ -1,6 +1,5 @@
 #include "web/HttpClient.h"
 
-#include "web/PlainSocket.h"
 #include "web/TlsConfiguration.h"
 #include "web/core/ReplyFraming.h"
 
@@ -12,7 +11,6 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -55,7 +53,7 @@ std::string DownloadOutcome::Describe() const {
 // tunnel and TLS where they apply). Lives on the stack of RunExchange; its
 // nested loop runs until the reply is complete, the connection fails or
 // Disconnect cuts it.
-class HttpClient::Exchange : public ReplyListener, private PlainSocket::Listener {
+class HttpClient::Exchange : public ReplyListener {
 public:
     enum class Kind { Unknown, Final, Redirect, Error };
     // What the connection is doing: until Reply, no byte of the request has
@@ -68,13 +66,7 @@ public:
     void Run(std::string request) {
         request_ = std::move(request);
         client_.connectTimer_.start(client_.connectTimeoutMs_);
-        const ProxySetting& proxy = client_.proxy_;
-        if (!target_.secure && proxy.kind == ProxySetting::None && !client_.qtSocketsOnly_) {
-            plain_ = &client_.PlainConnection();
-            plain_->Connect(SocketHost(target_.host), static_cast<quint16>(target_.port), *this);
-        } else {
-            ConnectQtSocket();
-        }
+        Connect();
         // Until the exchange ends; no nested QEventLoop, whose quit would
         // cost a wake-up of the event loop for every request.
         while (!finished_)
@@ -82,9 +74,9 @@ public:
         Close();
     }
 
-    // The connection through QTcpSocket: https, and anything through a
-    // proxy.
-    void ConnectQtSocket() {
+    // Starts the connection to the server, or to the proxy when one is set;
+    // a QSslSocket for https.
+    void Connect() {
         if (target_.secure) {
             auto tls = std::make_unique<QSslSocket>();
             QSslSocket* t = tls.get();
@@ -112,7 +104,13 @@ public:
             Process();
         });
         QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
-            OnSocketError(error, s->errorString().toStdString());
+            // A close once the request is out ends a body read until close.
+            if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
+                peerClosed_ = true;
+                Process();
+                return;
+            }
+            Fail(SocketErrorText(error, s->errorString().toStdString()));
         });
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
@@ -141,8 +139,6 @@ public:
             socket_->disconnect();
             socket_->abort();
         }
-        if (plain_)
-            plain_->Abort();
     }
 
     const std::string& StatusLine() const { return statusLine_; }
@@ -228,18 +224,6 @@ public:
 private:
     void Finish() { finished_ = true; }
 
-    // PlainSocket::Listener, and what QTcpSocket tells.
-    void OnSocketConnected() override { OnConnected(); }
-    void OnSocketReadable() override { Process(); }
-    void OnSocketError(QAbstractSocket::SocketError error, const std::string& text) override {
-        if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
-            peerClosed_ = true;
-            Process();
-            return;
-        }
-        Fail(SocketErrorText(error, text));
-    }
-
     // The first failure is the reason; what follows from it is not.
     void Fail(std::string why) {
         if (error_.empty())
@@ -271,10 +255,6 @@ private:
     void Write(const std::string& bytes) {
         if (bytes.empty())
             return;
-        if (plain_) {
-            plain_->Write(bytes);
-            return;
-        }
         socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
         // Out now rather than on the next turn of the event loop: the server
         // starts on the request one wait earlier.
@@ -333,19 +313,6 @@ private:
         }
     }
 
-    // What has arrived, up to size bytes; 0 when nothing waits. Notes the
-    // peer's close, and fails the exchange on a read failure.
-    long long ReadSome(char* buffer, std::size_t size) {
-        if (!plain_)
-            return socket_->bytesAvailable() > 0 ? socket_->read(buffer, static_cast<qint64>(size)) : 0;
-        const long long n = plain_->Read(buffer, size);
-        if (n == PlainSocket::kClosed)
-            peerClosed_ = true;
-        else if (n == PlainSocket::kFailed)
-            Fail(SocketErrorText(QAbstractSocket::NetworkError, plain_->ErrorText()));
-        return std::max(n, 0LL);
-    }
-
     // Takes in what the socket holds. Not re-entered: a handler that runs
     // inside a progress event may pump events, and bytes or a close that
     // arrive meanwhile are taken in by the outer call.
@@ -370,13 +337,13 @@ private:
             char buffer[65536];
             do {
                 again_ = false;
-                while (!finished_ && !framer_.Finished()) {
-                    const long long n = ReadSome(buffer, sizeof buffer);
+                while (!finished_ && !framer_.Finished() && socket_->bytesAvailable() > 0) {
+                    const qint64 n = socket_->read(buffer, sizeof buffer);
                     if (n <= 0)
                         break;
                     framer_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
                 }
-                if (!finished_ && !framer_.Finished() && peerClosed_ && (plain_ || socket_->bytesAvailable() == 0))
+                if (!finished_ && !framer_.Finished() && peerClosed_ && socket_->bytesAvailable() == 0)
                     framer_.FeedEof();
             } while (again_ && !finished_ && !framer_.Finished());
         } catch (...) {
@@ -395,7 +362,6 @@ private:
     std::string request_;
     std::optional<ProxyTunnel> tunnel_;
     std::unique_ptr<QTcpSocket> socket_;
-    PlainSocket* plain_ = nullptr;
     Phase phase_ = Phase::Connecting;
     Kind kind_ = Kind::Unknown;
     std::string statusLine_;
@@ -420,12 +386,6 @@ HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_un
     });
 }
 HttpClient::~HttpClient() = default;
-
-PlainSocket& HttpClient::PlainConnection() {
-    if (!plain_)
-        plain_ = std::make_unique<PlainSocket>();
-    return *plain_;
-}
 
 QNetworkCookieJar& HttpClient::Cookies() {
     return *cookies_;

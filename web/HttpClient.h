@@ -18,7 +18,6 @@ namespace tw {
 
 struct ReplyHead;
 class CookieStore;
-class PlainSocket;
 
 // A failure of a download: network, server or reply framing.
 class HttpFailure : public std::runtime_error {
@@ -104,10 +103,6 @@ public:
     // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     QNetworkCookieJar& Cookies();
-    // Plain http straight to the server goes through a socket of the
-    // client's own; tests compare it with QTcpSocket, which https and
-    // proxies use.
-    void UseQtSocketsForTesting(bool on) { qtSocketsOnly_ = on; }
 
     std::function<void(WorkMode, int)> OnWorkBegin;
     std::function<void(WorkMode, int)> OnWork;
@@ -119,12 +114,9 @@ private:
     bool RunExchange(HttpTarget& target, BodySink& sink);
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
-    PlainSocket& PlainConnection();
 
     std::unique_ptr<CookieStore> cookies_;
-    // Kept from one request to the next: one connection each, one socket
-    // object and one connect timer for all.
-    std::unique_ptr<PlainSocket> plain_;
+    // One connection for each request, one connect timer for all.
     QTimer connectTimer_;
     RequestOptions options_;
     ProxySetting proxy_;
@@ -133,7 +125,6 @@ private:
     bool running_ = false;
     bool stop_ = false;
     int connectTimeoutMs_ = kConnectTimeoutMs;
-    bool qtSocketsOnly_ = false;
 };
 
 } // namespace tw

@@ -41,6 +41,12 @@ inline std::string CheckCleanHtml(std::string_view input, Meter& meter) {
     return {};
 }
 
-inline const Target kCleanHtmlTarget{"clean_html", CheckCleanHtml, {}};
+// Entities that each clean into the next one, and a long run of markup.
+inline constexpr MadeInput kCleanHtmlMadeInputs[] = {
+    {"nested-entities", [] { return "&" + Repeated("amp;", 12000); }},
+    {"long-fragment", [] { return Repeated("<b>golf</b>&nbsp;<BR>\"x\"\r\n", 2000); }},
+};
+
+inline const Target kCleanHtmlTarget{"clean_html", CheckCleanHtml, {}, kCleanHtmlMadeInputs};
 
 } // namespace tw::fuzz

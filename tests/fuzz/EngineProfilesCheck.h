@@ -55,6 +55,16 @@ inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
 
 // Each line keeps its name, value and, when it is faulty, a problem with its
 // own text: a few dozen bytes of bookkeeping per input byte at the most.
-inline const Target kEngineProfilesTarget{"engine_profiles", CheckEngineProfiles, {.bytesPerInputByte = 200}};
+// Both found that repeated keys and sections were told by comparing each
+// name with every earlier one: about 28 s of CPU for a quarter megabyte.
+inline constexpr MadeInput kEngineProfilesMadeInputs[] = {
+    {"quadratic-repeated-key-check.ini",
+     [] { return Numbered("[Google]\n", 20000, [](const std::string& i) { return "Key" + i + "=v\n"; }); }},
+    {"quadratic-repeated-section-check.ini",
+     [] { return Numbered("", 20000, [](const std::string& i) { return "[S" + i + "]\n"; }); }},
+};
+
+inline const Target kEngineProfilesTarget{
+    "engine_profiles", CheckEngineProfiles, {.bytesPerInputByte = 200}, kEngineProfilesMadeInputs};
 
 } // namespace tw::fuzz

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,11 +111,35 @@ private:
 
 using CheckFn = std::string (*)(std::string_view input, Meter& meter);
 
+// A large input of one repeated pattern, made by code instead of kept as a
+// file of the corpus: a few lines say what megabytes of the same bytes would
+// not. The replay tries each one beside the corpus's files.
+struct MadeInput {
+    const char* name;
+    std::string (*make)();
+};
+
 struct Target {
     const char* corpus; // folder under tests/fuzz/corpus
     CheckFn check;
     Bounds bounds;
+    std::span<const MadeInput> made = {};
 };
+
+inline std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// head, then piece(0), piece(1), ... piece(count - 1).
+template <typename Piece> std::string Numbered(std::string head, int count, Piece piece) {
+    for (int i = 0; i < count; ++i)
+        head += piece(std::to_string(i));
+    return head;
+}
 
 // Whether Run holds a check to its deadline. The fuzzers do; the normal tests
 // that replay the corpora do not, since a test must not fail because the

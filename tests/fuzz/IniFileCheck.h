@@ -74,6 +74,11 @@ inline std::string CheckIniFile(std::string_view input, Meter& meter) {
 
 // Every line keeps its name and value, so a file of one-letter lines holds a
 // few dozen bytes of bookkeeping per input byte.
-inline const Target kIniFileTarget{"ini_file", CheckIniFile, {.bytesPerInputByte = 160}};
+// A key per two bytes: the most keys a text can hold.
+inline constexpr MadeInput kIniFileMadeInputs[] = {
+    {"one-letter-keys", [] { return Repeated("a\n", 8000); }},
+};
+
+inline const Target kIniFileTarget{"ini_file", CheckIniFile, {.bytesPerInputByte = 160}, kIniFileMadeInputs};
 
 } // namespace tw::fuzz

@@ -42,9 +42,13 @@ inline std::string CheckKeywordList(std::string_view input, Meter& meter) {
     return {};
 }
 
+inline constexpr MadeInput kKeywordListMadeInputs[] = {
+    {"empty-lines", [] { return Repeated("\n", 16000); }},
+};
+
 // A file of empty lines makes one row per byte: the rows themselves set the
 // multiple.
 inline const Target kKeywordListTarget{
-    "keyword_list", CheckKeywordList, {.bytesPerInputByte = 4 * sizeof(KeywordRow) + 64}};
+    "keyword_list", CheckKeywordList, {.bytesPerInputByte = 4 * sizeof(KeywordRow) + 64}, kKeywordListMadeInputs};
 
 } // namespace tw::fuzz

@@ -55,6 +55,12 @@ inline std::string CheckMarkerScanner(std::string_view input, Meter& meter) {
     return {};
 }
 
-inline const Target kMarkerScannerTarget{"marker_scanner", CheckMarkerScanner, {}};
+// The markers "<b>" and "</B>", then a text of start markers whose end never
+// comes.
+inline constexpr MadeInput kMarkerScannerMadeInputs[] = {
+    {"long-without-end", [] { return std::string("<b>\0</B>\0", 9) + Repeated("<b>x", 12000); }},
+};
+
+inline const Target kMarkerScannerTarget{"marker_scanner", CheckMarkerScanner, {}, kMarkerScannerMadeInputs};
 
 } // namespace tw::fuzz

@@ -26,6 +26,10 @@ inline std::string CheckPageText(std::string_view input, Meter& meter) {
     return {};
 }
 
-inline const Target kPageTextTarget{"page_text", CheckPageText, {}};
+inline constexpr MadeInput kPageTextMadeInputs[] = {
+    {"lone-crs", [] { return Repeated("\r", 30000) + Repeated("\n", 30000); }},
+};
+
+inline const Target kPageTextTarget{"page_text", CheckPageText, {}, kPageTextMadeInputs};
 
 } // namespace tw::fuzz

@@ -1,9 +1,10 @@
 #pragma once
 
-// Replays a fuzz target's seed corpus in the normal tests, without libFuzzer,
-// so that every seed and every input that once found a fault keeps passing
-// (also in the Windows build of the core tests). Time is the fuzzers' and the
-// benchmarks' to judge: a replay checks results and memory, not speed.
+// Replays a fuzz target's seed corpus and the large inputs its check makes by
+// code in the normal tests, without libFuzzer, so that every seed and every
+// input that once found a fault keeps passing (also in the Windows build of
+// the core tests). Time is the fuzzers' and the benchmarks' to judge: a replay
+// checks results and memory, not speed.
 #include "tests/fuzz/Harness.h"
 
 #include <cstdlib>
@@ -28,6 +29,8 @@ inline void ReplayCorpus(const Target& target) {
         ++replayed;
     }
     EXPECT_GT(replayed, 0) << "no seeds in " << folder;
+    for (const MadeInput& made : target.made)
+        EXPECT_EQ(Run(target, made.make(), Deadline::Ignored), "") << made.name << ", made for " << target.corpus;
 }
 
 } // namespace tw::fuzz

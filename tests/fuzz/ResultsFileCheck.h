@@ -100,8 +100,21 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
     return {};
 }
 
+// Rows with quoted breaks and doubled quotes; rows of empty cells; and a
+// quote left open at the very end of many rows.
+inline constexpr MadeInput kResultsFileMadeInputs[] = {
+    {"many-rows",
+     [] {
+         return Numbered("", 1500, [](const std::string& i) {
+             return "\"" + i + "\",\"k \"\"" + i + "\"\"\r\nx\",\"1,2\",,\"\",\"\"\r\n";
+         });
+     }},
+    {"empty-rows", [] { return Repeated(",,,,,\n", 3000); }},
+    {"late-unclosed", [] { return Repeated(",,,,,\r", 3000) + "1,\"a"; }},
+};
+
 // Six commas and a break make a row: the rows themselves set the multiple.
 inline const Target kResultsFileTarget{
-    "results_file", CheckResultsFile, {.bytesPerInputByte = 4 * sizeof(KeywordRow) + 64}};
+    "results_file", CheckResultsFile, {.bytesPerInputByte = 4 * sizeof(KeywordRow) + 64}, kResultsFileMadeInputs};
 
 } // namespace tw::fuzz

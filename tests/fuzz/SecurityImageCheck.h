@@ -45,6 +45,11 @@ inline std::string CheckSecurityImage(std::string_view input, Meter& meter) {
     return {};
 }
 
-inline const Target kSecurityImageTarget{"security_image", CheckSecurityImage, {}};
+// A hidden value whose closing quote never comes.
+inline constexpr MadeInput kSecurityImageMadeInputs[] = {
+    {"long-without-quote", [] { return "<input type=\"hidden\" name=\"random\" value=\"" + Repeated("r", 60000); }},
+};
+
+inline const Target kSecurityImageTarget{"security_image", CheckSecurityImage, {}, kSecurityImageMadeInputs};
 
 } // namespace tw::fuzz

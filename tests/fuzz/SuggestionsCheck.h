@@ -45,8 +45,25 @@ inline std::string CheckSuggestions(std::string_view input, Meter& meter) {
     return {};
 }
 
+// A parser that searched the rest of the page for every row would take
+// seconds on the first; the second is a thousand good rows.
+inline constexpr MadeInput kSuggestionsMadeInputs[] = {
+    {"million-bytes-unclosed-links",
+     [] {
+         return Numbered("<table><tfoot></tfoot><tbody>", 36000,
+                         [](const std::string& i) { return "<tr><td>" + i + "</td><a href=\"x\">k"; });
+     }},
+    {"many-rows",
+     [] {
+         return Numbered("<table><tfoot></tfoot><tbody>", 1000, [](const std::string& i) {
+             return "<tr><td>" + i + ",000</td><td><a href=\"/k\">golf &amp; " + i + "</a></td></tr>\n";
+         });
+     }},
+};
+
 // Each row holds its texts once; the bound allows the table's own per-row
 // cost on a page of the shortest rows ("<tr><td>1</td>", 14 bytes).
-inline const Target kSuggestionsTarget{"suggestions", CheckSuggestions, {.bytesPerInputByte = 64}};
+inline const Target kSuggestionsTarget{
+    "suggestions", CheckSuggestions, {.bytesPerInputByte = 64}, kSuggestionsMadeInputs};
 
 } // namespace tw::fuzz

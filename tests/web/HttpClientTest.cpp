@@ -1,8 +1,14 @@
 #include "web/HttpClient.h"
-#include "tests/support/TestHttpServer.h"
+#include "tests/web/FetchFixture.h"
 
 #include <QTcpServer>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tw::test {
 namespace {
@@ -72,6 +78,310 @@ TEST(HttpClient, OutcomeNamesTheStatusAndHostOrTheNetworkError) {
 
     EXPECT_THROW(client.Download("ftp://127.0.0.1/", sink), HttpFailure);
     EXPECT_NE(client.LastOutcome().error.find("not an http or https address"), std::string::npos);
+}
+
+// A loopback port that takes no connection: its queue of connections not yet
+// accepted is full, so the kernel drops every further attempt to connect
+// unanswered, as a server that cannot be reached.
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            (void)!::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+        }
+    }
+    ~FullListener() {
+        for (int filler : fillers_)
+            ::close(filler);
+        ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    quint16 Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int fillers_[2] = {-1, -1};
+    quint16 port_ = 0;
+};
+
+// What a download left: its result, texts, body, progress events, and the
+// requests both servers saw.
+struct Outcome {
+    bool failed = false;
+    std::string described;
+    std::string statusLine;
+    std::string body;
+    std::string events;
+    std::vector<std::string> requests;
+
+    // The progress events without the counts in between: how a large body
+    // comes in pieces depends on the moment each read is made.
+    std::string EventsFirstAndLast() const {
+        const std::size_t first = events.find(' ');
+        const std::size_t last = events.rfind('W');
+        if (first == std::string::npos || last == std::string::npos || last < first)
+            return events;
+        return events.substr(0, first + 1) + events.substr(last);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << (o.failed ? "failed: " : "passed: ") << o.described << " | " << o.statusLine << " | body "
+               << o.body.size() << " bytes | " << o.events;
+}
+
+// Where a case connects: the server (127.0.0.1), the other server
+// (127.0.0.2), a port nobody listens on and one that never accepts.
+// Addresses and texts of the cases name them as {server}, {port} (the
+// server's port alone), {other}, {closed} and {full}.
+struct Peers {
+    const TestHttpServer& server;
+    const TestHttpServer& other;
+    quint16 closed;
+    quint16 full;
+
+    std::string Fill(std::string text) const {
+        const std::pair<std::string, std::string> names[] = {
+            {"{server}", server.HostPort()},  {"{port}", std::to_string(server.Port())},
+            {"{other}", other.HostPort()},    {"{closed}", std::to_string(closed)},
+            {"{full}", std::to_string(full)},
+        };
+        for (const auto& [name, value] : names)
+            for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+                text.replace(at, name.size(), value);
+        return text;
+    }
+};
+
+// One case: what the servers answer, the address asked, what happens while
+// the download runs, and everything the download must leave.
+struct Case {
+    const char* name;
+    std::function<void(TestHttpServer& server, TestHttpServer& other)> routes = [](auto&, auto&) {};
+    std::string address{};
+    bool failed = false;
+    std::string described{};
+    std::string statusLine{};
+    std::string body{};
+    std::string events{};
+    // The request bytes each server saw, as Expected(target, host) pairs.
+    std::vector<std::pair<std::string, std::string>> requests{};
+    int connectTimeoutMs = HttpClient::kConnectTimeoutMs;
+    // Stop after this many ms, or at the first body bytes when 0; never when
+    // negative.
+    int stopAfterMs = -1;
+};
+
+Outcome Download(const Case& c, const Peers& peers, TestHttpServer& server, TestHttpServer& other) {
+    HttpClient client;
+    client.SetConnectTimeoutMs(c.connectTimeoutMs);
+    Outcome o;
+    client.OnWorkBegin = [&](WorkMode, int max) { o.events += "B" + std::to_string(max) + " "; };
+    client.OnWork = [&](WorkMode, int count) {
+        o.events += "W" + std::to_string(count) + " ";
+        if (c.stopAfterMs == 0)
+            client.Disconnect();
+    };
+    client.OnWorkEnd = [&](WorkMode) { o.events += "E "; };
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [&] { client.Disconnect(); });
+    if (c.stopAfterMs > 0)
+        stop.start(c.stopAfterMs);
+    StringSink sink;
+    try {
+        client.Download(peers.Fill(c.address), sink);
+    } catch (const HttpFailure&) {
+        o.failed = true;
+    }
+    o.described = client.LastOutcome().Describe();
+    o.statusLine = client.LastOutcome().statusLine;
+    o.body = sink.bytes;
+    o.requests = server.Requests();
+    o.requests.insert(o.requests.end(), other.Requests().begin(), other.Requests().end());
+    return o;
+}
+
+TEST(HttpClient, EveryOutcomeOfADownload) {
+    const std::string big(300000, 'x');
+    const char* stopped = "the download was stopped";
+    const Case cases[] = {
+        {.name = "reply",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::Ok("hello")); },
+         .address = "http://{server}/p",
+         .described = "HTTP/1.1 200 OK from {server}",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "hello",
+         .events = "B5 W5 E ",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "large reply",
+         .routes = [&big](auto& s, auto&) { s.Route("/p", Reply::Ok(big)); },
+         .address = "http://{server}/p",
+         .described = "HTTP/1.1 200 OK from {server}",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = big,
+         .events = "B300000 W300000 E ",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "body until close",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::CloseDelimited("until close")); },
+         .address = "http://{server}/p",
+         .described = "HTTP/1.1 200 OK from {server}",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "until close",
+         .events = "B0 W11 E ",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "chunked",
+         .routes =
+             [](auto& s, auto&) {
+                 s.Route("/p", Reply::Chunked({"ab", "cde"}));
+             },
+         .address = "http://{server}/p",
+         .described = "HTTP/1.1 200 OK from {server}",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "abcde",
+         .events = "B2 W2 E B3 W3 E ",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "redirect to another host",
+         .routes =
+             [](auto& s, auto& o) {
+                 s.Route("/p", Reply::Redirect(o.Url("/q")));
+                 o.Route("/q", Reply::Ok("there"));
+             },
+         .address = "http://{server}/p",
+         .described = "HTTP/1.1 200 OK from {other}",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "there",
+         .events = "B0 E B5 W5 E ",
+         .requests = {{"/p", "{server}"}, {"/q", "{other}"}}},
+        {.name = "refused status",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::Status(404, "Not Found", "gone")); },
+         .address = "http://{server}/p",
+         .failed = true,
+         .described = "HTTP/1.1 404 Not Found from {server}",
+         .statusLine = "HTTP/1.1 404 Not Found",
+         .events = "B4 W4 E ",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "connection refused",
+         .address = "http://127.0.0.1:{closed}/",
+         .failed = true,
+         .described = "Connection refused (127.0.0.1:{closed})"},
+        {.name = "connection refused by name",
+         .address = "http://localhost:{closed}/",
+         .failed = true,
+         .described = "Connection refused (localhost:{closed})"},
+        {.name = "name by lookup",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::Ok("by name")); },
+         .address = "http://localhost:{port}/p",
+         .described = "HTTP/1.1 200 OK from localhost:{port}",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "by name",
+         .events = "B7 W7 E ",
+         .requests = {{"/p", "localhost:{port}"}}},
+        // An empty label: rejected before any name server is asked.
+        {.name = "host not found",
+         .address = "http://bad..name/",
+         .failed = true,
+         .described = "Host not found (bad..name)"},
+        {.name = "closed before the reply",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply{}); },
+         .address = "http://{server}/p",
+         .failed = true,
+         .described = "a malformed reply from {server}: the connection closed before the reply was complete",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "closed in the body",
+         .routes = [](auto& s,
+                      auto&) { s.Route("/p", Reply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc")); },
+         .address = "http://{server}/p",
+         .failed = true,
+         .described = "a malformed reply from {server}: partial message",
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "abc",
+         .events = "B10 W3 ",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "malformed reply",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::Raw("HTTP/1.1 abc\r\n\r\n")); },
+         .address = "http://{server}/p",
+         .failed = true,
+         .described = "a malformed reply from {server}: bad status",
+         .requests = {{"/p", "{server}"}}},
+        {.name = "no connection within the time-out",
+         .address = "http://127.0.0.1:{full}/",
+         .failed = true,
+         .described = "no connection to 127.0.0.1:{full} within 300 ms",
+         .connectTimeoutMs = 300},
+        {.name = "stop while connecting",
+         .address = "http://127.0.0.1:{full}/",
+         .failed = true,
+         .described = stopped,
+         .stopAfterMs = 100},
+        {.name = "stop while waiting for the head",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::Never()); },
+         .address = "http://{server}/p",
+         .failed = true,
+         .described = stopped,
+         .requests = {{"/p", "{server}"}},
+         .stopAfterMs = 100},
+        // The part that came stays, and the download does not fail.
+        {.name = "stop in the body",
+         .routes = [](auto& s, auto&) { s.Route("/p", Reply::PartialThenPause(50, "first part")); },
+         .address = "http://{server}/p",
+         .described = stopped,
+         .statusLine = "HTTP/1.1 200 OK",
+         .body = "first part",
+         .events = "B50 W10 ",
+         .requests = {{"/p", "{server}"}},
+         .stopAfterMs = 0},
+    };
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const FullListener full;
+    ASSERT_NE(full.Port(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server;
+        TestHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+        c.routes(server, other);
+        const Peers peers{server, other, closedPort, full.Port()};
+        const Outcome o = Download(c, peers, server, other);
+        EXPECT_EQ(o.failed, c.failed) << o;
+        EXPECT_EQ(o.described, peers.Fill(c.described));
+        EXPECT_EQ(o.statusLine, c.statusLine);
+        EXPECT_EQ(o.body, c.body);
+        if (o.body.size() < 65536)
+            EXPECT_EQ(o.events, c.events);
+        else
+            EXPECT_EQ(o.EventsFirstAndLast(), c.events);
+        std::vector<std::string> expected;
+        for (const auto& [target, host] : c.requests)
+            expected.push_back(Expected(target, peers.Fill(host)));
+        EXPECT_EQ(o.requests, expected) << "the request bytes, exactly";
+    }
+}
+
+TEST(HttpClient, ReachesAnIpv6Address) {
+    TestHttpServer server(QHostAddress::LocalHostIPv6);
+    server.Route("/p", Reply::Ok("over IPv6"));
+    const std::string hostPort = "[::1]:" + std::to_string(server.Port());
+    HttpClient client;
+    StringSink sink;
+    EXPECT_NO_THROW(client.Download("http://" + hostPort + "/p", sink));
+    EXPECT_EQ(sink.bytes, "over IPv6");
+    EXPECT_EQ(client.LastOutcome().Describe(), "HTTP/1.1 200 OK from " + hostPort);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], Expected("/p", hostPort));
 }
 
 } // namespace
