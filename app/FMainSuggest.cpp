@@ -4,6 +4,7 @@
 #include "suggest/SourceRuns.h"
 #include "suggest/SuggestionRun.h"
 #include "suggest/core/Gathering.h"
+#include "suggest/core/PhraseKey.h"
 #include "table/TableMenu.h"
 #include "ui/MessageBox.h"
 #include "ui/Pump.h"
@@ -75,7 +76,8 @@ void TfrmMain::RestoreGatherKeywordButton() {
 void TfrmMain::GatherFromSuggestSource(const std::string& mainKeyword) {
     StopRequested.Clear();
     stopPressed_ = false;
-    if (mainKeyword.empty()) {
+    // A keyword of spaces alone would ask the source for nothing.
+    if (TidyPhrase(mainKeyword).empty()) {
         ShowMessageBox(kNoMainKeywordMessage);
         return;
     }
