@@ -10,6 +10,7 @@
 #include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
 #include "web/core/NetworkBusy.h"
+#include "web/core/RunControl.h"
 #include "web/core/StopState.h"
 
 #include <QWidget>
@@ -68,7 +69,6 @@ private:
 
     // Operations of the window.
     void GatherSearchData();
-    void RestoreGatherDataButton();
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -134,7 +134,6 @@ private:
     CellOutcomes cellOutcomes_;
 
     // Suggestion gathering (FMainSuggest.cpp).
-    void RestoreGatherKeywordButton();
     // "Gather Keywords" with the [Suggest] source: the expanded run, then
     // the monthly searches of the rows it added when [Volume] is set.
     void GatherFromSuggestSource(const std::string& mainKeyword);
@@ -168,6 +167,12 @@ private:
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
     NetworkBusy NetworkActions;
+    // Whether "Gather Data" and "Gather Keywords" run, and their Stop
+    // (FMainCounts.cpp, FMainSuggest.cpp).
+    RunControl MakeGatherDataRun();
+    RunControl MakeGatherKeywordsRun();
+    RunControl gatherDataRun_;
+    RunControl gatherKeywordsRun_;
     bool closeRequested_ = false;
 };
 

@@ -20,7 +20,6 @@ namespace tw {
 
 namespace {
 constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
-constexpr const char* kStopCaption = "Stop";
 
 // Marks a source run as the one showing progress for as long as it lives.
 class SourceRunShown {
@@ -39,48 +38,46 @@ std::string Plural(int n, const char* one, const char* many) {
 }
 } // namespace
 
+RunControl TfrmMain::MakeGatherKeywordsRun() {
+    RunControl::Hooks hooks;
+    hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherKeyword->setText(ToQ(caption)); };
+    hooks.pump = [] { PumpMessages(); };
+    return RunControl(kGatherKeywordsCaption, NetworkActions, StopRequested, std::move(hooks));
+}
+
 void TfrmMain::btnGatherKeywordClick() {
-    if (FromQ(ui_->btnGatherKeyword->text()) != kGatherKeywordsCaption) {
-        // Stop, as the Stop of "Gather Data": the download under way is cut
-        // and the gathering ends when control comes back to it.
+    if (gatherKeywordsRun_.Stoppable()) {
+        // As the Stop of "Gather Data": the download under way is cut and the
+        // gathering ends when control comes back to it.
         stopPressed_ = true;
-        StopRequested.Set();
-        RestoreGatherKeywordButton();
-        PumpMessages();
+        gatherKeywordsRun_.Stop();
         return;
     }
-    auto scope = NetworkActions.TryBegin();
-    if (!scope) {
+    auto run = gatherKeywordsRun_.TryBegin();
+    if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
     // A copy: the main keyword may be changed while a download pumps events.
     const std::string keyword = MainKeyword;
+    if (sources_.suggest.Configured()) {
+        // A keyword of spaces alone would ask the source for nothing.
+        if (TidyPhrase(keyword).empty()) {
+            ShowMessageBox(kNoMainKeywordMessage);
+            return;
+        }
+        stopPressed_ = false;
+        run->Go();
+        GatherFromSuggestSource(keyword);
+        return;
+    }
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
-        ui_->btnGatherKeyword->setText(ToQ(kStopCaption));
-    struct RestoreOnExit {
-        TfrmMain& window;
-        ~RestoreOnExit() { window.RestoreGatherKeywordButton(); }
-    } restore{*this};
-    if (sources_.suggest.Configured())
-        GatherFromSuggestSource(keyword);
-    else
-        RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy());
-}
-
-void TfrmMain::RestoreGatherKeywordButton() {
-    ui_->btnGatherKeyword->setText(ToQ(kGatherKeywordsCaption));
+        run->Go();
+    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy());
 }
 
 void TfrmMain::GatherFromSuggestSource(const std::string& mainKeyword) {
-    StopRequested.Clear();
-    stopPressed_ = false;
-    // A keyword of spaces alone would ask the source for nothing.
-    if (TidyPhrase(mainKeyword).empty()) {
-        ShowMessageBox(kNoMainKeywordMessage);
-        return;
-    }
     ProfileSuggestionSource source(sources_.suggest, *fetcher_);
     if (!source.Problem().empty()) {
         ShowRunEnd("Gathering keywords failed", source.Problem());
@@ -148,8 +145,8 @@ void TfrmMain::actGetSearchesClick() {
     const std::vector<int> selected = SelectedRows(*ui_->lvwItems);
     if (selected.empty())
         return;
-    auto scope = NetworkActions.TryBegin();
-    if (!scope) {
+    auto run = gatherKeywordsRun_.TryBegin();
+    if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
@@ -157,14 +154,9 @@ void TfrmMain::actGetSearchesClick() {
     rows.reserve(selected.size());
     for (const int row : selected)
         rows.push_back(Items.IdAt(row));
-    StopRequested.Clear();
-    stopPressed_ = false;
     // The Stop of "Gather Keywords" ends this run too.
-    ui_->btnGatherKeyword->setText(ToQ(kStopCaption));
-    struct RestoreOnExit {
-        TfrmMain& window;
-        ~RestoreOnExit() { window.RestoreGatherKeywordButton(); }
-    } restore{*this};
+    stopPressed_ = false;
+    run->Go();
     GetSearches(rows);
 }
 
