@@ -48,7 +48,9 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
 }
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()) {
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), gatherDataRun_(MakeGatherDataRun()),
+      gatherKeywordsRun_(MakeGatherKeywordsRun()) {
     frmMain = this;
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);

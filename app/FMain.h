@@ -7,6 +7,7 @@
 #include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
 #include "web/core/NetworkBusy.h"
+#include "web/core/RunControl.h"
 #include "web/core/StopState.h"
 
 #include <QWidget>
@@ -65,7 +66,6 @@ private:
 
     // Operations of the window.
     void GatherSearchData();
-    void RestoreGatherDataButton();
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -130,9 +130,6 @@ private:
     EngineSettings engines_;
     CellOutcomes cellOutcomes_;
 
-    // Suggestion gathering (FMainSuggest.cpp).
-    void RestoreGatherKeywordButton();
-
     // The rows behind lvwItems.
     KeywordTable Items;
     KeywordTableModel* itemsModel_ = nullptr;
@@ -144,6 +141,12 @@ private:
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
     NetworkBusy NetworkActions;
+    // Whether "Gather Data" and "Gather Keywords" run, and their Stop
+    // (FMainCounts.cpp, FMainSuggest.cpp).
+    RunControl MakeGatherDataRun();
+    RunControl MakeGatherKeywordsRun();
+    RunControl gatherDataRun_;
+    RunControl gatherKeywordsRun_;
     bool closeRequested_ = false;
 };
 

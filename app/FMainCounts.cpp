@@ -19,24 +19,31 @@ namespace tw {
 namespace {
 constexpr const char* kNoKeywordsMessage = "You need add keywords to gather data from search engines.";
 constexpr const char* kGatherDataCaption = "Gather Data";
-constexpr const char* kStopCaption = "Stop";
 } // namespace
+
+RunControl TfrmMain::MakeGatherDataRun() {
+    RunControl::Hooks hooks;
+    hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherData->setText(ToQ(caption)); };
+    // No sort may reorder the rows under the run.
+    hooks.runStarts = [this] { Items.SetColumnClick(false); };
+    hooks.runEnds = [this] { Items.SetColumnClick(true); };
+    hooks.pump = [] { PumpMessages(); };
+    return RunControl(kGatherDataCaption, NetworkActions, StopRequested, std::move(hooks));
+}
 
 void TfrmMain::btnGatherDataClick() {
     if (Items.RowCount() == 0) {
         ShowMessageBox(kNoKeywordsMessage);
         return;
     }
-    if (FromQ(ui_->btnGatherData->text()) != kGatherDataCaption) {
-        // Stop: the run notices the flag when control comes back to it.
-        StopRequested.Set();
-        RestoreGatherDataButton();
-        PumpMessages();
+    if (gatherDataRun_.Stoppable()) {
+        // The run notices the stop when control comes back to it.
+        gatherDataRun_.Stop();
         return;
     }
     // Also refuses a new start while a stopped run is still winding down.
-    auto scope = NetworkActions.TryBegin();
-    if (!scope) {
+    auto run = gatherDataRun_.TryBegin();
+    if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
@@ -46,26 +53,16 @@ void TfrmMain::btnGatherDataClick() {
             return;
         SearchType = dialog.PreciseChosen() ? stPrecise : stBroad;
     }
-    Items.SetColumnClick(false);
-    StopRequested.Clear();
-    ui_->btnGatherData->setText(ToQ(kStopCaption));
-    // A failure that ends the run still goes on to the failure report, but
-    // must not leave the button reading "Stop" or sorting switched off.
-    struct RestoreOnExit {
-        TfrmMain& window;
-        ~RestoreOnExit() { window.RestoreGatherDataButton(); }
-    } restore{*this};
+    run->Go();
     GatherSearchData();
-    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
-    PumpMessages();
-    Items.SetColumnClick(true);
+    run->End();
 }
 
 void TfrmMain::GatherSearchData() {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
     hooks.pump = [] { PumpMessages(); };
-    hooks.rowsGone = [this] { RestoreGatherDataButton(); };
+    hooks.rowsGone = [this] { gatherDataRun_.ShowStopped(); };
     hooks.pause = [this](int ms) { PauseWithEvents(StopRequested, ms); };
     hooks.asked = [this, precise](RowId row, int engine, CellResult result) {
         cellOutcomes_.Record(row, engine, precise, result, (*fetcher_).LastOutcome().Describe());
@@ -90,11 +87,6 @@ std::string TfrmMain::EngineCellNote(int row, int column) const {
         return outcome ? DescribeOutcome(engine, Items.GetCell(row, 1), *outcome) : std::string();
     }
     return {};
-}
-
-void TfrmMain::RestoreGatherDataButton() {
-    ui_->btnGatherData->setText(ToQ(kGatherDataCaption));
-    Items.SetColumnClick(true);
 }
 
 } // namespace tw

@@ -15,20 +15,24 @@ namespace tw {
 
 namespace {
 constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
-constexpr const char* kStopCaption = "Stop";
 } // namespace
 
+RunControl TfrmMain::MakeGatherKeywordsRun() {
+    RunControl::Hooks hooks;
+    hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherKeyword->setText(ToQ(caption)); };
+    hooks.pump = [] { PumpMessages(); };
+    return RunControl(kGatherKeywordsCaption, NetworkActions, StopRequested, std::move(hooks));
+}
+
 void TfrmMain::btnGatherKeywordClick() {
-    if (FromQ(ui_->btnGatherKeyword->text()) != kGatherKeywordsCaption) {
-        // Stop, as the Stop of "Gather Data": the download under way is cut
-        // and the gathering ends when control comes back to it.
-        StopRequested.Set();
-        RestoreGatherKeywordButton();
-        PumpMessages();
+    if (gatherKeywordsRun_.Stoppable()) {
+        // As the Stop of "Gather Data": the download under way is cut and the
+        // gathering ends when control comes back to it.
+        gatherKeywordsRun_.Stop();
         return;
     }
-    auto scope = NetworkActions.TryBegin();
-    if (!scope) {
+    auto run = gatherKeywordsRun_.TryBegin();
+    if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
@@ -36,16 +40,8 @@ void TfrmMain::btnGatherKeywordClick() {
     const std::string keyword = MainKeyword;
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
-        ui_->btnGatherKeyword->setText(ToQ(kStopCaption));
-    struct RestoreOnExit {
-        TfrmMain& window;
-        ~RestoreOnExit() { window.RestoreGatherKeywordButton(); }
-    } restore{*this};
+        run->Go();
     RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy());
-}
-
-void TfrmMain::RestoreGatherKeywordButton() {
-    ui_->btnGatherKeyword->setText(ToQ(kGatherKeywordsCaption));
 }
 
 } // namespace tw

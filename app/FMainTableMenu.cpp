@@ -133,7 +133,7 @@ void TfrmMain::actTickContainingClick() {
         TfrmTickFilter dialog(this);
         if (ModalGate::Exec(dialog) != QDialog::Accepted)
             return;
-        part = FromQ(dialog.edtTickFilter->text());
+        part = dialog.ContainedText();
     }
     const std::vector<int> rows = RowsWithKeywordContaining(Items, part);
     if (rows.empty())

@@ -95,24 +95,13 @@ FileBytes ReadWholeFile(const std::string& path) {
 
 FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
                            const std::function<std::size_t(std::string_view text, bool last)>& take,
-                           const std::function<void(std::size_t)>& sizeHint, std::uint64_t from) {
+                           const std::function<void(std::size_t)>& sizeHint) {
     FileBytes result;
     const OpenFile file = OpenToRead(path, result.error);
     if (!file)
         return result;
     if (sizeHint)
         sizeHint(ReportedSize(file.get()));
-    if (from > 0) {
-#ifdef _WIN32
-        const int sought = _fseeki64(file.get(), static_cast<__int64>(from), SEEK_SET);
-#else
-        const int sought = fseeko(file.get(), static_cast<off_t>(from), SEEK_SET);
-#endif
-        if (sought != 0) {
-            result.error = std::strerror(errno != 0 ? errno : EIO);
-            return result;
-        }
-    }
     // The file's own buffer would only copy each piece once more.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     std::string& buffer = result.bytes;
@@ -140,18 +129,6 @@ FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
     buffer.shrink_to_fit();
     result.ok = true;
     return result;
-}
-
-std::uint64_t ReportedFileSize(const std::string& path) {
-#ifdef _WIN32
-    WIN32_FILE_ATTRIBUTE_DATA info{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info))
-        return 0;
-    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-#else
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-#endif
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {

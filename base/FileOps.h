@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,14 +26,11 @@ FileBytes ReadWholeFile(const std::string& path);
 // after it, so a record longer than a piece still arrives whole. sizeHint, if
 // given, hears the file's reported size first (0 when unknown). Keeps one
 // piece in memory instead of the whole file. take may answer kEnoughRead to
-// end the reading there, which counts as read. from: the byte to start at.
+// end the reading there, which counts as read.
 inline constexpr std::size_t kEnoughRead = static_cast<std::size_t>(-1);
 FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
                            const std::function<std::size_t(std::string_view text, bool last)>& take,
-                           const std::function<void(std::size_t)>& sizeHint = {}, std::uint64_t from = 0);
-
-// The size the system reports for a file, 0 when it reports none.
-std::uint64_t ReportedFileSize(const std::string& path);
+                           const std::function<void(std::size_t)>& sizeHint = {});
 
 // Renames a file without ever replacing an existing one (as Windows does);
 // false when the target exists or the rename fails.

@@ -10,7 +10,7 @@
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
 #include "bench/ServerThread.h"
-#include "counts/FSelectSearch.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
@@ -19,10 +19,7 @@
 #include "web/core/Request.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -88,10 +85,7 @@ void Run(benchmark::State& state, bool secure) {
         state.PauseTiming();
         FillRows(window);
         state.ResumeTiming();
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<tw::TfrmSelSearch*>(QApplication::activeModalWidget()))
-                QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-        });
+        const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         window.Click("btnGatherData");
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");

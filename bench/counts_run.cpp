@@ -12,7 +12,7 @@
 #include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
-#include "counts/FSelectSearch.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -151,10 +150,7 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
         state.PauseTiming();
         FillRows(window);
         state.ResumeTiming();
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<tw::TfrmSelSearch*>(QApplication::activeModalWidget()))
-                QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-        });
+        const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         stalls.Start();
         window.Click("btnGatherData");
         longestStall = std::max(longestStall, stalls.StopMs());

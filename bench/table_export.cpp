@@ -38,8 +38,7 @@ void BM_SaveResultsFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(tw::CsvText(Rows()).size()));
 }
-// The save writes on a second thread while it builds the next piece: wall
-// time is what the user waits, and the CPU column counts every thread.
+// Wall time is what the user waits, with the process's CPU time beside it.
 BENCHMARK(BM_SaveResultsFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Fwrite(benchmark::State& state, bool sync) {

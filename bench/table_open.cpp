@@ -80,9 +80,8 @@ void BM_ReadResultsFileIntoNewMemoryFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadResultsFileIntoNewMemoryFloor)->Unit(benchmark::kMillisecond);
 
-// The whole of "Open results": read, parse, append to an empty table. Large
-// files are read in two halves on two threads: the time is the user's wait,
-// with the CPU time of every thread beside it.
+// The whole of "Open results": read, parse, append to an empty table. The
+// time is the user's wait, with the process's CPU time beside it.
 void BM_OpenResultsFile(benchmark::State& state) {
     const std::string& path = SavedFile();
     for (auto _ : state) {

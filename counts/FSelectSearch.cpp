@@ -9,11 +9,7 @@ TfrmSelSearch* frmSelSearch = nullptr;
 TfrmSelSearch::TfrmSelSearch(QWidget* parent) : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmSelSearch>()) {
     ui_->setupUi(this);
     FixFrame();
-    btnOk = ui_->btnOk;
-    btnCancel = ui_->btnCancel;
-    bsSkinCheckRadioBox1 = ui_->bsSkinCheckRadioBox1;
-    bsSkinCheckRadioBox2 = ui_->bsSkinCheckRadioBox2;
-    btnOk->setFocus();
+    ui_->btnOk->setFocus();
     frmSelSearch = this;
 }
 
@@ -23,7 +19,7 @@ TfrmSelSearch::~TfrmSelSearch() {
 }
 
 bool TfrmSelSearch::PreciseChosen() const {
-    return bsSkinCheckRadioBox1->isChecked();
+    return ui_->bsSkinCheckRadioBox1->isChecked();
 }
 
 } // namespace tw

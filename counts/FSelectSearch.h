@@ -2,11 +2,7 @@
 
 #include "ui/FixedDialog.h"
 
-#include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QPushButton;
 
 namespace Ui {
 class TfrmSelSearch;
@@ -22,11 +18,6 @@ class TfrmSelSearch : public FixedDialog {
 public:
     explicit TfrmSelSearch(QWidget* parent = nullptr);
     ~TfrmSelSearch() override;
-
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QCheckBox* bsSkinCheckRadioBox1 = nullptr;
-    QCheckBox* bsSkinCheckRadioBox2 = nullptr;
 
     // What the boxes say now: true for a precise search.
     bool PreciseChosen() const;

@@ -14,13 +14,8 @@ namespace tw {
 TfrmCaptcha::TfrmCaptcha(QWidget* parent) : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmCaptcha>()) {
     ui_->setupUi(this);
     FixFrame();
-    bsSkinStdLabel2 = ui_->bsSkinStdLabel2;
-    EmbeddedWB1 = ui_->EmbeddedWB1;
-    edtPassword = ui_->edtPassword;
-    btnOk = ui_->btnOk;
-    btnCancel = ui_->btnCancel;
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunHandler("btnOkClick", [this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this,
+    connect(ui_->btnOk, &QPushButton::clicked, this, [this] { RunHandler("btnOkClick", [this] { btnOkClick(); }); });
+    connect(ui_->btnCancel, &QPushButton::clicked, this,
             [this] { RunHandler("btnCancelClick", [this] { btnCancelClick(); }); });
 }
 
@@ -30,7 +25,7 @@ void TfrmCaptcha::showEvent(QShowEvent* event) {
     FixedDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    edtPassword->setFocus(Qt::OtherFocusReason);
+    ui_->edtPassword->setFocus(Qt::OtherFocusReason);
     RunHandler("FormShow", [this] { FormShow(); });
 }
 
@@ -43,17 +38,17 @@ void TfrmCaptcha::LoadSecurityImage() {
     RandomValue = fields.RandomValue;
     SeedValue = fields.SeedValue;
     ImageUrl = fields.ImageUrl;
-    EmbeddedWB1->SetProxy(Proxy);
-    EmbeddedWB1->Navigate(ImageUrl);
+    ui_->EmbeddedWB1->SetProxy(Proxy);
+    ui_->EmbeddedWB1->Navigate(ImageUrl);
 }
 
 std::string TfrmCaptcha::Answer() const {
-    return FromQ(edtPassword->text());
+    return FromQ(ui_->edtPassword->text());
 }
 
 void TfrmCaptcha::btnOkClick() {
     // Not trimmed: white space alone is an answer.
-    if (edtPassword->text().isEmpty()) {
+    if (ui_->edtPassword->text().isEmpty()) {
         ShowMessageBox(kEmptyPasswordMessage);
         return;
     }

@@ -3,21 +3,14 @@
 #include "ui/FixedDialog.h"
 #include "web/core/Proxy.h"
 
-#include <QDialog>
 #include <memory>
 #include <string>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace Ui {
 class TfrmCaptcha;
 }
 
 namespace tw {
-
-class ImageView;
 
 inline constexpr const char* kEmptyPasswordMessage = "Please enter a password.";
 
@@ -28,13 +21,6 @@ class TfrmCaptcha : public FixedDialog {
 public:
     explicit TfrmCaptcha(QWidget* parent = nullptr);
     ~TfrmCaptcha() override;
-
-    // Controls of the layout.
-    QLabel* bsSkinStdLabel2 = nullptr;
-    ImageView* EmbeddedWB1 = nullptr;
-    QLineEdit* edtPassword = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Set by the caller before the dialog is shown.
     std::string PageText;
@@ -48,15 +34,15 @@ public:
     // What the user typed, as typed, once the dialog closed with OK.
     std::string Answer() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void FormShow();
     void LoadSecurityImage();
     void btnOkClick();
     void btnCancelClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     std::unique_ptr<Ui::TfrmCaptcha> ui_;
 };
 

@@ -12,33 +12,27 @@ namespace tw {
 TfrmAddKeywords::TfrmAddKeywords(QWidget* parent) : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmAddKeywords>()) {
     ui_->setupUi(this);
     FixFrame();
-    lblAddKeyword = ui_->lblAddKeyword;
-    edtAddKeyword = ui_->edtAddKeyword;
-    lblList = ui_->lblList;
-    edtList = ui_->edtList;
-    btnBrowse = ui_->btnBrowse;
-    btnOk = ui_->btnOk;
-    btnCancel = ui_->btnCancel;
-    connect(btnOk, &QPushButton::clicked, this, [this] { Handle("btnOkClick", [this] { btnOkClick(); }); });
-    connect(btnBrowse, &QPushButton::clicked, this, [this] { Handle("btnBrowseClick", [this] { btnBrowseClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    OnKeyDown(edtAddKeyword, [this](int key) { edtAddKeywordKeyDown(key); });
-    OnKeyDown(edtList, [this](int key) { edtListKeyDown(key); });
+    connect(ui_->btnOk, &QPushButton::clicked, this, [this] { Handle("btnOkClick", [this] { btnOkClick(); }); });
+    connect(ui_->btnBrowse, &QPushButton::clicked, this,
+            [this] { Handle("btnBrowseClick", [this] { btnBrowseClick(); }); });
+    connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    OnKeyDown(ui_->edtAddKeyword, [this](int key) { edtAddKeywordKeyDown(key); });
+    OnKeyDown(ui_->edtList, [this](int key) { edtListKeyDown(key); });
 }
 
 TfrmAddKeywords::~TfrmAddKeywords() = default;
 
 std::string TfrmAddKeywords::Keyword() const {
-    return FromQ(edtAddKeyword->text());
+    return FromQ(ui_->edtAddKeyword->text());
 }
 
 std::string TfrmAddKeywords::ListPath() const {
-    return FromQ(edtList->text());
+    return FromQ(ui_->edtList->text());
 }
 
 void TfrmAddKeywords::btnOkClick() {
-    const bool haveKeyword = !edtAddKeyword->text().isEmpty();
-    const std::string list = FromQ(edtList->text());
+    const bool haveKeyword = !ui_->edtAddKeyword->text().isEmpty();
+    const std::string list = FromQ(ui_->edtList->text());
     if (haveKeyword && !list.empty()) {
         ShowMessageBox("Please select only one way to add keywords.");
         return;
@@ -57,7 +51,7 @@ void TfrmAddKeywords::btnBrowseClick() {
     request.filter = "Text files (*.txt)|*.txt";
     request.folder = ProgramFolder();
     if (const auto path = RunFileDialog(request))
-        edtList->setText(ToQ(*path));
+        ui_->edtList->setText(ToQ(*path));
 }
 
 void TfrmAddKeywords::edtAddKeywordKeyDown(int key) {

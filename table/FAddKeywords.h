@@ -5,10 +5,6 @@
 #include <memory>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace Ui {
 class TfrmAddKeywords;
 }
@@ -23,25 +19,17 @@ public:
     explicit TfrmAddKeywords(QWidget* parent = nullptr);
     ~TfrmAddKeywords() override;
 
-    QLabel* lblAddKeyword = nullptr;
-    QLineEdit* edtAddKeyword = nullptr;
-    QLabel* lblList = nullptr;
-    QLineEdit* edtList = nullptr;
-    QPushButton* btnBrowse = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-
     // What the dialog closed with: a keyword typed by hand, or else the
     // path of a list file (either may be empty).
     std::string Keyword() const;
     std::string ListPath() const;
 
+private:
     void btnOkClick();
     void btnBrowseClick();
     void edtAddKeywordKeyDown(int key);
     void edtListKeyDown(int key);
 
-private:
     std::unique_ptr<Ui::TfrmAddKeywords> ui_;
 };
 

@@ -9,23 +9,19 @@ namespace tw {
 TfrmMainKeyword::TfrmMainKeyword(QWidget* parent) : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmMainKeyword>()) {
     ui_->setupUi(this);
     FixFrame();
-    lblMainKeyword = ui_->lblMainKeyword;
-    edtMainKeyword = ui_->edtMainKeyword;
-    btnOk = ui_->btnOk;
-    btnCancel = ui_->btnCancel;
-    connect(btnOk, &QPushButton::clicked, this, [this] { Handle("btnOkClick", [this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    OnKeyDown(edtMainKeyword, [this](int key) { edtMainKeywordKeyDown(key); });
+    connect(ui_->btnOk, &QPushButton::clicked, this, [this] { Handle("btnOkClick", [this] { btnOkClick(); }); });
+    connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    OnKeyDown(ui_->edtMainKeyword, [this](int key) { edtMainKeywordKeyDown(key); });
 }
 
 TfrmMainKeyword::~TfrmMainKeyword() = default;
 
 std::string TfrmMainKeyword::Keyword() const {
-    return FromQ(edtMainKeyword->text());
+    return FromQ(ui_->edtMainKeyword->text());
 }
 
 void TfrmMainKeyword::btnOkClick() {
-    if (edtMainKeyword->text().isEmpty()) {
+    if (ui_->edtMainKeyword->text().isEmpty()) {
         ShowMessageBox("Please add a Main Keyword.");
         return;
     }

@@ -5,10 +5,6 @@
 #include <memory>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace Ui {
 class TfrmMainKeyword;
 }
@@ -22,18 +18,13 @@ public:
     explicit TfrmMainKeyword(QWidget* parent = nullptr);
     ~TfrmMainKeyword() override;
 
-    QLabel* lblMainKeyword = nullptr;
-    QLineEdit* edtMainKeyword = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-
     // The keyword as typed, once the dialog closed with OK.
     std::string Keyword() const;
 
+private:
     void btnOkClick();
     void edtMainKeywordKeyDown(int key);
 
-private:
     std::unique_ptr<Ui::TfrmMainKeyword> ui_;
 };
 

@@ -1,6 +1,7 @@
 #include "table/FTickFilter.h"
 
 #include "ui/MessageBox.h"
+#include "ui/QtText.h"
 #include "ui_FTickFilter.h"
 
 namespace tw {
@@ -8,20 +9,20 @@ namespace tw {
 TfrmTickFilter::TfrmTickFilter(QWidget* parent) : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmTickFilter>()) {
     ui_->setupUi(this);
     FixFrame();
-    lblTickFilter = ui_->lblTickFilter;
-    edtTickFilter = ui_->edtTickFilter;
-    btnOk = ui_->btnOk;
-    btnCancel = ui_->btnCancel;
-    connect(btnOk, &QPushButton::clicked, this, [this] { Handle("btnOkClick", [this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    OnKeyDown(edtTickFilter, [this](int key) { edtTickFilterKeyDown(key); });
+    connect(ui_->btnOk, &QPushButton::clicked, this, [this] { Handle("btnOkClick", [this] { btnOkClick(); }); });
+    connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    OnKeyDown(ui_->edtTickFilter, [this](int key) { edtTickFilterKeyDown(key); });
 }
 
 TfrmTickFilter::~TfrmTickFilter() = default;
 
+std::string TfrmTickFilter::ContainedText() const {
+    return FromQ(ui_->edtTickFilter->text());
+}
+
 void TfrmTickFilter::btnOkClick() {
     // Every keyword contains the empty text: ticking them all is "Select All".
-    if (edtTickFilter->text().isEmpty()) {
+    if (ui_->edtTickFilter->text().isEmpty()) {
         ShowMessageBox("Please type the text that the keywords contain.");
         return;
     }

@@ -3,10 +3,7 @@
 #include "ui/FixedDialog.h"
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <string>
 
 namespace Ui {
 class TfrmTickFilter;
@@ -22,15 +19,13 @@ public:
     explicit TfrmTickFilter(QWidget* parent = nullptr);
     ~TfrmTickFilter() override;
 
-    QLabel* lblTickFilter = nullptr;
-    QLineEdit* edtTickFilter = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+    // The text typed, once the dialog closed with OK.
+    std::string ContainedText() const;
 
+private:
     void btnOkClick();
     void edtTickFilterKeyDown(int key);
 
-private:
     std::unique_ptr<Ui::TfrmTickFilter> ui_;
 };
 

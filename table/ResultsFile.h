@@ -2,7 +2,6 @@
 
 #include "table/core/KeywordTable.h"
 
-#include <optional>
 #include <string>
 
 namespace tw {
@@ -23,12 +22,5 @@ struct SaveOutcome {
 SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path);
 
 std::string SaveFailedMessage(const std::string& path, const std::string& reason);
-
-// Tests make the file layer fail part way: writes beyond this many bytes fail
-// as on a full disk. Nothing set, writes go through.
-class ResultsFileSeam {
-public:
-    static void FailWritesAfter(std::optional<long long> bytes);
-};
 
 } // namespace tw

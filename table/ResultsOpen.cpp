@@ -4,18 +4,31 @@
 #include "table/KeywordImport.h"
 #include "table/core/ResultsReader.h"
 
-#include <thread>
+#include <optional>
 
 namespace tw {
 
 namespace {
 // Small enough to stay in the processor's cache while it is parsed.
 constexpr std::size_t kPieceBytes = 256 * 1024;
-// From this size on, a second processor reads the second half: below it the
-// thread would cost more than it saves (a million rows take 67 MB).
-constexpr std::uint64_t kSplitBytes = 8 * 1024 * 1024;
 
-static_assert(kEnoughText == kEnoughRead, "the reader's stop is the file's");
+// The line on which byte offset of the file lies, counted as LineAt counts
+// it, over the file read again a piece at a time only up to there.
+long long LineInFile(const std::string& path, std::size_t offset) {
+    long long line = 1;
+    std::size_t counted = 0;
+    ReadFileInPieces(path, kPieceBytes, [&](std::string_view text, bool last) {
+        std::size_t upTo = std::min(text.size(), offset - counted);
+        // A CR that ends the piece may be the first half of a CR LF: it comes
+        // again with the next piece.
+        if (upTo > 0 && upTo == text.size() && !last && text.back() == '\r')
+            --upTo;
+        line += LineAt(text, upTo) - 1;
+        counted += upTo;
+        return counted >= offset ? kEnoughRead : upTo;
+    });
+    return line;
+}
 } // namespace
 
 OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path) {
@@ -23,30 +36,28 @@ OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path)
     if (!FileExists(path))
         return outcome;
     // Read a piece at a time: a million rows would otherwise sit in memory
-    // twice, as the file's text and as rows.
-    const std::uint64_t size = ReportedFileSize(path);
-    const bool split = size >= kSplitBytes && size <= SIZE_MAX && std::thread::hardware_concurrency() != 1;
-    ResultsTextReading reading =
-        ReadResultsText(static_cast<std::size_t>(size), split ? static_cast<std::size_t>(size / 2) : 0,
-                        [&path](std::size_t from, const TakeText& take, std::string& error) {
-                            FileBytes file = ReadFileInPieces(path, kPieceBytes, take, {}, from);
-                            error = std::move(file.error);
-                            return file.ok;
-                        });
-    if (!reading.readOk) {
+    // twice, as the file's text and as rows. A record that does not parse
+    // ends the reading there, however much of the file follows.
+    std::optional<ResultsPieceReader> reader;
+    const FileBytes file = ReadFileInPieces(
+        path, kPieceBytes,
+        [&reader](std::string_view text, bool last) {
+            const std::size_t took = reader->Feed(text, last);
+            return reader->Failed() ? kEnoughRead : took;
+        },
+        [&reader](std::size_t size) { reader.emplace(size); });
+    if (!file.ok) {
         outcome.status = OpenResultsOutcome::Unreadable;
-        outcome.message = UnreadableFileMessage(path, reading.readError);
+        outcome.message = UnreadableFileMessage(path, file.error);
         return outcome;
     }
-    if (reading.failed) {
-        // Lines are counted only now, over the file read again whole.
-        const FileBytes again = ReadWholeFile(path);
-        const long long line = LineAt(again.bytes, reading.failedAt);
+    if (reader->Failed()) {
+        const long long line = LineInFile(path, reader->FailedAt());
         outcome.status = OpenResultsOutcome::Broken;
-        outcome.message = UnreadableFileMessage(path, "line " + std::to_string(line) + " " + reading.problem + ".");
+        outcome.message = UnreadableFileMessage(path, "line " + std::to_string(line) + " " + reader->Problem() + ".");
         return outcome;
     }
-    KeywordRows rows = std::move(reading.rows);
+    KeywordRows rows = reader->TakeRows();
     outcome.status = OpenResultsOutcome::Opened;
     outcome.rows = static_cast<int>(rows.size());
     table.AppendRows(std::move(rows));

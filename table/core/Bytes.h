@@ -143,21 +143,6 @@ inline char* PutVarint(char* out, std::uint64_t v) {
     return out;
 }
 
-// The same value in at least width bytes: the spare bytes are continuations
-// of nothing, so it reads back as v, and any other value of that width can
-// later be written over it in place. More bytes when v needs them; width 0
-// is the shortest, as PutVarint writes.
-inline char* PutVarintPadded(char* out, std::uint64_t v, std::size_t width) {
-    if (width == 0)
-        return PutVarint(out, v);
-    for (std::size_t i = 1; i < width || v >= 0x80; ++i) {
-        *out++ = static_cast<char>((v & 0x7f) | 0x80);
-        v >>= 7;
-    }
-    *out++ = static_cast<char>(v);
-    return out;
-}
-
 inline std::uint64_t GetVarint(const char*& in) {
     std::uint64_t v = 0;
     int shift = 0;

@@ -87,43 +87,32 @@ void AppendCsvRow(std::string& out, const KeywordTable& table, int row) {
 bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_view)>& sink, std::size_t chunkBytes) {
     std::string header;
     AppendCsvHeader(header, table);
-    // Two buffers written straight into, taking turns: each is handed on
-    // whenever it holds a chunk, and the next is built in the other, so that
-    // the sink may go on with a piece until it is called again.
-    const std::size_t size = std::max(chunkBytes, header.size()) + 4096;
-    std::array<std::vector<char>, 2> chunks;
-    int current = 0;
-    chunks[current].resize(size);
-    std::memcpy(chunks[current].data(), header.data(), header.size());
-    char* p = chunks[current].data() + header.size();
-    const auto handOn = [&]() {
-        std::vector<char>& chunk = chunks[current];
-        const auto used = static_cast<std::size_t>(p - chunk.data());
-        if (used > 0 && !sink(std::string_view(chunk.data(), used)))
-            return false;
-        current ^= 1;
-        if (chunks[current].size() < size)
-            chunks[current].resize(size);
-        p = chunks[current].data();
-        return true;
-    };
+    // One buffer written straight into, handed on whenever it holds a chunk.
+    std::vector<char> chunk(std::max(chunkBytes, header.size()) + 4096);
+    std::memcpy(chunk.data(), header.data(), header.size());
+    char* p = chunk.data() + header.size();
     for (int r = 0; r < table.RowCount(); ++r) {
         const Cells cells = table.GetCells(r);
         const std::size_t most = MostCsvRowBytes(cells);
-        if (static_cast<std::size_t>(p - chunks[current].data()) + most > chunks[current].size()) {
-            if (!handOn())
+        const auto used = static_cast<std::size_t>(p - chunk.data());
+        if (used + most > chunk.size()) {
+            if (used > 0 && !sink(std::string_view(chunk.data(), used)))
                 return false;
-            if (most > chunks[current].size()) {
-                chunks[current].resize(most);
-                p = chunks[current].data();
+            p = chunk.data();
+            if (most > chunk.size()) {
+                chunk.resize(most);
+                p = chunk.data();
             }
         }
         p = PutCsvRow(p, cells);
-        if (static_cast<std::size_t>(p - chunks[current].data()) >= chunkBytes && !handOn())
-            return false;
+        if (static_cast<std::size_t>(p - chunk.data()) >= chunkBytes) {
+            if (!sink(std::string_view(chunk.data(), static_cast<std::size_t>(p - chunk.data()))))
+                return false;
+            p = chunk.data();
+        }
     }
-    // The empty piece tells the sink that the buffers are about to go.
-    return handOn() && sink(std::string_view());
+    const auto left = static_cast<std::size_t>(p - chunk.data());
+    return left == 0 || sink(std::string_view(chunk.data(), left));
 }
 
 std::string CsvText(const KeywordTable& table) {

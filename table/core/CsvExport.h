@@ -20,11 +20,7 @@ void AppendCsvHeader(std::string& out, const KeywordTable& table);
 void AppendCsvRow(std::string& out, const KeywordTable& table, int row);
 
 // Hands the whole file to sink in pieces of about chunkBytes, in order; stops
-// and returns false as soon as sink does. A piece stays unchanged until the
-// sink's next call returns: the sink may have it written on another thread
-// while the next piece is built, and wait for that write in its next call.
-// The last call hands an empty piece; by its return the sink must be done
-// with every piece.
+// and returns false as soon as sink does.
 bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_view)>& sink,
               std::size_t chunkBytes = std::size_t{1} << 20);
 

@@ -41,9 +41,8 @@ std::size_t RecordBytes(std::uint64_t relativeId, const std::array<std::string_v
     return n;
 }
 
-char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells,
-                std::size_t idWidth = 0) {
-    out = PutRecordHeader(out, relativeId, cells, idWidth);
+char* PutRecord(char* out, std::uint64_t relativeId, const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    out = PutRecordHeader(out, relativeId, cells);
     for (auto c : cells) {
         MoveBytes(out, c.data(), c.size());
         out += c.size();
@@ -113,7 +112,7 @@ void KeywordRow::SetCell(int column, std::string_view text) {
 KeywordRows::KeywordRows(KeywordRows&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)), used_(std::exchange(other.used_, 0)),
       capacity_(std::exchange(other.capacity_, 0)), waste_(std::exchange(other.waste_, 0)),
-      slots_(std::move(other.slots_)), shared_(std::move(other.shared_)), idWidth_(std::exchange(other.idWidth_, 0)) {
+      slots_(std::move(other.slots_)) {
     other.slots_.clear();
 }
 
@@ -133,37 +132,23 @@ KeywordRows& KeywordRows::operator=(const KeywordRows& other) {
 
 KeywordRows& KeywordRows::operator=(KeywordRows&& other) noexcept {
     if (this != &other) {
-        ReleaseArena();
+        std::free(bytes_);
         bytes_ = std::exchange(other.bytes_, nullptr);
         used_ = std::exchange(other.used_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
         waste_ = std::exchange(other.waste_, 0);
         slots_ = std::move(other.slots_);
         other.slots_.clear();
-        shared_ = std::move(other.shared_);
-        idWidth_ = std::exchange(other.idWidth_, 0);
     }
     return *this;
 }
 
 KeywordRows::~KeywordRows() {
-    ReleaseArena();
-}
-
-KeywordRows::SharedBlock::~SharedBlock() {
-    if (!adopted)
-        std::free(bytes);
-}
-
-void KeywordRows::ReleaseArena() {
-    if (shared_)
-        shared_.reset();
-    else
-        std::free(bytes_);
+    std::free(bytes_);
 }
 
 void KeywordRows::Clear() {
-    ReleaseArena();
+    std::free(bytes_);
     bytes_ = nullptr;
     used_ = capacity_ = waste_ = 0;
     slots_ = {};
@@ -185,20 +170,6 @@ void KeywordRows::Grow(std::size_t more) {
     // realloc rather than a vector: large blocks are remapped, not copied,
     // and the unused tail is never touched, so it costs no memory.
     const std::size_t capacity = std::max({used_ + more, capacity_ * 2, std::size_t{4096}});
-    if (shared_) {
-        // A room in a shared block cannot grow: the rows move to a block of
-        // their own.
-        char* own = static_cast<char*>(std::malloc(capacity));
-        if (!own)
-            throw std::bad_alloc();
-        if (used_)
-            std::memcpy(own, bytes_, used_);
-        shared_.reset();
-        bytes_ = own;
-        capacity_ = capacity;
-        AdviseLargePages(bytes_, capacity_);
-        return;
-    }
     void* grown = std::realloc(bytes_, capacity);
     if (!grown)
         throw std::bad_alloc();
@@ -298,15 +269,14 @@ std::size_t KeywordRows::AppendRecord(std::uint64_t relativeId, const Cells& cel
     if (std::any_of(cells.begin(), cells.end(), [this](std::string_view c) { return Inside(c); })) {
         // Growing may move the arena under texts that live in it.
         scratch_.resize(most);
-        const auto bytes =
-            static_cast<std::size_t>(PutRecord(scratch_.data(), relativeId, cells, idWidth_) - scratch_.data());
+        const auto bytes = static_cast<std::size_t>(PutRecord(scratch_.data(), relativeId, cells) - scratch_.data());
         Grow(bytes);
         std::memcpy(bytes_ + offset, scratch_.data(), bytes);
         used_ += bytes;
         return offset;
     }
     Grow(most);
-    used_ = static_cast<std::size_t>(PutRecord(bytes_ + offset, relativeId, cells, idWidth_) - bytes_);
+    used_ = static_cast<std::size_t>(PutRecord(bytes_ + offset, relativeId, cells) - bytes_);
     return offset;
 }
 
@@ -404,10 +374,10 @@ void KeywordRows::RemoveChecked() {
     }
     slots_.resize(kept);
     if (!inArenaOrder) {
-        ReleaseArena();
+        std::free(bytes_);
         bytes_ = into;
         capacity_ = std::max<std::size_t>(used_ - waste_, 1);
-    } else if (at < capacity_ / 2 && !shared_) {
+    } else if (at < capacity_ / 2) {
         // Give the freed tail back; shrinking a block does not move it.
         if (void* shrunk = std::realloc(bytes_, std::max<std::size_t>(at, 1))) {
             bytes_ = static_cast<char*>(shrunk);
@@ -437,65 +407,11 @@ void KeywordRows::Compact() {
         at += bytes;
     }
     assert(at == live);
-    ReleaseArena();
+    std::free(bytes_);
     bytes_ = fresh;
     used_ = at;
     capacity_ = std::max<std::size_t>(live, 1);
     waste_ = 0;
-}
-
-std::pair<KeywordRows, KeywordRows> KeywordRows::SharedPair(std::size_t headBytes, std::size_t tailBytes,
-                                                            std::uint64_t mostRows) {
-    auto block = std::make_shared<SharedBlock>();
-    block->bytes = static_cast<char*>(std::malloc(std::max<std::size_t>(headBytes + tailBytes, 1)));
-    if (!block->bytes)
-        throw std::bad_alloc();
-    // Untouched pages cost nothing: the head's unused room stays virtual.
-    AdviseLargePages(block->bytes, headBytes + tailBytes);
-    std::pair<KeywordRows, KeywordRows> pair;
-    auto& [head, tail] = pair;
-    head.bytes_ = block->bytes;
-    head.capacity_ = headBytes;
-    head.shared_ = block;
-    tail.bytes_ = block->bytes + headBytes;
-    tail.capacity_ = tailBytes;
-    tail.shared_ = std::move(block);
-    tail.idWidth_ = VarintBytes(mostRows);
-    return pair;
-}
-
-KeywordRows KeywordRows::Join(KeywordRows head, KeywordRows tail) {
-    const std::uint64_t first = head.slots_.size();
-    const bool together = head.shared_ && head.shared_ == tail.shared_ && head.bytes_ == head.shared_->bytes &&
-                          tail.idWidth_ > 0 && VarintBytes(first + tail.slots_.size()) <= tail.idWidth_;
-    if (!together) {
-        // A set moved out of its room, or the numbers outgrew their width:
-        // the tail's rows are written again after the head's.
-        head.slots_.reserve(head.slots_.size() + tail.slots_.size());
-        for (std::size_t i = 0; i < tail.slots_.size(); ++i)
-            head.AppendRow(first + i, tail.CellsAt(static_cast<int>(i)));
-    } else {
-        // The tail's records stay where they are, after the head's room;
-        // only their identities are written again, in the same width.
-        const auto tailAt = static_cast<std::size_t>(tail.bytes_ - head.bytes_);
-        head.slots_.reserve(head.slots_.size() + tail.slots_.size());
-        for (std::size_t i = 0; i < tail.slots_.size(); ++i) {
-            const std::size_t offset = tail.OffsetAt(static_cast<int>(i));
-            PutVarintPadded(tail.bytes_ + offset, first + i, tail.idWidth_);
-            head.slots_.push_back(tailAt + offset);
-        }
-        // The head's unused room is counted as waste until compaction.
-        head.waste_ += tailAt - head.used_ + tail.waste_;
-        head.used_ = tailAt + tail.used_;
-        head.capacity_ = tailAt + tail.capacity_;
-    }
-    tail.Clear();
-    if (head.shared_ && head.shared_.use_count() == 1) {
-        // The block now serves these rows alone, from its start: they own it.
-        head.shared_->adopted = true;
-        head.shared_.reset();
-    }
-    return head;
 }
 
 // ---- KeywordTable

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +50,11 @@ private:
 
 // A row's record starts with its identity, a byte with one bit per non-empty
 // cell, and the length of each non-empty cell; its texts follow. Imported
-// rows have four empty cells, so they pay for two lengths, not six. The
-// identity takes idWidth bytes when that is not 0 (see KeywordRows::SharedPair).
-// Returns where the texts go.
+// rows have four empty cells, so they pay for two lengths, not six. Returns
+// where the texts go.
 inline char* PutRecordHeader(char* out, std::uint64_t relativeId,
-                             const std::array<std::string_view, KeywordRow::kColumns>& cells, std::size_t idWidth = 0) {
-    out = PutVarintPadded(out, relativeId, idWidth);
+                             const std::array<std::string_view, KeywordRow::kColumns>& cells) {
+    out = PutVarint(out, relativeId);
     char* const mask = out++;
     unsigned bits = 0;
     for (int c = 0; c < KeywordRow::kColumns; ++c)
@@ -96,7 +94,7 @@ public:
         // loops, and here, where the compiler can fold it into the import's
         // loop: an import adds a million of these.
         char* out = StartRecord(10 + 1 + 2 * 10 + number.size() + keyword.size());
-        out = PutVarintPadded(out, slots_.size(), idWidth_);
+        out = PutVarint(out, slots_.size());
         *out++ = static_cast<char>((number.empty() ? 0 : 1) | (keyword.empty() ? 0 : 2));
         if (!number.empty())
             out = PutVarint(out, number.size());
@@ -114,7 +112,7 @@ public:
         std::size_t most = 10 + 1 + KeywordRow::kColumns * 10;
         for (auto c : cells)
             most += c.size();
-        char* out = PutRecordHeader(StartRecord(most), slots_.size(), cells, idWidth_);
+        char* out = PutRecordHeader(StartRecord(most), slots_.size(), cells);
         for (auto c : cells)
             if (!c.empty())
                 out = PutText(out, c, static_cast<std::size_t>(readableEnd - c.data()));
@@ -124,17 +122,6 @@ public:
     // The row's texts; its check mark and identity are not kept.
     void push_back(const KeywordRow& row);
     KeywordRow operator[](std::size_t row) const;
-
-    // Two sets of rows to fill at once, one on each of two threads, and to
-    // join without copying: both write into one block, the first into its
-    // first headBytes and the second after them. The second's records carry
-    // identities of a fixed width, room for any below mostRows, so that the
-    // join can renumber them in place. A set that outgrows its room moves to
-    // a block of its own, and its join then copies.
-    static std::pair<KeywordRows, KeywordRows> SharedPair(std::size_t headBytes, std::size_t tailBytes,
-                                                          std::uint64_t mostRows);
-    // The rows of head followed by those of tail, renumbered to follow on.
-    static KeywordRows Join(KeywordRows head, KeywordRows tail);
 
 private:
     friend class KeywordTable;
@@ -199,16 +186,6 @@ private:
     bool Inside(std::string_view text) const;
     void Grow(std::size_t more);
     void Clear();
-    // Lets go of the arena: freed, or left to the others sharing its block.
-    void ReleaseArena();
-
-    // The block that SharedPair hands out in two rooms: freed when the last
-    // set in it goes, unless a join adopted it.
-    struct SharedBlock {
-        char* bytes = nullptr;
-        bool adopted = false;
-        ~SharedBlock();
-    };
 
     char* bytes_ = nullptr;
     std::size_t used_ = 0;
@@ -216,11 +193,6 @@ private:
     std::size_t waste_ = 0;
     std::vector<std::uint64_t> slots_;
     std::string scratch_;
-    // Set while the arena is a room in a block shared with another set; it
-    // is then neither freed nor resized here.
-    std::shared_ptr<SharedBlock> shared_;
-    // Bytes of every identity written, or 0 for the shortest.
-    std::size_t idWidth_ = 0;
 };
 
 // What the view adapter needs to hear so that it repaints only what changed.

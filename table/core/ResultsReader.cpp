@@ -4,12 +4,9 @@
 #include "table/core/Bytes.h"
 
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <future>
-#include <system_error>
 
 namespace tw {
 
@@ -19,20 +16,6 @@ constexpr int kColumns = KeywordTable::kColumnCount;
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
-
-// Room for the records of this much text. The records hold the cells without
-// their quotes and commas, and a header of a few bytes: the text's size is
-// about enough. Rows that need more grow, or move out of a shared room.
-std::size_t RecordRoom(std::size_t textBytes) {
-    return textBytes + textBytes / 8 + 64;
-}
-
-// A rough guess of the rows, so that the slots do not grow many times.
-std::size_t RowsGuess(std::size_t textBytes) {
-    return textBytes / 48 + 1;
-}
-
-constexpr std::size_t kNowhere = std::string_view::npos;
 } // namespace
 
 long long LineAt(std::string_view text, std::size_t offset) {
@@ -50,15 +33,15 @@ long long LineAt(std::string_view text, std::size_t offset) {
 
 class ResultsPieceReader::Impl {
 public:
-    explicit Impl(std::size_t expectedBytes) { rows_.Reserve(RowsGuess(expectedBytes), RecordRoom(expectedBytes)); }
-
-    Impl(KeywordRows rows, bool insideText) : rows_(std::move(rows)) {
-        if (insideText)
-            atStart_ = first_ = false;
+    explicit Impl(std::size_t expectedBytes) {
+        // The records hold the cells without their quotes and commas, and a
+        // header of a few bytes: the text's size is about enough. A rough
+        // guess of the rows keeps the slots from growing many times.
+        rows_.Reserve(expectedBytes / 48 + 1, expectedBytes + expectedBytes / 8 + 64);
     }
 
     std::size_t Feed(std::string_view text, bool final) {
-        if (failed_ || done_ || stopped_)
+        if (failed_ || done_)
             return 0;
         begin_ = p_ = text.data();
         end_ = text.data() + text.size();
@@ -72,14 +55,9 @@ public:
             atStart_ = false;
         }
         StartQuotes(p_);
-        const std::size_t stopIn = stopAt_ > fed_ ? stopAt_ - fed_ : 0;
         // p_ stays at a record's start whenever the loop ends: what lies
         // before it is taken.
         while (p_ < end_) {
-            if (static_cast<std::size_t>(p_ - begin_) >= stopIn) {
-                stopped_ = true;
-                break;
-            }
             if (IsLineEnd(*p_)) {
                 SkipLineEnd();
                 continue;
@@ -111,7 +89,7 @@ public:
             }
             rows_.Add(cells_);
         }
-        if (final_ && !stopped_)
+        if (final_)
             done_ = true;
         const auto took = static_cast<std::size_t>(p_ - begin_);
         fed_ += took;
@@ -119,10 +97,6 @@ public:
     }
 
     bool failed_ = false;
-    bool first_ = true;
-    bool stopped_ = false;
-    std::size_t stopAt_ = std::string_view::npos;
-    std::size_t fed_ = 0; // bytes taken from earlier pieces
     std::size_t failedAt_ = 0;
     std::string problem_;
     KeywordRows rows_;
@@ -282,8 +256,10 @@ private:
     const char* end_ = nullptr;
     bool final_ = false;
     bool atStart_ = true;
+    bool first_ = true;
     bool done_ = false;
     bool ranOut_ = false;
+    std::size_t fed_ = 0; // bytes taken from earlier pieces
     const char* window_ = nullptr;
     const char* windowEnd_ = nullptr;
     std::uint64_t quotes_ = 0; // in [window_, windowEnd_), those taken cleared
@@ -293,27 +269,7 @@ private:
 
 ResultsPieceReader::ResultsPieceReader(std::size_t expectedBytes) : impl_(std::make_unique<Impl>(expectedBytes)) {}
 
-ResultsPieceReader::ResultsPieceReader(KeywordRows rows, bool insideText)
-    : impl_(std::make_unique<Impl>(std::move(rows), insideText)) {}
-
 ResultsPieceReader::~ResultsPieceReader() = default;
-
-void ResultsPieceReader::StopAt(std::size_t offset) {
-    impl_->stopAt_ = offset;
-    impl_->stopped_ = false;
-}
-
-bool ResultsPieceReader::Stopped() const {
-    return impl_->stopped_;
-}
-
-std::size_t ResultsPieceReader::Taken() const {
-    return impl_->fed_;
-}
-
-bool ResultsPieceReader::PastFirstRecord() const {
-    return !impl_->first_;
-}
 
 std::size_t ResultsPieceReader::Feed(std::string_view text, bool final) {
     return impl_->Feed(text, final);
@@ -348,153 +304,6 @@ ResultsReading ReadResults(std::string_view bytes) {
     }
     result.rows = reader.TakeRows();
     return result;
-}
-
-} // namespace tw
-
-namespace tw {
-
-namespace {
-void NoteFailure(const ResultsPieceReader& reader, std::size_t from, ResultsTextReading& out) {
-    out.failed = true;
-    out.failedAt = from + reader.FailedAt();
-    out.problem = reader.Problem();
-}
-} // namespace
-
-ResultsTextReading ReadResultsText(std::size_t size, std::size_t splitAt, const ReadTextFrom& read) {
-    ResultsTextReading out;
-    if (splitAt == 0 || splitAt >= size) {
-        ResultsPieceReader reader(size);
-        out.readOk = read(
-            0,
-            [&reader](std::string_view text, bool last) {
-                const std::size_t took = reader.Feed(text, last);
-                return reader.Failed() ? kEnoughText : took;
-            },
-            out.readError);
-        if (out.readOk && reader.Failed())
-            NoteFailure(reader, 0, out);
-        else if (out.readOk)
-            out.rows = reader.TakeRows();
-        return out;
-    }
-
-    // Every row needs five commas and a line break but the last, which
-    // bounds the numbers the tail's rows can be given.
-    auto [headRows, tailRows] = KeywordRows::SharedPair(RecordRoom(splitAt), RecordRoom(size - splitAt), size / 5 + 2);
-    headRows.Reserve(RowsGuess(size), 0);
-    tailRows.Reserve(RowsGuess(size - splitAt), 0);
-    ResultsPieceReader head(std::move(headRows), false);
-    ResultsPieceReader tail(std::move(tailRows), true);
-    head.StopAt(splitAt);
-
-    std::atomic<bool> cancel{false};
-    std::promise<std::size_t> tailStart; // where the tail's first record starts, or kNowhere
-    std::future<std::size_t> tailStarted = tailStart.get_future();
-    std::size_t tailFrom = kNowhere;
-    bool tailReadOk = true;
-    std::string tailError;
-    bool announced = false;
-    const auto announce = [&](std::size_t at) {
-        if (!announced) {
-            announced = true;
-            tailStart.set_value(at);
-        }
-    };
-    const auto readTail = [&] {
-        std::size_t skipped = 0;
-        tailReadOk = read(
-            splitAt,
-            [&](std::string_view text, bool last) -> std::size_t {
-                if (cancel.load(std::memory_order_relaxed))
-                    return kEnoughText;
-                std::size_t took = 0;
-                if (tailFrom == kNowhere) {
-                    // The tail starts after the first line break past the split.
-                    const std::size_t lineEnd = text.find('\n');
-                    if (lineEnd == std::string_view::npos) {
-                        skipped += text.size();
-                        return text.size();
-                    }
-                    took = lineEnd + 1;
-                    tailFrom = splitAt + skipped + took;
-                    announce(tailFrom);
-                }
-                took += tail.Feed(text.substr(took), last);
-                return tail.Failed() ? kEnoughText : took;
-            },
-            tailError);
-    };
-    std::future<void> tailDone;
-    try {
-        tailDone = std::async(std::launch::async, [&] {
-            // The head waits for the answer, so it is given on every way out.
-            try {
-                readTail();
-            } catch (...) {
-                announce(kNowhere);
-                throw;
-            }
-            announce(kNowhere);
-        });
-    } catch (const std::system_error&) {
-        return ReadResultsText(size, 0, read); // no second thread to be had
-    }
-    // However this thread leaves, the tail stops before what it uses goes.
-    struct Stopper {
-        std::atomic<bool>& cancel;
-        std::future<void>& done;
-        ~Stopper() {
-            if (done.valid()) {
-                cancel = true;
-                done.wait();
-            }
-        }
-    } stopper{cancel, tailDone};
-
-    bool joined = false;
-    out.readOk = read(
-        0,
-        [&](std::string_view text, bool last) -> std::size_t {
-            std::size_t took = head.Feed(text, last);
-            if (head.Stopped()) {
-                if (tailStarted.get() == head.Taken() && head.PastFirstRecord()) {
-                    joined = true;
-                    return kEnoughText;
-                }
-                // The split fell inside a record: the head reads on alone.
-                cancel = true;
-                head.StopAt(kNowhere);
-                took += head.Feed(text.substr(took), last);
-            }
-            return head.Failed() ? kEnoughText : took;
-        },
-        out.readError);
-    if (!joined)
-        cancel = true;
-    tailDone.get();
-
-    KeywordRows tailRead = tail.TakeRows();
-    if (!joined)
-        tailRead = {};
-    if (!out.readOk)
-        return out;
-    if (head.Failed()) {
-        NoteFailure(head, 0, out);
-        return out;
-    }
-    if (joined && !tailReadOk) {
-        out.readOk = false;
-        out.readError = tailError;
-        return out;
-    }
-    if (joined && tail.Failed()) {
-        NoteFailure(tail, tailFrom, out);
-        return out;
-    }
-    out.rows = KeywordRows::Join(head.TakeRows(), std::move(tailRead));
-    return out;
 }
 
 } // namespace tw

@@ -3,7 +3,6 @@
 #include "table/core/KeywordTable.h"
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,10 +37,6 @@ class ResultsPieceReader {
 public:
     // expectedBytes: the whole text's size, if known, to size the rows once.
     explicit ResultsPieceReader(std::size_t expectedBytes = 0);
-    // A reader that writes into rows made ready for it. insideText: the text
-    // fed starts at a record's start inside a longer text, so no byte order
-    // mark or heading is looked for.
-    ResultsPieceReader(KeywordRows rows, bool insideText);
     ~ResultsPieceReader();
     ResultsPieceReader(const ResultsPieceReader&) = delete;
     ResultsPieceReader& operator=(const ResultsPieceReader&) = delete;
@@ -55,49 +50,10 @@ public:
     // The rows read; none after a failure.
     KeywordRows TakeRows();
 
-    // Stops taking at the first record or empty line that starts at or after
-    // offset (counted over all the text fed) until StopAt is called again;
-    // npos: never. Feed takes nothing once stopped.
-    void StopAt(std::size_t offset);
-    bool Stopped() const;
-    // Bytes taken so far, over all the text fed.
-    std::size_t Taken() const;
-    // Whether the first record is behind, so that no heading can come.
-    bool PastFirstRecord() const;
-
 private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// A source of text that hands it over a piece at a time from byte from on:
-// take gets the bytes it has not taken yet with the next piece after them and
-// returns how many it took from their front, or kEnoughText to end the reading
-// there; last is true once the text has ended. False, with why in error, when
-// the text cannot be read.
-using TakeText = std::function<std::size_t(std::string_view text, bool last)>;
-using ReadTextFrom = std::function<bool(std::size_t from, const TakeText& take, std::string& error)>;
-inline constexpr std::size_t kEnoughText = static_cast<std::size_t>(-1);
-
-// What reading results text from a source gives.
-struct ResultsTextReading {
-    // False when the text could not be read, and why.
-    bool readOk = true;
-    std::string readError;
-    // The record that does not parse: where it starts, in bytes, and why.
-    bool failed = false;
-    std::size_t failedAt = 0;
-    std::string problem;
-    KeywordRows rows;
-};
-
-// Reads results text of about size bytes from read as ResultsPieceReader
-// does. With splitAt inside the text, a second thread reads from the first
-// line after splitAt while this one reads up to there, and the second's rows
-// are kept only when this one's records end exactly where the second began:
-// a line break inside quotes is no record's end, and this one then reads on
-// alone. Both halves of a large file are read at once on two processors.
-ResultsTextReading ReadResultsText(std::size_t size, std::size_t splitAt, const ReadTextFrom& read);
 
 // The line, counted from 1, on which the byte at offset lies: CR LF ends a
 // line once, a lone CR or LF once each.

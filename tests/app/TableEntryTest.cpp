@@ -101,7 +101,7 @@ TEST_F(TableEntryTest, AnEmptyListEmptiesTheTableAndKeepsTheCountText) {
     Driver().UpdateRowCount(rcItemsListed);
     const std::string list = folder.Write("empty.txt", "");
     DialogDriver driver([&](DialogDriver& d) {
-        d.SetText("edtList", QString::fromStdString(list));
+        d.SetText("edtList", list);
         d.Click("btnOk");
     });
     Click("btnAddKeyword");
@@ -132,7 +132,7 @@ TEST_F(TableEntryTest, NothingToAddAndCancelChangeNothing) {
     DialogDriver empty([](DialogDriver& d) { d.Click("btnOk"); });
     Click("btnAddKeyword");
     DialogDriver cancelled([&](DialogDriver& d) {
-        d.SetText("edtList", QString::fromStdString(list));
+        d.SetText("edtList", list);
         d.Click("btnCancel");
     });
     Click("btnAddKeyword");

@@ -6,10 +6,6 @@ namespace {
 
 class TableExportTest : public test::TableWindowTest {
 protected:
-    void TearDown() override {
-        ResultsFileSeam::FailWritesAfter(std::nullopt);
-        TableWindowTest::TearDown();
-    }
     // Saves through the button, answering the save dialog with path.
     void SaveAs(const std::string& path) {
         FileDialogSeam::SetNextAnswer(path);
@@ -83,10 +79,12 @@ TEST_F(TableExportTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     EXPECT_EQ(MessagesShown(), Cells{"The file \"" + plain + "/results.csv\" could not be saved: Not a directory"});
 
     const std::string existing = folder.Write("old.csv", "old results");
-    ResultsFileSeam::FailWritesAfter(10);
-    MessageBoxSeam::SetNextAnswer(mrOk);
-    SaveAs(existing);
-    EXPECT_EQ(MessagesShown().back(), "The file \"" + existing + "\" could not be saved: No space left on device");
+    {
+        const test::FileSizeLimit full(10);
+        MessageBoxSeam::SetNextAnswer(mrOk);
+        SaveAs(existing);
+    }
+    EXPECT_EQ(MessagesShown().back(), "The file \"" + existing + "\" could not be saved: File too large");
     EXPECT_EQ(TempFolder::Read(existing), "old results");
     EXPECT_EQ(folder.Entries(), (QStringList{"old.csv", "plain.txt"}));
     EXPECT_TRUE(FailureReport::Entries().empty());

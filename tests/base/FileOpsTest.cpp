@@ -114,22 +114,9 @@ TEST_F(FileOpsTest, PiecesCarryWhatWasLeftAndEndOnce) {
     EXPECT_FALSE(called);
 }
 
-TEST_F(FileOpsTest, PiecesFromAnyByteAndAStopOnRequest) {
-    const std::string text = "0123456789abcdef";
-    Write("digits", text);
+TEST_F(FileOpsTest, PiecesStopOnRequest) {
+    Write("digits", "0123456789abcdef");
     for (const std::size_t piece : {1, 3, 64}) {
-        for (const std::size_t from : {0, 1, 15, 16, 40}) {
-            std::string seen;
-            const FileBytes read = ReadFileInPieces(
-                dir_ + "digits", piece,
-                [&](std::string_view held, bool) {
-                    seen += held;
-                    return held.size();
-                },
-                {}, from);
-            ASSERT_TRUE(read.ok) << read.error;
-            EXPECT_EQ(seen, text.substr(std::min(from, text.size()))) << "from " << from << ", pieces of " << piece;
-        }
         // Enough read: no more pieces come, and the reading counts as done.
         int calls = 0;
         const FileBytes stopped = ReadFileInPieces(dir_ + "digits", piece, [&](std::string_view, bool) {
@@ -139,8 +126,6 @@ TEST_F(FileOpsTest, PiecesFromAnyByteAndAStopOnRequest) {
         EXPECT_TRUE(stopped.ok);
         EXPECT_EQ(calls, 1);
     }
-    EXPECT_EQ(ReportedFileSize(dir_ + "digits"), text.size());
-    EXPECT_EQ(ReportedFileSize(dir_ + "missing"), 0u);
 }
 
 TEST_F(FileOpsTest, OnlyFilesExist) {

@@ -3,12 +3,11 @@
 #include "app/FMain.h"
 #include "base/Paths.h"
 #include "counts/FSelectSearch.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/Seams.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,16 +57,15 @@ protected:
             auto* dialog = qobject_cast<TfrmSelSearch*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            const FormDriver d(*dialog);
             seen->seen = true;
-            seen->firstTickedOnOpen = dialog->bsSkinCheckRadioBox1->isChecked();
-            seen->secondTickedOnOpen = dialog->bsSkinCheckRadioBox2->isChecked();
-            const auto set = [](QCheckBox* box, std::optional<bool> ticked) {
-                if (ticked && box->isChecked() != *ticked)
-                    QTest::mouseClick(box, Qt::LeftButton);
-            };
-            set(dialog->bsSkinCheckRadioBox1, first);
-            set(dialog->bsSkinCheckRadioBox2, second);
-            QTest::mouseClick(button == Ok ? dialog->btnOk : dialog->btnCancel, Qt::LeftButton);
+            seen->firstTickedOnOpen = d.Checked("bsSkinCheckRadioBox1");
+            seen->secondTickedOnOpen = d.Checked("bsSkinCheckRadioBox2");
+            if (first)
+                d.SetChecked("bsSkinCheckRadioBox1", *first);
+            if (second)
+                d.SetChecked("bsSkinCheckRadioBox2", *second);
+            d.Click(button == Ok ? "btnOk" : "btnCancel");
         });
         return seen;
     }

@@ -19,7 +19,12 @@ TEST_F(GatherDataTest, EmptyTableShowsTheMessageAndNoDialog) {
     for (const char* caption : {"Gather Data", "Stop"}) {
         auto window = MakeWindow();
         const test::WindowDriver w(*window);
-        w.SetText("btnGatherData", caption);
+        // A run under way (its rows deleted meanwhile) shows "Stop".
+        const bool going = std::string(caption) == "Stop";
+        auto run = going ? w.GatherDataRun().TryBegin() : std::nullopt;
+        ASSERT_EQ(run.has_value(), going);
+        if (run)
+            run->Go();
         const DialogAnswer answer = AnswerSearchDialog(Cancel);
         MessageBoxSeam::SetNextAnswer(mrOk);
         ClickGatherData(*window);
@@ -89,13 +94,28 @@ TEST_F(GatherDataTest, StopBranchPutsTheButtonBack) {
     auto window = MakeWindow();
     const test::WindowDriver w(*window);
     w.Rows().AddKeywordRow(1, "golf clubs", "");
-    w.SetText("btnGatherData", "Stop");
-    w.Rows().SetColumnClick(false);
+    auto run = w.GatherDataRun().TryBegin();
+    ASSERT_TRUE(run);
+    run->Go();
+    EXPECT_EQ(w.Text("btnGatherData"), "Stop");
+    EXPECT_FALSE(w.Rows().ColumnClick());
     ClickGatherData(*window);
     EXPECT_TRUE(w.StopRequested());
     EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
     EXPECT_TRUE(w.Rows().ColumnClick());
     EXPECT_TRUE(MessagesShown().empty());
+}
+
+TEST_F(GatherDataTest, ACaptionAloneIsNoRun) {
+    auto window = MakeWindow();
+    const test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
+    w.SetText("btnGatherData", "Stop");
+    const DialogAnswer answer = AnswerSearchDialog(Cancel);
+    ClickGatherData(*window);
+    FinishDrivers();
+    EXPECT_TRUE(answer->seen);
+    EXPECT_FALSE(w.StopRequested());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/FMain.h"
 #include "counts/FSelectSearch.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/Seams.h"
 
 #include <QApplication>
@@ -46,8 +47,9 @@ TEST_F(SelectSearchTest, LayoutMatchesTheStoredForm) {
         EXPECT_EQ(button->geometry(), c.geometry) << c.name;
         EXPECT_EQ(button->text().toStdString(), c.text) << c.name;
     }
-    EXPECT_TRUE(dialog.bsSkinCheckRadioBox1->isChecked());
-    EXPECT_FALSE(dialog.bsSkinCheckRadioBox2->isChecked());
+    const test::FormDriver d(dialog);
+    EXPECT_TRUE(d.Checked("bsSkinCheckRadioBox1"));
+    EXPECT_FALSE(d.Checked("bsSkinCheckRadioBox2"));
 }
 
 TEST_F(SelectSearchTest, UnderTheBuiltInSkinBothCaptionsShowWhole) {
@@ -55,33 +57,39 @@ TEST_F(SelectSearchTest, UnderTheBuiltInSkinBothCaptionsShowWhole) {
     TfrmSelSearch dialog;
     dialog.show();
     QApplication::processEvents();
-    for (QCheckBox* box : {dialog.bsSkinCheckRadioBox1, dialog.bsSkinCheckRadioBox2}) {
-        EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
+    const test::FormDriver d(dialog);
+    for (const char* name : {"bsSkinCheckRadioBox1", "bsSkinCheckRadioBox2"}) {
+        auto* box = d.Find<QCheckBox>(name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_LE(box->sizeHint().width(), box->width()) << name;
     }
 }
 
 TEST_F(SelectSearchTest, TabOrderRunsFromOkToTheSecondBox) {
     TfrmSelSearch dialog;
+    QWidget* const first = test::FormDriver(dialog).Find("btnOk");
+    ASSERT_NE(first, nullptr);
     std::vector<std::string> order;
-    QWidget* w = dialog.btnOk;
+    QWidget* w = first;
     do {
         if (w->focusPolicy() & Qt::TabFocus)
             order.push_back(w->objectName().toStdString());
         w = w->nextInFocusChain();
-    } while (w != dialog.btnOk);
+    } while (w != first);
     EXPECT_EQ(order, (std::vector<std::string>{"btnOk", "btnCancel", "bsSkinCheckRadioBox1", "bsSkinCheckRadioBox2"}));
 }
 
 TEST_F(SelectSearchTest, BoxesAreIndependent) {
     TfrmSelSearch dialog;
+    const test::FormDriver d(dialog);
     dialog.show();
-    QTest::mouseClick(dialog.bsSkinCheckRadioBox2, Qt::LeftButton);
-    EXPECT_TRUE(dialog.bsSkinCheckRadioBox1->isChecked());
-    EXPECT_TRUE(dialog.bsSkinCheckRadioBox2->isChecked());
-    QTest::mouseClick(dialog.bsSkinCheckRadioBox1, Qt::LeftButton);
-    QTest::mouseClick(dialog.bsSkinCheckRadioBox2, Qt::LeftButton);
-    EXPECT_FALSE(dialog.bsSkinCheckRadioBox1->isChecked());
-    EXPECT_FALSE(dialog.bsSkinCheckRadioBox2->isChecked());
+    d.Click("bsSkinCheckRadioBox2");
+    EXPECT_TRUE(d.Checked("bsSkinCheckRadioBox1"));
+    EXPECT_TRUE(d.Checked("bsSkinCheckRadioBox2"));
+    d.Click("bsSkinCheckRadioBox1");
+    d.Click("bsSkinCheckRadioBox2");
+    EXPECT_FALSE(d.Checked("bsSkinCheckRadioBox1"));
+    EXPECT_FALSE(d.Checked("bsSkinCheckRadioBox2"));
 }
 
 // Runs the dialog modally and lets act() answer it from inside its loop.
@@ -101,8 +109,8 @@ TEST_F(SelectSearchTest, ButtonsAndKeysEndTheDialog) {
         int result;
     };
     const Case cases[] = {
-        {"Ok", [](TfrmSelSearch& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); }, QDialog::Accepted},
-        {"Cancel", [](TfrmSelSearch& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); }, QDialog::Rejected},
+        {"Ok", [](TfrmSelSearch& d) { test::FormDriver(d).Click("btnOk"); }, QDialog::Accepted},
+        {"Cancel", [](TfrmSelSearch& d) { test::FormDriver(d).Click("btnCancel"); }, QDialog::Rejected},
         {"Escape", [](TfrmSelSearch& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected},
         {"close button", [](TfrmSelSearch& d) { d.close(); }, QDialog::Rejected},
     };
@@ -118,8 +126,10 @@ TEST_F(SelectSearchTest, OnlyTheFirstBoxDecides) {
     } cases[] = {{true, false, true}, {true, true, true}, {false, false, false}, {false, true, false}};
     for (const auto& c : cases) {
         TfrmSelSearch dialog;
-        dialog.bsSkinCheckRadioBox1->setChecked(c.first);
-        dialog.bsSkinCheckRadioBox2->setChecked(c.second);
+        const test::FormDriver d(dialog);
+        dialog.show();
+        d.SetChecked("bsSkinCheckRadioBox1", c.first);
+        d.SetChecked("bsSkinCheckRadioBox2", c.second);
         EXPECT_EQ(dialog.PreciseChosen(), c.precise) << c.first << c.second;
     }
 }

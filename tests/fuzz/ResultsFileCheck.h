@@ -52,23 +52,6 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
             if (pieces.rows[r].Cells() != read.rows[r].Cells())
                 return "read in pieces of " + std::to_string(piece) + ", row " + std::to_string(r) + " differs";
     }
-    // Read in two halves at once, split anywhere, the text gives the same,
-    // numbered in order.
-    if (input.size() >= 2) {
-        const std::size_t split = 1 + (input.size() * 31 + static_cast<unsigned char>(input[0])) % (input.size() - 1);
-        const std::size_t piece = 1 + input.size() % 61;
-        const ResultsReading halves = test::ReadResultsSplit(input, split, piece);
-        const std::string where = "split at " + std::to_string(split) + " in pieces of " + std::to_string(piece);
-        if (halves.badLine != read.badLine || halves.problem != read.problem)
-            return where + ", the stop differs: line " + std::to_string(halves.badLine) + " against " +
-                   std::to_string(read.badLine);
-        if (halves.rows.size() != read.rows.size())
-            return where + ", " + std::to_string(halves.rows.size()) + " rows against " +
-                   std::to_string(read.rows.size());
-        for (std::size_t r = 0; r < read.rows.size(); ++r)
-            if (halves.rows[r].Cells() != read.rows[r].Cells() || halves.rows[r].Id() != r)
-                return where + ", row " + std::to_string(r) + " differs";
-    }
     if (!read.Ok()) {
         const auto breaks = std::count_if(input.begin(), input.end(), [](char c) { return c == '\r' || c == '\n'; });
         if (read.badLine < 1 || read.badLine > breaks + 1)

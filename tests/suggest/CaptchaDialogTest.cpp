@@ -1,6 +1,7 @@
 #include "suggest/FCaptcha.h"
 #include "suggest/ImageView.h"
 #include "tests/suggest/ImageServer.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/Seams.h"
 #include "ui/ModalGate.h"
 
@@ -44,30 +45,28 @@ const std::string kPage = "<html><form><input type=\"hidden\" name=\"random\" va
 
 TEST_F(CaptchaDialog, LayoutAsStored) {
     TfrmCaptcha dialog;
+    const test::FormDriver d(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Security image");
     EXPECT_EQ(dialog.size(), QSize(382, 257));
     struct Control {
-        QWidget* widget;
         const char* name;
         QRect geometry;
     };
     const Control controls[] = {
-        {dialog.bsSkinStdLabel2, "bsSkinStdLabel2", {16, 8, 238, 16}},
-        {dialog.EmbeddedWB1, "EmbeddedWB1", {16, 32, 345, 137}},
-        {dialog.edtPassword, "edtPassword", {16, 182, 345, 18}},
-        {dialog.btnOk, "btnOk", {68, 210, 101, 26}},
-        {dialog.btnCancel, "btnCancel", {177, 210, 101, 26}},
+        {"bsSkinStdLabel2", {16, 8, 238, 16}}, {"EmbeddedWB1", {16, 32, 345, 137}}, {"edtPassword", {16, 182, 345, 18}},
+        {"btnOk", {68, 210, 101, 26}},         {"btnCancel", {177, 210, 101, 26}},
     };
     for (const auto& c : controls) {
-        ASSERT_NE(c.widget, nullptr) << c.name;
-        EXPECT_EQ(c.widget->objectName(), c.name);
-        EXPECT_EQ(c.widget->geometry(), c.geometry) << c.name;
+        QWidget* widget = d.Find(c.name);
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
     }
-    EXPECT_EQ(dialog.bsSkinStdLabel2->text(), "Please enter the characters in the image");
-    EXPECT_EQ(dialog.bsSkinStdLabel2->textFormat(), Qt::PlainText);
-    EXPECT_EQ(dialog.btnOk->text(), "Ok");
-    EXPECT_EQ(dialog.btnCancel->text(), "Cancel");
-    EXPECT_TRUE(dialog.edtPassword->text().isEmpty());
+    EXPECT_NE(d.Find<ImageView>("EmbeddedWB1"), nullptr);
+    EXPECT_EQ(d.Text("bsSkinStdLabel2"), "Please enter the characters in the image");
+    EXPECT_EQ(d.Find<QLabel>("bsSkinStdLabel2")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d.Text("btnOk"), "Ok");
+    EXPECT_EQ(d.Text("btnCancel"), "Cancel");
+    EXPECT_EQ(d.Text("edtPassword"), "");
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -90,20 +89,21 @@ TEST_F(CaptchaDialog, AnswerFieldHasFocusAndTabGoesInOrder) {
         d.reject();
     });
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_EQ(focusAtOpen, dialog.edtPassword);
-    const std::vector<QWidget*> expected = {dialog.edtPassword, dialog.btnOk, dialog.btnCancel, dialog.EmbeddedWB1,
-                                            dialog.edtPassword};
+    const test::FormDriver d(dialog);
+    EXPECT_EQ(focusAtOpen, d.Find("edtPassword"));
+    const std::vector<QWidget*> expected = {d.Find("edtPassword"), d.Find("btnOk"), d.Find("btnCancel"),
+                                            d.Find("EmbeddedWB1"), d.Find("edtPassword")};
     EXPECT_EQ(order, expected);
 }
 
 TEST_F(CaptchaDialog, ShowReadsTheHiddenValuesAndPointsTheView) {
     TfrmCaptcha dialog;
     dialog.PageText = kPage;
-    RunModal(dialog, [](TfrmCaptcha& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
+    RunModal(dialog, [](TfrmCaptcha& d) { test::FormDriver(d).Click("btnCancel"); });
     EXPECT_EQ(dialog.RandomValue, "R-77");
     EXPECT_EQ(dialog.SeedValue, "golf clubs");
     EXPECT_EQ(dialog.ImageUrl, "http://127.0.0.1:1/c.php?x=1&y=2");
-    EXPECT_EQ(dialog.EmbeddedWB1->Address(), dialog.ImageUrl);
+    EXPECT_EQ(test::FormDriver(dialog).Find<ImageView>("EmbeddedWB1")->Address(), dialog.ImageUrl);
 }
 
 TEST_F(CaptchaDialog, ShowsTheImage) {
@@ -112,42 +112,45 @@ TEST_F(CaptchaDialog, ShowsTheImage) {
     server.ReplyWith(test::ImageServer::Ok("image/gif", png.size()), png);
     TfrmCaptcha dialog;
     dialog.PageText = "<img src=\"" + server.Url("/c.php?a=1&amp;b=2").toStdString() + "\">";
-    RunModal(dialog, [](TfrmCaptcha& d) {
-        QSignalSpy settled(d.EmbeddedWB1, &ImageView::loadFinished);
+    ImageView* const view = test::FormDriver(dialog).Find<ImageView>("EmbeddedWB1");
+    ASSERT_NE(view, nullptr);
+    RunModal(dialog, [view](TfrmCaptcha& d) {
+        QSignalSpy settled(view, &ImageView::loadFinished);
         EXPECT_TRUE(settled.wait(20000));
         d.reject();
     });
-    EXPECT_EQ(dialog.EmbeddedWB1->CurrentState(), ImageView::State::Shown);
-    EXPECT_EQ(dialog.EmbeddedWB1->pixmap().size(), QSize(150, 50));
+    EXPECT_EQ(view->CurrentState(), ImageView::State::Shown);
+    EXPECT_EQ(view->pixmap().size(), QSize(150, 50));
 }
 
 TEST_F(CaptchaDialog, OkNeedsAnAnswerAndASpaceIsOne) {
     TfrmCaptcha dialog;
     bool openAfterEmptyOk = false;
     MessageBoxSeam::SetNextAnswer(mrOk);
-    const int result = RunModal(dialog, [&](TfrmCaptcha& d) {
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
-        openAfterEmptyOk = d.isVisible();
-        QTest::keyClicks(d.edtPassword, " ");
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    const int result = RunModal(dialog, [&](TfrmCaptcha& dialog) {
+        const test::FormDriver d(dialog);
+        d.Click("btnOk");
+        openAfterEmptyOk = dialog.isVisible();
+        d.Type("edtPassword", " ");
+        d.Click("btnOk");
     });
     EXPECT_TRUE(openAfterEmptyOk);
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please enter a password."});
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(dialog.edtPassword->text(), " ");
+    EXPECT_EQ(dialog.Answer(), " ");
 }
 
 TEST_F(CaptchaDialog, CancelCloseAndEscapeAllGiveCancel) {
     const std::function<void(TfrmCaptcha&)> ways[] = {
         [](TfrmCaptcha& d) {
-            QTest::keyClicks(d.edtPassword, "abc");
-            QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+            test::FormDriver(d).Type("edtPassword", "abc");
+            test::FormDriver(d).Click("btnCancel");
         },
         [](TfrmCaptcha& d) {
-            QTest::keyClicks(d.edtPassword, "abc");
+            test::FormDriver(d).Type("edtPassword", "abc");
             d.close();
         },
-        [](TfrmCaptcha& d) { QTest::keyClick(d.edtPassword, Qt::Key_Escape); },
+        [](TfrmCaptcha& d) { test::FormDriver(d).Key("edtPassword", Qt::Key_Escape); },
     };
     for (const auto& way : ways) {
         TfrmCaptcha dialog;
@@ -159,10 +162,11 @@ TEST_F(CaptchaDialog, CancelCloseAndEscapeAllGiveCancel) {
 TEST_F(CaptchaDialog, EnterInTheAnswerFieldIsOk) {
     TfrmCaptcha dialog;
     const int result = RunModal(dialog, [](TfrmCaptcha& d) {
-        QTest::keyClicks(d.edtPassword, "x7k");
-        QTest::keyClick(d.edtPassword, Qt::Key_Return);
+        test::FormDriver(d).Type("edtPassword", "x7k");
+        test::FormDriver(d).Key("edtPassword", Qt::Key_Return);
     });
     EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.Answer(), "x7k");
 }
 
 } // namespace

@@ -62,10 +62,12 @@ void WhenDialogOpens(std::function<void(TfrmCaptcha&)> act, int tries = 4000) {
 
 // Types the answer and clicks Ok, after noting what the dialog shows.
 std::function<void(TfrmCaptcha&)> Answer(const QString& answer, std::vector<Seen>& seen) {
-    return [answer, &seen](TfrmCaptcha& d) {
-        seen.push_back({d.RandomValue, d.SeedValue, d.ImageUrl, d.EmbeddedWB1->Address()});
-        QTest::keyClicks(d.edtPassword, answer);
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    return [answer, &seen](TfrmCaptcha& dialog) {
+        const test::FormDriver d(dialog);
+        auto* view = d.Find<ImageView>("EmbeddedWB1");
+        seen.push_back({dialog.RandomValue, dialog.SeedValue, dialog.ImageUrl, view ? view->Address() : std::string()});
+        d.Type("edtPassword", answer);
+        d.Click("btnOk");
     };
 }
 
@@ -207,7 +209,7 @@ TEST_F(GatherKeywords, CancelLeavesTheTableAndSendsNothingMore) {
     Window().Rows().AddKeywordRow(1, "kept", "9");
 
     // Cancel in the dialog: only the first request.
-    WhenDialogOpens([](TfrmCaptcha& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
+    WhenDialogOpens([](TfrmCaptcha& d) { test::FormDriver(d).Click("btnCancel"); });
     Click();
     EXPECT_EQ(server.ConnectionCount(), 1);
 

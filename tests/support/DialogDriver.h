@@ -2,23 +2,22 @@
 
 // Drives our own modal dialogs from a test, as a person would: schedule the
 // driver before the click that opens the dialog; once the dialog runs, its
-// step fills fields and clicks buttons found by objectName.
+// step fills fields and clicks buttons found by objectName (FormDriver).
 //
 //   test::DialogDriver driver([](test::DialogDriver& d) {
 //       d.Type("edtMainKeyword", "golf");
 //       d.Click("btnOk");
 //   });
-//   QTest::mouseClick(window.btnMainKeyword, Qt::LeftButton);
+//   w.Click("btnMainKeyword");     // w: the main window's WindowDriver
 //   EXPECT_TRUE(driver.Ran());
 //
 // A step that leaves the dialog open fails the test and the dialog is
 // cancelled, so that a test can never hang on it.
 
+#include "tests/support/FormDriver.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,7 +26,7 @@
 
 namespace tw::test {
 
-class DialogDriver {
+class DialogDriver : public FormDriver {
 public:
     using Step = std::function<void(DialogDriver&)>;
 
@@ -46,36 +45,6 @@ public:
 
     QWidget& Dialog() { return *state_->dialog; }
 
-    template <class T = QWidget> T* Find(const char* name) {
-        T* w = state_->dialog->findChild<T*>(QString::fromUtf8(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in " << state_->name;
-        return w;
-    }
-
-    // Replaces an edit's text by typing it key by key.
-    void Type(const char* name, const QString& text) {
-        if (auto* edit = Find<QLineEdit>(name)) {
-            edit->setFocus();
-            edit->clear();
-            QTest::keyClicks(edit, text);
-        }
-    }
-    // Sets an edit's text at once (for long texts such as paths).
-    void SetText(const char* name, const QString& text) {
-        if (auto* edit = Find<QLineEdit>(name))
-            edit->setText(text);
-    }
-    void Click(const char* name) {
-        if (auto* button = Find<QPushButton>(name))
-            QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void Key(const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        if (auto* w = Find<QWidget>(name)) {
-            w->setFocus();
-            QTest::keyClick(w, key, modifiers);
-        }
-    }
     // Closes the dialog through its frame's close button.
     void CloseFrame() { state_->dialog->close(); }
 
@@ -103,6 +72,7 @@ private:
             }
             state->ran = true;
             state->dialog = modal;
+            driver->Attach(*modal);
             state->name = modal->objectName().toStdString() + " \"" + modal->windowTitle().toStdString() + "\"";
             state->step(*driver);
             if (modal->isVisible()) {

@@ -1,13 +1,16 @@
 #pragma once
 
-// A temporary folder for tests that read and write real files.
+// A temporary folder for tests that read and write real files, and a disk
+// that fills up.
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 namespace tw::test {
 
@@ -44,6 +47,28 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// While it lives, the system refuses to write files beyond this many bytes
+// ("File too large"), as a full disk refuses, and the process goes on.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : oldSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
+        struct rlimit small = old_;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit old_ {};
+    void (*oldSignal_)(int);
 };
 
 } // namespace tw::test

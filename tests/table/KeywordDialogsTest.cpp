@@ -2,6 +2,7 @@
 #include "table/FAddKeywords.h"
 #include "table/FMainKeyword.h"
 #include "tests/support/FileFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/Seams.h"
 
 #include <QGuiApplication>
@@ -93,16 +94,18 @@ TEST_F(KeywordDialogsTest, AddKeywordsLayout) {
 
 TEST_F(KeywordDialogsTest, MainKeywordOkRefusesOnlyAnEmptyField) {
     TfrmMainKeyword dialog;
+    const test::FormDriver d(dialog);
     dialog.show();
     MessageBoxSeam::SetNextAnswer(mrOk);
-    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    d.Click("btnOk");
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please add a Main Keyword."});
     EXPECT_TRUE(dialog.isVisible());
 
-    QTest::keyClicks(dialog.edtMainKeyword, " ");
-    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    d.Type("edtMainKeyword", " ");
+    d.Click("btnOk");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Keyword(), " ");
     EXPECT_EQ(MessageBoxSeam::History().size(), 1u);
 }
 
@@ -110,21 +113,23 @@ TEST_F(KeywordDialogsTest, EnterInAnyFieldRunsOk) {
     for (auto modifiers : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
         for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
             TfrmMainKeyword main;
+            const test::FormDriver m(main);
             main.show();
-            QTest::keyClicks(main.edtMainKeyword, "golf");
-            QTest::keyClick(main.edtMainKeyword, key, modifiers);
+            m.Type("edtMainKeyword", "golf");
+            m.Key("edtMainKeyword", key, modifiers);
             EXPECT_EQ(main.result(), QDialog::Accepted);
 
             TfrmAddKeywords add;
+            const test::FormDriver a(add);
             add.show();
-            QTest::keyClicks(add.edtList, "no such file.txt");
+            a.Type("edtList", "no such file.txt");
             MessageBoxSeam::SetNextAnswer(mrOk);
-            QTest::keyClick(add.edtAddKeyword, key, modifiers);
+            a.Key("edtAddKeyword", key, modifiers);
             MessageBoxSeam::SetNextAnswer(mrOk);
-            QTest::keyClick(add.edtList, key, modifiers);
+            a.Key("edtList", key, modifiers);
             EXPECT_TRUE(add.isVisible());
-            add.edtList->clear();
-            QTest::keyClick(add.edtList, key, modifiers);
+            a.SetText("edtList", "");
+            a.Key("edtList", key, modifiers);
             EXPECT_EQ(add.result(), QDialog::Accepted);
         }
     }
@@ -133,14 +138,15 @@ TEST_F(KeywordDialogsTest, EnterInAnyFieldRunsOk) {
 
 TEST_F(KeywordDialogsTest, CancelAndTheFrameCloseButtonReject) {
     TfrmMainKeyword main;
+    const test::FormDriver m(main);
     main.show();
-    QTest::keyClicks(main.edtMainKeyword, "golf");
-    QTest::mouseClick(main.btnCancel, Qt::LeftButton);
+    m.Type("edtMainKeyword", "golf");
+    m.Click("btnCancel");
     EXPECT_EQ(main.result(), QDialog::Rejected);
 
     TfrmAddKeywords add;
     add.show();
-    QTest::keyClicks(add.edtAddKeyword, "golf");
+    test::FormDriver(add).Type("edtAddKeyword", "golf");
     add.close();
     EXPECT_EQ(add.result(), QDialog::Rejected);
     EXPECT_TRUE(MessageBoxSeam::History().empty());
@@ -166,32 +172,36 @@ TEST_F(KeywordDialogsTest, AddKeywordsOkDecidesInOrder) {
     for (const auto& c : cases) {
         MessageBoxSeam::Reset();
         TfrmAddKeywords dialog;
+        const test::FormDriver d(dialog);
         dialog.show();
-        dialog.edtAddKeyword->setText(c.keyword);
-        dialog.edtList->setText(QString::fromStdString(c.list));
+        d.SetText("edtAddKeyword", c.keyword);
+        d.SetText("edtList", c.list);
         if (c.message)
             MessageBoxSeam::SetNextAnswer(mrOk);
-        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        d.Click("btnOk");
         SCOPED_TRACE(std::string(c.keyword) + " | " + c.list);
         if (c.message) {
             EXPECT_EQ(MessagesShown(), std::vector<std::string>{c.message});
             EXPECT_TRUE(dialog.isVisible());
-            EXPECT_EQ(dialog.edtAddKeyword->text().toStdString(), c.keyword);
-            EXPECT_EQ(dialog.edtList->text().toStdString(), c.list);
+            EXPECT_EQ(d.Text("edtAddKeyword"), c.keyword);
+            EXPECT_EQ(d.Text("edtList"), c.list);
         } else {
             EXPECT_TRUE(MessagesShown().empty());
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Keyword(), c.keyword);
+            EXPECT_EQ(dialog.ListPath(), c.list);
         }
     }
 }
 
 TEST_F(KeywordDialogsTest, BrowseOpensTextFilesInTheProgramFolder) {
     TfrmAddKeywords dialog;
+    const test::FormDriver d(dialog);
     dialog.show();
-    dialog.edtList->setText("old.txt");
+    d.SetText("edtList", "old.txt");
     FileDialogSeam::SetNextAnswer("/data/keywords.txt");
-    QTest::mouseClick(dialog.btnBrowse, Qt::LeftButton);
-    EXPECT_EQ(dialog.edtList->text(), "/data/keywords.txt");
+    d.Click("btnBrowse");
+    EXPECT_EQ(d.Text("edtList"), "/data/keywords.txt");
     const auto& request = FileDialogSeam::LastRequest();
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->kind, FileDialogRequest::Open);
@@ -200,8 +210,8 @@ TEST_F(KeywordDialogsTest, BrowseOpensTextFilesInTheProgramFolder) {
     EXPECT_EQ(request->folder, ProgramFolder());
 
     FileDialogSeam::SetNextAnswer(std::nullopt);
-    QTest::mouseClick(dialog.btnBrowse, Qt::LeftButton);
-    EXPECT_EQ(dialog.edtList->text(), "/data/keywords.txt");
+    d.Click("btnBrowse");
+    EXPECT_EQ(d.Text("edtList"), "/data/keywords.txt");
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "table/ResultsFile.h"
 #include "table/ResultsOpen.h"
 #include "table/core/CsvExport.h"
+#include "table/core/ResultsReader.h"
 #include "tests/support/FileFixture.h"
 
 #include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tw {
@@ -14,7 +13,6 @@ namespace {
 
 class ResultsFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { ResultsFileSeam::FailWritesAfter(std::nullopt); }
     static KeywordTable Golf() {
         KeywordTable table;
         table.AddKeywordRow(1, "golf", "");
@@ -51,33 +49,12 @@ TEST_F(ResultsFileTest, AFailurePartWayLeavesTheOldFileWhole) {
     KeywordTable table;
     for (int i = 1; i <= 100000; ++i)
         table.AddKeywordRow(i, "keyword number " + std::to_string(i), "");
-    ResultsFileSeam::FailWritesAfter(1500000);
-    const auto saved = SaveResultsFile(table, path);
-    EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.error, "No space left on device");
-    EXPECT_EQ(test::TempFolder::Read(path), "old contents");
-    EXPECT_EQ(folder_.Entries(), QStringList{"results.csv"});
-}
-
-TEST_F(ResultsFileTest, AWriteThatFailsWhileTheNextPieceIsBuiltIsReported) {
-    // A limit on the size of files makes the system refuse writes past 1 MB,
-    // as a full disk would. The pieces are written on another thread; the
-    // first refusal must still stop the save with the system's reason.
-    const std::string path = folder_.Write("results.csv", "old contents");
-    KeywordTable table;
-    for (int i = 1; i <= 100000; ++i)
-        table.AddKeywordRow(i, "keyword number " + std::to_string(i), "");
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1 << 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto saved = SaveResultsFile(table, path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
-    EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.error, "File too large");
+    for (const rlim_t limit : {rlim_t{10}, rlim_t{1500000}}) {
+        const test::FileSizeLimit full(limit);
+        const auto saved = SaveResultsFile(table, path);
+        EXPECT_FALSE(saved.ok) << limit;
+        EXPECT_EQ(saved.error, "File too large") << limit;
+    }
     EXPECT_EQ(test::TempFolder::Read(path), "old contents");
     EXPECT_EQ(folder_.Entries(), QStringList{"results.csv"});
 }
@@ -137,9 +114,10 @@ TEST_F(ResultsFileTest, ReadsBackCellForCellWithPythonsCsvModule) {
     EXPECT_EQ(python.readAllStandardOutput().toStdString(), expected);
 }
 
-// Files of many megabytes are read in two halves at once. Whatever lies at
-// the middle, they open as saved, and a broken line is named by its number.
-TEST_F(ResultsFileTest, ALargeFileOpensCellForCellWhateverLiesAtItsMiddle) {
+// Files of many megabytes are read a piece at a time. They open as saved,
+// records with line breaks across pieces included, and a broken line is
+// named by its number.
+TEST_F(ResultsFileTest, ALargeFileOpensCellForCell) {
     KeywordTable saved;
     for (int i = 0; i < 200000; ++i)
         saved.AddKeywordRow(i, "keyword number " + std::to_string(i), std::to_string(i * 7));
@@ -180,6 +158,30 @@ TEST_F(ResultsFileTest, ALargeFileOpensCellForCellWhateverLiesAtItsMiddle) {
         EXPECT_EQ(opened.message, "The file \"" + path + "\" could not be read: line " + std::to_string(brokenLine) +
                                       " has text after the closing double quote of a field.");
         EXPECT_EQ(table.RowCount(), 1);
+    }
+}
+
+// A broken line is named by its number, counted over the file again only up
+// to it: wherever the pieces of that second reading end, among CR LF pairs
+// and lone CRs and LFs, it is the line the whole text gives.
+TEST_F(ResultsFileTest, ABrokenLineIsNamedWherePiecesEnd) {
+    // The file is read 256 KB at a time: put each kind of line end across there.
+    constexpr std::size_t kPiece = 256 * 1024;
+    const std::string lines = "\"1\",\"a\",\"\",\"\",\"\",\"\"\r\n2,b,,,,\r3,c,,,,\n";
+    for (std::size_t shift = 0; shift < 40; ++shift) {
+        std::string text(kPiece - shift, '\n');
+        for (int i = 0; i < 200; ++i)
+            text += lines;
+        const std::size_t broken = text.size();
+        text += "\"a\"b\r\n" + std::string(kPiece, '\r');
+        KeywordTable table;
+        const std::string path = folder_.Write("broken.csv", text);
+        const auto opened = OpenResultsFile(table, path);
+        ASSERT_EQ(opened.status, OpenResultsOutcome::Broken) << shift;
+        EXPECT_EQ(opened.message, "The file \"" + path + "\" could not be read: line " +
+                                      std::to_string(LineAt(text, broken)) +
+                                      " has text after the closing double quote of a field.")
+            << shift;
     }
 }
 

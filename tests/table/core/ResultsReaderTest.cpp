@@ -187,21 +187,6 @@ TEST(ReadResults, PiecesOfAnySizeReadAsTheWholeText) {
     const std::string good = MixedText(120);
     std::string broken = good;
     broken.insert(broken.size() / 2, "\"a\",\"b\"\r\n");
-    const std::string texts[] = {good, broken, "\xEF\xBB\xBF" + good, good.substr(0, good.size() - 1),
-                                 "1,\"\"\"\"\"\",,,,\r\n"};
-    for (const auto& text : texts) {
-        const std::string whole = Outcome(ReadResults(text));
-        for (const std::size_t piece : {1, 2, 3, 5, 63, 64, 65, 200, 4096})
-            EXPECT_EQ(Outcome(test::ReadResultsInPieces(text, piece)), whole) << "pieces of " << piece;
-    }
-}
-
-// Two threads read the two halves; the second's rows count only when the
-// first's records end where it began, so any split reads as the whole does.
-TEST(ReadResults, TwoHalvesReadAsTheWholeText) {
-    const std::string good = MixedText(60);
-    std::string broken = good;
-    broken.insert(broken.size() * 3 / 4, "\"a\",\"b\"\r\n");
     std::string brokenEarly = good;
     brokenEarly.insert(good.size() / 5, "\"a\"b");
     const std::string texts[] = {
@@ -210,44 +195,19 @@ TEST(ReadResults, TwoHalvesReadAsTheWholeText) {
         brokenEarly,
         "\xEF\xBB\xBF" + good,
         good.substr(0, good.size() - 1),
+        "1,\"\"\"\"\"\",,,,\r\n",
         // A heading after empty lines only: it is skipped only as the first record.
         "\n\n\n\n\n\n\n\nNo,Keywords,Searches,Google,Yahoo,Msn\n1,a,,,,\n",
         "\n\n\n\n\n\n\n\n1,a,,,,\nNo,Keywords,Searches,Google,Yahoo,Msn\n",
-        // A field with many line breaks, wherever the split falls in it.
+        // Fields with many line breaks, wherever a piece ends in them.
         "1,\"\n\n\n\n\n\n\n\n\n\n\",,,,\n2,\"x\",,,,\n3,\"\n\n\",,,,",
         "1,a,,,,\r2,b,,,,\r3,c,,,,\r",
         "1,\"\"\"\"\"\",,,,\r\n\r\n2,,,,,\n,,,,,",
     };
     for (const auto& text : texts) {
         const std::string whole = Outcome(ReadResults(text));
-        // Every split of the short texts; a spread of them in the long ones.
-        const std::size_t step = text.size() < 200 ? 1 : 29;
-        for (std::size_t split = 1; split < text.size(); split += step) {
-            for (const std::size_t piece : {3, 64, 4096}) {
-                const ResultsReading read = test::ReadResultsSplit(text, split, piece);
-                ASSERT_EQ(Outcome(read), whole) << "split at " << split << ", pieces of " << piece;
-                for (std::size_t r = 0; r < read.rows.size(); ++r)
-                    ASSERT_EQ(read.rows[r].Id(), r) << "split at " << split;
-            }
-        }
-    }
-}
-
-TEST(ReadResults, AReadErrorInEitherHalfIsReported) {
-    const std::string text = MixedText(40);
-    const std::size_t split = text.size() / 2;
-    const struct {
-        const char* what;
-        std::size_t failFrom;
-    } cases[] = {
-        {"in the first half", split / 2},
-        {"in the second half", split + (text.size() - split) / 2},
-    };
-    for (const auto& c : cases) {
-        const ResultsReading read = test::ReadResultsSplit(text, split, 64, c.failFrom);
-        EXPECT_EQ(read.badLine, -1) << c.what;
-        EXPECT_EQ(read.problem, "Input/output error") << c.what;
-        EXPECT_EQ(read.rows.size(), 0u) << c.what;
+        for (const std::size_t piece : {1, 2, 3, 5, 63, 64, 65, 200, 4096})
+            EXPECT_EQ(Outcome(test::ReadResultsInPieces(text, piece)), whole) << "pieces of " << piece;
     }
 }
 
