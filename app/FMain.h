@@ -82,6 +82,11 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    // The Sources dialog (FMainSources.cpp).
+    void actSourcesClick();
+    // Its "Test" of the suggestion source (or of the source of monthly
+    // searches) as sources set them: one query about keyword.
+    std::string TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword);
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.
@@ -129,8 +134,13 @@ private:
     // Result count gathering (FMainCounts.cpp): the engine profiles of this
     // start, and the outcome of every engine cell a run asked.
     void LoadEngineProfiles();
+    // The engine settings, and the sources' read from the same files;
+    // userFile, when given, stands for the user's file.
+    static EngineSettings LoadSettings(SourceSettings& sources, const std::string* userFile = nullptr);
     std::string EngineCellNote(int row, int column) const;
     EngineSettings engines_;
+    // The profiles of every load of the settings this session, oldest first.
+    std::vector<EngineProfileSet> engineGenerations_;
     CellOutcomes cellOutcomes_;
 
     // Suggestion gathering (FMainSuggest.cpp).

@@ -64,18 +64,28 @@ void TfrmMain::GatherSearchData() {
     hooks.pump = [] { PumpMessages(); };
     hooks.rowsGone = [this] { gatherDataRun_.ShowStopped(); };
     hooks.pause = [this](int ms) { PauseWithEvents(StopRequested, ms); };
-    hooks.asked = [this, precise](RowId row, int engine, CellResult result) {
-        cellOutcomes_.Record(row, engine, precise, result, (*fetcher_).LastOutcome().Describe());
+    const auto generation = static_cast<std::uint32_t>(engineGenerations_.size() - 1);
+    hooks.asked = [this, precise, generation](RowId row, int engine, CellResult result, const std::string& reason) {
+        cellOutcomes_.Record(row, engine, precise, result, reason, generation);
     };
     ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
     run.Run();
 }
 
+EngineSettings TfrmMain::LoadSettings(SourceSettings& sources, const std::string* userFile) {
+    sources = SourceSettings{};
+    const AlsoRead readSources = [&sources](const PresetLibrary& presets, const std::string& path,
+                                            std::string_view text) { ApplySourceFile(sources, path, text, presets); };
+    EngineSettings settings = userFile ? LoadEngineSettings(ProgramFolder(), *userFile, readSources)
+                                       : LoadEngineSettings(ProgramFolder(), readSources);
+    SetSearchPlace(sources, settings.search);
+    return settings;
+}
+
 void TfrmMain::LoadEngineProfiles() {
-    sources_ = SourceSettings{};
-    engines_ = LoadEngineSettings(ProgramFolder(), [this](const std::string& path, std::string_view text) {
-        ApplySourceFile(sources_, path, text);
-    });
+    engines_ = LoadSettings(sources_);
+    // Cells asked before keep the settings that asked them, for their notes.
+    engineGenerations_.push_back(engines_.engines);
     IdHTTP1->SetProxy(engines_.proxy);
     std::vector<ProfileProblem> problems = engines_.problems;
     problems.insert(problems.end(), sources_.problems.begin(), sources_.problems.end());
@@ -85,11 +95,12 @@ void TfrmMain::LoadEngineProfiles() {
 
 std::string TfrmMain::EngineCellNote(int row, int column) const {
     for (std::size_t e = 0; e < engines_.engines.size(); ++e) {
-        const EngineProfile& engine = engines_.engines[e];
-        if (engine.column != column)
+        if (engines_.engines[e].column != column)
             continue;
         const auto outcome = cellOutcomes_.Find(Items.IdAt(row), static_cast<int>(e));
-        return outcome ? DescribeOutcome(engine, Items.GetCell(row, 1), *outcome) : std::string();
+        if (!outcome || outcome->generation >= engineGenerations_.size())
+            return {};
+        return DescribeOutcome(engineGenerations_[outcome->generation][e], Items.GetCell(row, 1), *outcome);
     }
     return {};
 }

@@ -7,21 +7,6 @@
 
 namespace tw {
 
-namespace {
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
-
 bool IniFile::SameName(std::string_view a, std::string_view b) {
     return EqualsNoCase(a, b);
 }
@@ -47,13 +32,13 @@ IniFile IniFile::Parse(std::string_view text) {
         std::string_view line = text.substr(0, end);
         const std::size_t breakSize = end != std::string_view::npos && text.substr(end, 2) == "\r\n" ? 2 : 1;
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + breakSize);
-        line = Trim(line);
+        line = TrimAsciiSpace(line);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const auto close = line.rfind(']');
             if (close != std::string_view::npos) {
-                ini.sections_.push_back({std::string(Trim(line.substr(1, close - 1))), lineNumber, {}});
+                ini.sections_.push_back({std::string(TrimAsciiSpace(line.substr(1, close - 1))), lineNumber, {}});
                 continue;
             }
             // No closing bracket: read on as a key line.
@@ -61,10 +46,10 @@ IniFile IniFile::Parse(std::string_view text) {
         Key key;
         key.line = lineNumber;
         const auto eq = line.find('=');
-        key.name = std::string(Trim(line.substr(0, eq)));
+        key.name = std::string(TrimAsciiSpace(line.substr(0, eq)));
         if (eq != std::string_view::npos) {
             std::string_view value = line.substr(eq + 1);
-            key.value = std::string(Trim(value.substr(0, value.find('\0'))));
+            key.value = std::string(TrimAsciiSpace(value.substr(0, value.find('\0'))));
             key.hasValue = true;
         }
         ini.sections_.back().keys.push_back(std::move(key));
@@ -81,8 +66,8 @@ IniFile IniFile::Load(const std::string& path) {
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimAsciiSpace(section);
+    key = TrimAsciiSpace(key);
     for (const Section& s : sections_) {
         if (!SameName(s.name, section))
             continue;

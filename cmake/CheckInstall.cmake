@@ -16,6 +16,11 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "program not executable: ${program}")
 endif()
 
+# The presets of web services beside the program.
+if(NOT EXISTS ${STAGE}${PROGRAM_DIR}/presets/serpapi-google.ini)
+  message(FATAL_ERROR "presets missing from the program folder: ${STAGE}${PROGRAM_DIR}/presets")
+endif()
+
 set(link ${STAGE}/usr/bin/tarnwick)
 if(NOT IS_SYMLINK ${link})
   message(FATAL_ERROR "no link in the bin folder: ${link}")

@@ -1,7 +1,8 @@
 # Dependencies of the cross build that the mingw-w64 sysroot does not ship:
-# GoogleTest is built from Debian's sources, and Boost's header-only parts
-# come from the host through a folder that holds nothing but boost/, so that
-# no other host header can shadow a mingw-w64 one.
+# GoogleTest is built from Debian's sources, and the header-only Boost and
+# nlohmann-json come from the host, each through a folder that holds nothing
+# but its own headers, so that no other host header can shadow a mingw-w64
+# one.
 
 if(TARNWICK_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -20,6 +21,14 @@ file(MAKE_DIRECTORY ${boost_dir})
 file(CREATE_LINK ${TARNWICK_HOST_BOOST} ${boost_dir}/boost SYMBOLIC)
 target_include_directories(tw_options SYSTEM INTERFACE ${boost_dir})
 target_link_libraries(tw_options INTERFACE ws2_32 mswsock)
+
+set(TARNWICK_HOST_NLOHMANN_JSON /usr/include/nlohmann CACHE PATH "Host nlohmann-json headers for the cross build")
+set(json_dir ${CMAKE_BINARY_DIR}/host-json)
+file(MAKE_DIRECTORY ${json_dir})
+file(CREATE_LINK ${TARNWICK_HOST_NLOHMANN_JSON} ${json_dir}/nlohmann SYMBOLIC)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${json_dir})
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
 # GCC 12 warns of overlapping copies inside libstdc++'s own string code at -O2
 # ("literal" + std::string&&), a known false positive of that compiler.

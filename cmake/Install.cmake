@@ -27,6 +27,7 @@ endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${icon_files})
 
 install(TARGETS tarnwick RUNTIME DESTINATION ${TARNWICK_PROGRAM_DIR})
+install(FILES ${preset_files} DESTINATION ${TARNWICK_PROGRAM_DIR}/presets)
 # The link points at the final program folder, also when staged with DESTDIR.
 install(CODE "
   set(tw_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tarnwick\")

@@ -2,6 +2,7 @@
 
 #include "web/ReplyText.h"
 #include "web/core/Placeholders.h"
+#include "web/core/Secrets.h"
 
 #include <QDate>
 
@@ -23,36 +24,22 @@ std::optional<JsonPath> OptionalPathOf(const std::string& text, const char* key,
     return PathOf(text, key, problem);
 }
 
-// The values every source's address, headers and body may name: the
-// place searched, and the last 30 days for sources that count over a span.
-Placeholders SourceValues() {
-    Placeholders values;
-    values.Set("country", "us");
-    values.Set("language", "en");
+// The profile's request for keywords: "{keyword}" the first, "{keywords}"
+// all of them, the place of [Search], and "{startdate}" and "{enddate}" the
+// last 30 days, for sources that count over a span.
+EngineRequest RequestFor(const EngineProfile& profile, const std::vector<std::string>& keywords) {
+    Placeholders values = EngineValues(profile, false, keywords.empty() ? std::string() : keywords.front());
+    values.SetList("keywords", keywords);
     const QDate today = QDate::currentDate();
     values.Set("startdate", today.addDays(-30).toString(Qt::ISODate).toStdString());
     values.Set("enddate", today.toString(Qt::ISODate).toStdString());
-    return values;
+    return FillEngineRequest(profile, values);
 }
 
-struct FilledRequest {
-    std::string address;
-    RequestOptions options;
-};
-
-// The profile's request with the placeholders filled, each encoded for where
-// it stands.
-FilledRequest Filled(const EngineProfile& profile, const Placeholders& values) {
-    FilledRequest request{values.Fill(profile.address, Place::Address), profile.Request()};
-    for (std::string& header : request.options.extraHeaders)
-        header = values.Fill(header, Place::Header);
-    return request;
-}
-
-// Downloads address and decodes the reply; the reason when it failed. A
-// refused reply's own words are part of the reason where the error path
-// finds them.
-std::optional<std::string> Fetch(PageSource& pages, const FilledRequest& request,
+// Downloads the request and decodes the reply; the reason when it failed,
+// keys masked. A refused reply's own words are part of the reason where the
+// error path finds them.
+std::optional<std::string> Fetch(PageSource& pages, const EngineRequest& request,
                                  const std::optional<JsonPath>& errorPath, std::string& text) {
     std::string page;
     if (!pages.GetPage(request.address, page, request.options)) {
@@ -63,7 +50,7 @@ std::optional<std::string> Fetch(PageSource& pages, const FilledRequest& request
             if (const JsonReply::Value said = refused.TextAt(*errorPath); said.Found() && !said.text.empty())
                 reason += ": " + said.text;
         }
-        return reason;
+        return MaskSecrets(reason, request.options.secrets);
     }
     ReplyText decoded = DecodeReplyText(page, pages.LastOutcome().contentType);
     if (!decoded.Ok())
@@ -79,16 +66,18 @@ ProfileSuggestionSource::ProfileSuggestionSource(const SuggestProfile& profile, 
         problem_ = "[Suggest] names no ListPath: where the answer holds its phrases";
     else if (auto list = PathOf(profile.listPath, "ListPath", problem_))
         paths_.list = std::move(*list);
-    paths_.error = OptionalPathOf(profile.errorPath, "ErrorPath", problem_);
+    paths_.error = OptionalPathOf(profile.request.errorPath, "ErrorPath", problem_);
+    paths_.errorUnless = profile.request.errorUnless;
 }
 
 SuggestionAnswer ProfileSuggestionSource::Ask(const std::string& query) {
-    Placeholders values = SourceValues();
-    values.Set("keyword", query);
+    const EngineRequest request = RequestFor(profile_.request, {query});
     std::string text;
-    if (auto failed = Fetch(pages_, Filled(profile_.request, values), paths_.error, text))
+    if (auto failed = Fetch(pages_, request, paths_.error, text))
         return {false, {}, std::move(*failed)};
-    return ReadSuggestionReply(text, paths_);
+    SuggestionAnswer answer = ReadSuggestionReply(text, paths_);
+    answer.reason = MaskSecrets(answer.reason, request.options.secrets);
+    return answer;
 }
 
 ProfileVolumeSource::ProfileVolumeSource(const VolumeProfile& profile, PageSource& pages)
@@ -102,17 +91,18 @@ ProfileVolumeSource::ProfileVolumeSource(const VolumeProfile& profile, PageSourc
     if (!profile.keywordPath.empty())
         if (auto keyword = PathOf(profile.keywordPath, "KeywordPath", problem_))
             paths_.keyword = std::move(*keyword);
-    paths_.error = OptionalPathOf(profile.errorPath, "ErrorPath", problem_);
+    paths_.error = OptionalPathOf(profile.request.errorPath, "ErrorPath", problem_);
+    paths_.errorUnless = profile.request.errorUnless;
 }
 
 VolumeAnswer ProfileVolumeSource::Ask(const std::vector<std::string>& keywords) {
-    Placeholders values = SourceValues();
-    values.Set("keyword", keywords.empty() ? std::string() : keywords.front());
-    values.SetList("keywords", keywords);
+    const EngineRequest request = RequestFor(profile_.request, keywords);
     std::string text;
-    if (auto failed = Fetch(pages_, Filled(profile_.request, values), paths_.error, text))
+    if (auto failed = Fetch(pages_, request, paths_.error, text))
         return {false, {}, std::move(*failed)};
-    return ReadVolumeReply(text, paths_);
+    VolumeAnswer answer = ReadVolumeReply(text, paths_);
+    answer.reason = MaskSecrets(answer.reason, request.options.secrets);
+    return answer;
 }
 
 } // namespace tw

@@ -16,6 +16,7 @@ base=(
   zlib1g-dev
   libgif-dev
   libboost-dev
+  nlohmann-json3-dev
   googletest
   libgtest-dev
   libgmock-dev
@@ -36,7 +37,7 @@ case "$group" in
   fuzz) pkgs=(clang libclang-rt-14-dev) ;;
   # The benchmarks' floors: a web server and a fetcher that are known to be fast.
   bench) pkgs=(nginx-light apache2-utils) ;;
-  windows) pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest libboost-dev) ;;
+  windows) pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest libboost-dev nlohmann-json3-dev) ;;
   *) echo "unknown package group: $group" >&2; exit 2 ;;
 esac
 

@@ -41,14 +41,6 @@ public:
     bool Empty() const { return allCookies().isEmpty(); }
 };
 
-std::string DownloadOutcome::Describe() const {
-    if (!error.empty())
-        return error;
-    if (!statusLine.empty())
-        return statusLine + " from " + host;
-    return {};
-}
-
 // One request and its reply on a connection of its own (through the proxy's
 // tunnel and TLS where they apply). Lives on the stack of RunExchange; its
 // nested loop runs until the reply is complete, the connection fails or
@@ -141,7 +133,15 @@ public:
         }
     }
 
-    const std::string& StatusLine() const { return statusLine_; }
+    // The last reply head's facts, kept in the client's outcome.
+    void Report(DownloadOutcome& outcome) const {
+        outcome.statusLine = statusLine_;
+        outcome.status = status_;
+        outcome.contentType = contentType_;
+        outcome.retryAfter = retryAfter_;
+        outcome.refusedBody = refusedBody_;
+    }
+    int Status() const { return status_; }
 
     // The outcome, once the loop has returned. True for a redirect.
     bool Outcome(HttpTarget& next) {
@@ -182,6 +182,9 @@ public:
     bool OnHead(const ReplyHead& head) override {
         client_.StoreCookies(target_, head);
         statusLine_ = head.StatusLine();
+        status_ = head.status;
+        contentType_ = head.Field("Content-Type");
+        retryAfter_ = head.Field("Retry-After");
         if (head.status == 100)
             return true;
         chunked_ = head.chunked;
@@ -210,6 +213,8 @@ public:
     bool OnBodyData(const char* data, std::size_t size) override {
         if (kind_ == Kind::Final)
             sink_.Write(data, size);
+        else if (kind_ == Kind::Error)
+            refusedBody_.append(data, std::min(size, DownloadOutcome::kRefusedBodyMax - refusedBody_.size()));
         count_ += size;
         if (client_.OnWork)
             client_.OnWork(wmRead, ClampToInt(count_));
@@ -365,6 +370,10 @@ private:
     Phase phase_ = Phase::Connecting;
     Kind kind_ = Kind::Unknown;
     std::string statusLine_;
+    int status_ = 0;
+    std::string contentType_;
+    std::string retryAfter_;
+    std::string refusedBody_;
     bool chunked_ = false;
     HttpTarget redirect_;
     std::string redirectError_;
@@ -410,12 +419,13 @@ void HttpClient::Download(const std::string& address, BodySink& sink) {
         auto target = ParseHttpAddress(address);
         if (!target)
             throw HttpFailure("not an http or https address: " + address);
-        for (int request = 1;; ++request) {
-            if (request > kMaxRequests)
+        RequestOptions request = options_;
+        for (int n = 1;; ++n) {
+            if (n > kMaxRequests)
                 throw HttpFailure("more than " + std::to_string(kMaxRequests - 1) + " redirects");
             if (stop_)
                 throw HttpFailure(kStopped);
-            if (!RunExchange(*target, sink))
+            if (!RunExchange(*target, request, sink))
                 break;
         }
     } catch (const HttpFailure& failure) {
@@ -433,23 +443,32 @@ void HttpClient::Download(const std::string& address, BodySink& sink) {
         outcome_.succeeded = true;
 }
 
-bool HttpClient::RunExchange(HttpTarget& target, BodySink& sink) {
+bool HttpClient::RunExchange(HttpTarget& target, RequestOptions& request, BodySink& sink) {
     outcome_.host = target.HostHeader();
-    outcome_.statusLine.clear();
+    outcome_.finalAddress = target.Address();
     Exchange exchange(*this, target, sink);
+    exchange.Report(outcome_);
     exchange_ = &exchange;
     struct Clear {
         HttpClient& c;
         Exchange& e;
         ~Clear() {
             c.exchange_ = nullptr;
-            c.outcome_.statusLine = e.StatusLine();
+            e.Report(c.outcome_);
         }
     } clear{*this, exchange};
-    exchange.Run(BuildRequest(target, CookieHeaderFor(target), options_));
+    exchange.Run(BuildRequest(target, CookieHeaderFor(target), request));
     HttpTarget next;
     if (!exchange.Outcome(next))
         return false;
+    const int status = exchange.Status();
+    if (request.IsPost() && status != 307 && status != 308) {
+        request.method.clear();
+        request.body.clear();
+        request.contentType.clear();
+    }
+    if (next.host != target.host || next.port != target.port || (target.secure && !next.secure))
+        request.login.clear();
     target = next;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "web/core/DownloadOutcome.h"
 #include "web/core/Proxy.h"
 #include "web/core/Request.h"
 
@@ -36,27 +37,6 @@ public:
     virtual void Discard() = 0;
 };
 
-// How the last download went, for showing why a download failed.
-struct DownloadOutcome {
-    // The address the caller asked for (the first of a redirect chain).
-    std::string address;
-    // The status line of the last reply head that came, as "HTTP/1.1 404 Not
-    // Found"; empty when none came.
-    std::string statusLine;
-    // The host of the last request made, with its port when that is not the
-    // scheme's default.
-    std::string host;
-    // Why the download failed, when it was not a refused status: the
-    // network, proxy, TLS or certificate error, or the stop.
-    std::string error;
-    bool succeeded = false;
-
-    // The error when there is one, otherwise the status line and host, as
-    // "HTTP/1.1 429 Too Many Requests from www.example.com"; empty before
-    // the first download.
-    std::string Describe() const;
-};
-
 // The blocking HTTP client. A download runs a nested event loop, so the
 // window keeps handling events; Disconnect may be called at any moment, also
 // from a handler that runs inside that loop.
@@ -69,7 +49,10 @@ struct DownloadOutcome {
 // Every request goes on a new connection that is closed afterwards. Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
 // Location (at most 15 requests; a longer chain is a failure), anything else
-// is a failure. Cookies from every reply head are kept in memory for as long
+// is a failure. A POST redirected by 301, 302 or 303 goes on as a GET
+// without its body, as browsers do; 307 and 308 repeat it. A login goes
+// only to the host it was given for: a redirect elsewhere, or from https to
+// http, drops it. Cookies from every reply head are kept in memory for as long
 // as the client lives.
 class HttpClient : public QObject {
     Q_OBJECT
@@ -80,11 +63,12 @@ public:
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 
-    // GETs address (following redirects) into sink; returns normally after a
-    // successful transfer, and after a Disconnect during the final reply's
-    // body of announced length or one read until close (the sink then holds
-    // the part that arrived). Throws HttpFailure otherwise, also for a
-    // Disconnect while connecting, waiting for a head or between chunks.
+    // Requests address with the request options (following redirects) into
+    // sink; returns normally after a successful transfer, and after a
+    // Disconnect during the final reply's body of announced length or one
+    // read until close (the sink then holds the part that arrived). Throws
+    // HttpFailure otherwise, also for a Disconnect while connecting, waiting
+    // for a head or between chunks.
     void Download(const std::string& address, BodySink& sink);
     void Disconnect();
     bool Connected() const;
@@ -110,8 +94,9 @@ public:
 
 private:
     class Exchange;
-    // One request and its reply; the next address when it is a redirect.
-    bool RunExchange(HttpTarget& target, BodySink& sink);
+    // One request and its reply; the next address (and request) when it is
+    // a redirect.
+    bool RunExchange(HttpTarget& target, RequestOptions& request, BodySink& sink);
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
 

@@ -2,6 +2,7 @@
 
 #include "web/core/ExclusiveFile.h"
 #include "web/core/PageText.h"
+#include "web/core/Secrets.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -73,8 +74,10 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page, const R
     DownloadFile& file = *opened;
     // Stop (or closing the window) during the download cuts it.
     const auto cut = stop_.CutWith([this] { client_.Disconnect(); });
+    // Keys and passwords never reach the status bar.
+    const auto reason = [this, &options] { return MaskSecrets(outcome_.Describe(), options.secrets); };
     try {
-        view_.SetStatusText(kStatusGettingUrl + address + "...");
+        view_.SetStatusText(kStatusGettingUrl + MaskSecrets(address, options.secrets) + "...");
         view_.SetStatusReason({});
         view_.SetGaugeValue(0);
         view_.Pump();
@@ -96,7 +99,7 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page, const R
         if (stop_.IsSet()) {
             file.Close();
             view_.SetStatusText(kStatusAborted);
-            view_.SetStatusReason(outcome_.Describe());
+            view_.SetStatusReason(reason());
             return false;
         }
         std::string text;
@@ -110,13 +113,13 @@ bool PageFetcher::GetPage(const std::string& address, std::string& page, const R
         file.Close();
         page = std::move(text);
         view_.SetStatusText(kStatusCompleted);
-        view_.SetStatusReason(outcome_.Describe());
+        view_.SetStatusReason(reason());
         return true;
     } catch (...) {
         // Sets the state and disconnects the client through the cut above.
         stop_.Set();
         view_.SetStatusText(kStatusConnectionError);
-        view_.SetStatusReason(outcome_.Describe());
+        view_.SetStatusReason(reason());
         file.Close();
         page.clear();
         return false;

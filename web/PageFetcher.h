@@ -59,7 +59,7 @@ public:
     using PageSource::GetPage;
     // How the last download went (the client's account, or why none was
     // made); kept as it was when GetPage returns at once.
-    const DownloadOutcome& LastOutcome() const { return outcome_; }
+    const DownloadOutcome& LastOutcome() const override { return outcome_; }
 
     // The client's progress events.
     void WorkBegin(WorkMode mode, int workCountMax);

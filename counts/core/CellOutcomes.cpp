@@ -1,5 +1,7 @@
 #include "counts/core/CellOutcomes.h"
 
+#include "web/core/Secrets.h"
+
 namespace tw {
 
 namespace {
@@ -10,17 +12,20 @@ constexpr int kResultShift = 29;
 constexpr std::uint32_t kReasonMask = (1u << kResultShift) - 1;
 } // namespace
 
-std::uint32_t CellOutcomes::ReasonIndex(std::string_view reason) {
-    const std::string key(reason);
+std::uint32_t CellOutcomes::ReasonIndex(std::string_view reason, std::uint32_t generation) {
+    std::string key = std::to_string(generation);
+    key.push_back('\0');
+    key += reason;
     if (const auto found = reasonIndex_.find(key); found != reasonIndex_.end())
         return found->second;
     const auto index = static_cast<std::uint32_t>(reasons_.size());
-    reasons_.push_back(key);
-    reasonIndex_.emplace(key, index);
+    reasons_.emplace_back(generation, std::string(reason));
+    reasonIndex_.emplace(std::move(key), index);
     return index;
 }
 
-void CellOutcomes::Record(RowId row, int engine, bool precise, CellResult result, std::string_view reason) {
+void CellOutcomes::Record(RowId row, int engine, bool precise, CellResult result, std::string_view reason,
+                          std::uint32_t generation) {
     if (engine < 0 || engine >= kEngineCount)
         return;
     if (cells_.empty()) {
@@ -32,7 +37,7 @@ void CellOutcomes::Record(RowId row, int engine, bool precise, CellResult result
     const auto slot = static_cast<std::size_t>(row - first_);
     if (slot >= cells_.size())
         cells_.resize(slot + 1);
-    std::uint32_t value = (ReasonIndex(reason) + 1) & kReasonMask;
+    std::uint32_t value = (ReasonIndex(reason, generation) + 1) & kReasonMask;
     if (precise)
         value |= kPrecise;
     value |= static_cast<std::uint32_t>(result) << kResultShift;
@@ -45,8 +50,8 @@ std::optional<CellOutcomes::Outcome> CellOutcomes::Find(RowId row, int engine) c
     const std::uint32_t value = cells_[static_cast<std::size_t>(row - first_)][static_cast<std::size_t>(engine)];
     if (value == 0)
         return std::nullopt;
-    return Outcome{(value & kPrecise) != 0, static_cast<CellResult>((value >> kResultShift) & 3u),
-                   reasons_[(value & kReasonMask) - 1]};
+    const auto& [generation, reason] = reasons_[(value & kReasonMask) - 1];
+    return Outcome{(value & kPrecise) != 0, static_cast<CellResult>((value >> kResultShift) & 3u), reason, generation};
 }
 
 void CellOutcomes::Clear() {
@@ -57,11 +62,9 @@ void CellOutcomes::Clear() {
 
 std::string DescribeOutcome(const EngineProfile& engine, std::string_view keyword,
                             const CellOutcomes::Outcome& outcome) {
-    std::string text = EngineAddress(engine, outcome.precise, keyword);
+    std::string text = MaskSecrets(EngineAddress(engine, outcome.precise, keyword), engine.Secrets());
     if (!outcome.reason.empty())
         text += "\n" + std::string(outcome.reason);
-    if (outcome.result == CellResult::NoCount)
-        text += std::string("\n") + kNoCountBetweenMarkers;
     return text;
 }
 

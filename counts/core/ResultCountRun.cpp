@@ -1,5 +1,6 @@
 #include "counts/core/ResultCountRun.h"
 
+#include "counts/core/CountReading.h"
 #include "counts/core/ResultCounts.h"
 
 namespace tw {
@@ -48,21 +49,21 @@ void ResultCountRun::Run() {
             const auto before = table_.PositionOf(id);
             if (!before)
                 break;
-            const std::string address = EngineAddress(engine, precise_, table_.GetCell(*before, 1));
+            const EngineRequest request = BuildEngineRequest(engine, precise_, table_.GetCell(*before, 1));
             // A stop already set makes no request, so there is no outcome.
             const bool asks = !stop_.IsSet();
             std::string page;
-            if (!pages_.GetPage(address, page, engine.Request())) {
-                if (asks && hooks_.asked)
-                    hooks_.asked(id, static_cast<int>(e), CellResult::Failed);
+            const bool downloaded = pages_.GetPage(request.address, page, request.options);
+            if (!downloaded && !asks)
                 continue;
-            }
-            const std::string value = CutCount(engine, std::move(page));
+            const CountReading reading = ReadEngineReply(engine, downloaded, page, pages_.LastOutcome());
             if (hooks_.asked)
-                hooks_.asked(id, static_cast<int>(e), value.empty() ? CellResult::NoCount : CellResult::Counted);
+                hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
+            if (!downloaded)
+                continue;
             // The download pumped events: the row may have moved or gone.
             if (const auto after = table_.PositionOf(id))
-                table_.SetCell(*after, engine.column, value);
+                table_.SetCell(*after, engine.column, reading.value);
             if (hooks_.pump)
                 hooks_.pump();
             if (stop_.IsSet())

@@ -35,8 +35,9 @@ public:
         // the wait at once. Without it there is no pause.
         std::function<void(int ms)> pause;
         // A request was made for the row's engine (index into the profiles)
-        // and ended so; called before the count is written.
-        std::function<void(RowId row, int engine, CellResult result)> asked;
+        // and ended so, for that reason (secrets masked); called before the
+        // count is written.
+        std::function<void(RowId row, int engine, CellResult result, const std::string& reason)> asked;
     };
 
     ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks,

@@ -1,6 +1,10 @@
 #include "counts/core/ResultCounts.h"
 
+#include "base/Ascii.h"
+#include "web/core/Countries.h"
 #include "web/core/MarkerScanner.h"
+#include "web/core/Placeholders.h"
+#include "web/core/Secrets.h"
 
 namespace tw {
 
@@ -31,13 +35,8 @@ EngineProfileSet BuiltInEngines() {
     }};
 }
 
-RequestOptions EngineProfile::Request() const {
-    RequestOptions options;
-    options.userAgent = userAgent;
-    for (const std::string& line : headers)
-        if (!line.empty())
-            options.extraHeaders.push_back(line);
-    return options;
+std::vector<std::string> EngineProfile::Secrets() const {
+    return SecretForms(apiKey, Placeholders::Holds(login, "apikey") ? apiKey : login);
 }
 
 std::string QuoteOf(bool precise) {
@@ -52,30 +51,56 @@ std::string SearchKeyword(std::string_view keyword) {
     return out;
 }
 
-std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword) {
-    static constexpr std::string_view kKeyword = "{keyword}";
-    static constexpr std::string_view kQuote = "{quote}";
-    static constexpr std::string_view kHost = "{host}";
-    const std::string_view pattern = engine.address;
-    const std::string quote = QuoteOf(precise);
-    const std::string search = SearchKeyword(keyword);
-    std::string out;
-    out.reserve(pattern.size() + search.size() + 2 * quote.size());
-    for (std::size_t i = 0; i < pattern.size();) {
-        if (pattern.substr(i, kKeyword.size()) == kKeyword) {
-            out += search;
-            i += kKeyword.size();
-        } else if (pattern.substr(i, kQuote.size()) == kQuote) {
-            out += quote;
-            i += kQuote.size();
-        } else if (engine.host && pattern.substr(i, kHost.size()) == kHost) {
-            out += HostOf(*engine.host);
-            i += kHost.size();
-        } else {
-            out.push_back(pattern[i++]);
-        }
+Placeholders EngineValues(const EngineProfile& engine, bool precise, std::string_view keyword) {
+    Placeholders values;
+    if (engine.host) {
+        values.SetVerbatim("keyword", SearchKeyword(keyword));
+        values.SetVerbatim("quote", QuoteOf(precise));
+        values.SetVerbatim("host", HostOf(*engine.host));
+        return values;
     }
-    return out;
+    values.Set("keyword", std::string(keyword));
+    values.Set("quote", precise ? "\"" : "");
+    values.Set("apikey", engine.apiKey);
+    // A key given as two parts joined by ":" (Google's key and engine id).
+    const auto colon = engine.apiKey.find(':');
+    values.Set("apikey1", engine.apiKey.substr(0, colon));
+    values.Set("apikey2", colon == std::string::npos ? std::string() : engine.apiKey.substr(colon + 1));
+    values.Set("country", engine.country);
+    values.Set("language", engine.language);
+    const auto location = AdsLocationCode(engine.country);
+    values.Set("location_code", location ? std::to_string(*location) : std::string());
+    return values;
+}
+
+namespace {
+bool NamesJson(std::string_view contentType) {
+    return FoldedAscii(contentType).find("json") != std::string::npos;
+}
+} // namespace
+
+EngineRequest BuildEngineRequest(const EngineProfile& engine, bool precise, std::string_view keyword) {
+    return FillEngineRequest(engine, EngineValues(engine, precise, keyword));
+}
+
+EngineRequest FillEngineRequest(const EngineProfile& engine, const Placeholders& values) {
+    EngineRequest request;
+    request.address = values.Fill(engine.address, Place::Address);
+    RequestOptions& options = request.options;
+    options.userAgent = values.Fill(engine.userAgent, Place::Header);
+    for (const std::string& line : engine.headers)
+        if (!line.empty())
+            options.extraHeaders.push_back(values.Fill(line, Place::Header));
+    options.method = engine.method;
+    options.contentType = engine.contentType;
+    options.body = values.Fill(engine.body, NamesJson(engine.contentType) ? Place::JsonBody : Place::FormBody);
+    options.login = values.Fill(engine.login, Place::Header);
+    options.secrets = engine.Secrets();
+    return request;
+}
+
+std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword) {
+    return EngineValues(engine, precise, keyword).Fill(engine.address, Place::Address);
 }
 
 std::string CutCount(const EngineProfile& engine, std::string page) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "web/core/Hosts.h"
+#include "web/core/Placeholders.h"
 #include "web/core/Request.h"
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -37,8 +39,34 @@ struct EngineProfile {
     // "Name: value" by their number (empty: none), sent in number order.
     std::string userAgent;
     std::array<std::string, 9> headers;
+    // A request beyond a GET: "POST" with a body (its placeholders encoded
+    // as JSON string content when contentType names JSON, form-encoded
+    // otherwise).
+    std::string method;
+    std::string body;
+    std::string contentType;
+    // "login:password" for HTTP Basic authentication; may be "{apikey}".
+    std::string login;
+    // The service's key, "{apikey}" wherever it stands.
+    std::string apiKey;
+    // The country and language searched ("{country}", "{language}", and
+    // "{location_code}" from the country), from [Search].
+    std::string country = "us";
+    std::string language = "en";
+    // Where the count stands in a JSON reply; when set, the markers are not
+    // used.
+    std::string countPath;
+    // Where a service puts its own error text, and the text there that
+    // means all is well (Mojeek's "OK").
+    std::string errorPath;
+    std::string errorUnless;
+    // Keep only the digits of the count ("About 12,300 results": 12300).
+    bool digitsOnly = false;
+    // The preset the profile started from, as a profile file named it.
+    std::string preset;
 
-    RequestOptions Request() const;
+    // Every form of the key and login, to be masked wherever text is shown.
+    std::vector<std::string> Secrets() const;
     bool operator==(const EngineProfile&) const = default;
 };
 
@@ -55,9 +83,31 @@ std::string QuoteOf(bool precise);
 // The keyword with every space made "+"; nothing else changes.
 std::string SearchKeyword(std::string_view keyword);
 
-// The profile's address with "{keyword}" and "{quote}" (and a built-in
-// address's "{host}") filled in, in one pass: a keyword that holds any of
-// these texts keeps it as it is.
+// One request of a profile: the address and everything else it sends.
+struct EngineRequest {
+    std::string address;
+    RequestOptions options;
+};
+
+// The request for a keyword, its placeholders filled in one pass (a keyword
+// that holds "{apikey}" keeps it as it is). A built-in address is built as
+// the program always built it: the keyword with its spaces made "+" and
+// nothing else changed, "{quote}" as "%22" or nothing, and "{host}" the
+// host that HostOf names. Any other address, body and header get each
+// value encoded for where it stands (Placeholders): "{keyword}", "{quote}"
+// (a double quote for a precise search), "{apikey}" (and "{apikey1}",
+// "{apikey2}": its parts before and after its first ":"), "{country}",
+// "{language}" and "{location_code}".
+EngineRequest BuildEngineRequest(const EngineProfile& engine, bool precise, std::string_view keyword);
+
+// The values BuildEngineRequest fills in, for a caller that adds its own
+// (a list of keywords).
+Placeholders EngineValues(const EngineProfile& engine, bool precise, std::string_view keyword);
+
+// The profile's request with those values filled in.
+EngineRequest FillEngineRequest(const EngineProfile& engine, const Placeholders& values);
+
+// The address of that request.
 std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword);
 
 // The count as it stands on the page, unchanged; empty when the markers

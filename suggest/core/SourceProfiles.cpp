@@ -2,6 +2,7 @@
 
 #include "base/Ascii.h"
 #include "base/IniFile.h"
+#include "web/core/JsonReply.h"
 
 #include <charconv>
 #include <optional>
@@ -35,12 +36,16 @@ std::optional<int> Whole(std::string_view text, int least, int most) {
     return value;
 }
 
-std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std::string value) {
+std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std::string value,
+                          const KeywordPlaces& asks) {
     const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
-    if (auto problem = SetRequestKey(profile.request, name, value))
+    if (auto problem = SetRequestKey(profile.request, name, value, asks))
         return *problem;
-    if (is("ListPath") || is("ErrorPath")) {
-        (is("ListPath") ? profile.listPath : profile.errorPath) = std::move(value);
+    if (is("ListPath")) {
+        std::string problem;
+        if (!value.empty() && !ParseJsonPath(value, &problem))
+            return name + " " + Quoted(value) + " is not a path: " + problem;
+        profile.listPath = std::move(value);
         return {};
     }
     ExpansionSettings& e = profile.expansion;
@@ -65,13 +70,15 @@ std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std:
         return {};
     }
     return "unknown key " + Quoted(name) +
-           " in [Suggest]; the keys are Address, PauseMs, JitterMs, UserAgent, Header1 to Header9, ListPath, "
-           "ErrorPath, Letters, Digits, Questions, Prepositions, Depth, Cap and SeedWords";
+           " in [Suggest]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, "
+           "JitterMs, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, Letters, Digits, Questions, "
+           "Prepositions, Depth, Cap and SeedWords";
 }
 
-std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::string value) {
+std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::string value,
+                         const KeywordPlaces& asks) {
     const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
-    if (auto problem = SetRequestKey(profile.request, name, value))
+    if (auto problem = SetRequestKey(profile.request, name, value, asks))
         return *problem;
     if (is("Name")) {
         if (value.empty())
@@ -87,50 +94,147 @@ std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::s
         profile.keywordsPerRequest = static_cast<std::size_t>(*n);
         return {};
     }
-    for (auto [key, path] :
-         {std::pair{"ItemsPath", &profile.itemsPath}, std::pair{"KeywordPath", &profile.keywordPath},
-          std::pair{"SearchesPath", &profile.searchesPath}, std::pair{"ErrorPath", &profile.errorPath}}) {
-        if (is(key)) {
-            *path = std::move(value);
-            return {};
-        }
+    for (auto [key, path] : {std::pair{"ItemsPath", &profile.itemsPath}, std::pair{"KeywordPath", &profile.keywordPath},
+                             std::pair{"SearchesPath", &profile.searchesPath}}) {
+        if (!is(key))
+            continue;
+        std::string problem;
+        if (!value.empty() && !ParseJsonPath(value, &problem))
+            return name + " " + Quoted(value) + " is not a path: " + problem;
+        *path = std::move(value);
+        return {};
     }
     return "unknown key " + Quoted(name) +
-           " in [Volume]; the keys are Address, PauseMs, JitterMs, UserAgent, Header1 to Header9, Name, "
-           "KeywordsPerRequest, ItemsPath, KeywordPath, SearchesPath and ErrorPath";
+           " in [Volume]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, JitterMs, "
+           "UserAgent, Header1 to Header9, Name, KeywordsPerRequest, ItemsPath, KeywordPath, SearchesPath, ErrorPath "
+           "and ErrorUnless";
 }
+
+// Where keys leave the address and body asking for the keywords: a source
+// that takes several keywords a request asks for the list, "{keywords}".
+KeywordPlaces AsksOf(const std::vector<IniFile::Key>& keys, const SuggestProfile& profile) {
+    return KeywordPlacesOf(keys, profile.request);
+}
+
+KeywordPlaces AsksOf(const std::vector<IniFile::Key>& keys, const VolumeProfile& profile) {
+    std::size_t perRequest = profile.keywordsPerRequest;
+    for (const IniFile::Key& key : keys)
+        if (IniFile::SameName(key.name, "KeywordsPerRequest") && key.hasValue)
+            if (const auto n = Whole(key.Value(), 1, static_cast<int>(kMostKeywordsPerRequest)))
+                perRequest = static_cast<std::size_t>(*n);
+    return KeywordPlacesOf(keys, profile.request, perRequest > 1 ? "keywords" : "keyword");
+}
+
+std::string SetKey(SuggestProfile& profile, const IniFile::Key& key, const KeywordPlaces& asks) {
+    return SetSuggestKey(profile, key.name, key.Value(), asks);
+}
+
+std::string SetKey(VolumeProfile& profile, const IniFile::Key& key, const KeywordPlaces& asks) {
+    return SetVolumeKey(profile, key.name, key.Value(), asks);
+}
+
+// A source from a preset is named after it in the notes of its cells.
+void NameAfter(SuggestProfile&, const Preset&) {}
+void NameAfter(VolumeProfile& profile, const Preset& preset) {
+    profile.name = preset.name;
+}
+
+class SectionReader {
+public:
+    SectionReader(SourceSettings& settings, const std::string& fileName, const PresetLibrary& presets)
+        : settings_(settings), file_(fileName), presets_(presets) {}
+
+    template <typename Profile> void Read(const IniFile::Section& section, Profile& profile, const char* kind) {
+        const IniFile::Key* preset = nullptr;
+        for (const IniFile::Key& key : section.keys)
+            if (IniFile::SameName(key.name, "Preset")) {
+                preset = &key;
+                if (key.hasValue)
+                    ApplyPreset(profile, kind, key);
+                break;
+            }
+        const KeywordPlaces asks = AsksOf(section.keys, profile);
+        std::unordered_set<std::string> seenKeys;
+        for (const IniFile::Key& key : section.keys) {
+            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
+                Problem(file_, key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
+                continue;
+            }
+            if (!key.hasValue) {
+                Problem(file_, key.line, Quoted(key.name) + " has no \"=\"");
+                continue;
+            }
+            if (&key == preset)
+                continue;
+            if (std::string why = SetKey(profile, key, asks); !why.empty())
+                Problem(file_, key.line, std::move(why));
+        }
+    }
+
+private:
+    void Problem(const std::string& file, int line, std::string what) {
+        settings_.problems.push_back({file, line, std::move(what)});
+    }
+
+    template <typename Profile> void ApplyPreset(Profile& profile, const char* kind, const IniFile::Key& key) {
+        const std::string name = key.Value();
+        if (name.empty())
+            return;
+        const Preset* preset = presets_.Find(name, kind);
+        if (!preset) {
+            std::string known;
+            for (const Preset* p : presets_.OfKind(kind))
+                known += (known.empty() ? "" : ", ") + Quoted(p->name);
+            Problem(file_, key.line,
+                    "no preset is named " + Quoted(name) +
+                        (known.empty() ? "; the presets folder beside the program holds none of this kind"
+                                       : "; the presets are " + known));
+            return;
+        }
+        Profile fresh;
+        fresh.request.country = profile.request.country;
+        fresh.request.language = profile.request.language;
+        fresh.request.preset = preset->name;
+        NameAfter(fresh, *preset);
+        const KeywordPlaces asks = AsksOf(preset->keys, fresh);
+        for (const IniFile::Key& k : preset->keys) {
+            std::string why = k.hasValue ? SetKey(fresh, k, asks) : Quoted(k.name) + " has no \"=\"";
+            if (!why.empty())
+                Problem(preset->file, k.line, std::move(why));
+        }
+        profile = std::move(fresh);
+    }
+
+    SourceSettings& settings_;
+    const std::string& file_;
+    const PresetLibrary& presets_;
+};
 } // namespace
 
 bool IsSourceSection(std::string_view section) {
     return IniFile::SameName(section, kSuggestSection) || IniFile::SameName(section, kVolumeSection);
 }
 
-void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text) {
-    const auto problem = [&](int line, std::string what) {
-        settings.problems.push_back({fileName, line, std::move(what)});
-    };
+void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text,
+                     const PresetLibrary& presets) {
+    SectionReader reader(settings, fileName, presets);
     const IniFile ini = IniFile::Parse(text);
     std::unordered_set<std::string> seenSections;
     for (const IniFile::Section& section : ini.Sections()) {
         // A section given twice is named by the engine columns' reader.
         if (!IsSourceSection(section.name) || !seenSections.insert(FoldedAscii(section.name)).second)
             continue;
-        const bool suggest = IniFile::SameName(section.name, kSuggestSection);
-        std::unordered_set<std::string> seenKeys;
-        for (const IniFile::Key& key : section.keys) {
-            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
-                problem(key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
-                continue;
-            }
-            if (!key.hasValue) {
-                problem(key.line, Quoted(key.name) + " has no \"=\"");
-                continue;
-            }
-            std::string why = suggest ? SetSuggestKey(settings.suggest, key.name, key.Value())
-                                      : SetVolumeKey(settings.volume, key.name, key.Value());
-            if (!why.empty())
-                problem(key.line, std::move(why));
-        }
+        if (IniFile::SameName(section.name, kSuggestSection))
+            reader.Read(section, settings.suggest, kSuggestPresetKind);
+        else
+            reader.Read(section, settings.volume, kVolumePresetKind);
+    }
+}
+
+void SetSearchPlace(SourceSettings& settings, const SearchPlace& place) {
+    for (EngineProfile* request : {&settings.suggest.request, &settings.volume.request}) {
+        request->country = place.country;
+        request->language = place.language;
     }
 }
 

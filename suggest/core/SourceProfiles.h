@@ -12,6 +12,9 @@ namespace tw {
 
 inline constexpr const char* kSuggestSection = "Suggest";
 inline constexpr const char* kVolumeSection = "Volume";
+// The kinds of preset the two sections take.
+inline constexpr const char* kSuggestPresetKind = "suggest";
+inline constexpr const char* kVolumePresetKind = "volume";
 
 // An empty profile named for its section.
 inline EngineProfile NamedProfile(const char* section) {
@@ -24,11 +27,11 @@ inline EngineProfile NamedProfile(const char* section) {
 // built-in service, and how far a run expands.
 struct SuggestProfile {
     // The request, as an engine profile gives it; "{keyword}" is the query.
+    // Its ErrorPath and ErrorUnless say where the source writes its own
+    // error text.
     EngineProfile request = NamedProfile(kSuggestSection);
-    // Where the answer holds its phrases ("[1][]", "r[].k"), and the
-    // source's own error text.
+    // Where the answer holds its phrases ("[1][]", "r[].k").
     std::string listPath;
-    std::string errorPath;
     ExpansionSettings expansion;
 
     bool Configured() const { return !request.address.empty(); }
@@ -47,7 +50,6 @@ struct VolumeProfile {
     std::string itemsPath;
     std::string keywordPath;
     std::string searchesPath;
-    std::string errorPath;
 
     bool Configured() const { return !request.address.empty(); }
 };
@@ -64,7 +66,13 @@ bool IsSourceSection(std::string_view section);
 
 // Reads [Suggest] and [Volume] of one profile file over settings, key by
 // key, with the rules of the engine profiles: a line that cannot be used is
-// a problem naming file and line and changes nothing.
-void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text);
+// a problem naming file and line and changes nothing; "Preset=" starts the
+// section afresh from a preset of its kind, then applies the section's own
+// keys.
+void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text,
+                     const PresetLibrary& presets = {});
+
+// Both sections ask in the country and language of [Search].
+void SetSearchPlace(SourceSettings& settings, const SearchPlace& place);
 
 } // namespace tw

@@ -1,16 +1,18 @@
 #include "suggest/core/SourceReplies.h"
 
+#include "suggest/core/PhraseKey.h"
+
 namespace tw {
 
 namespace {
 // The source's own words when the error path holds a text. Asked only when
 // the answer holds nothing at its main path, so that a field that also
 // stands in good answers ("status_message": "Ok.") is no error.
-std::optional<std::string> ErrorText(const JsonReply& reply, const std::optional<JsonPath>& error) {
-    if (!error)
+template <typename Paths> std::optional<std::string> ErrorText(const JsonReply& reply, const Paths& paths) {
+    if (!paths.error)
         return std::nullopt;
-    JsonReply::Value text = reply.TextAt(*error);
-    if (!text.Found() || text.text.empty())
+    JsonReply::Value text = reply.TextAt(*paths.error);
+    if (!text.Found() || text.text.empty() || text.text == paths.errorUnless)
         return std::nullopt;
     return std::move(text.text);
 }
@@ -22,7 +24,7 @@ SuggestionAnswer ReadSuggestionReply(std::string_view text, const SuggestionPath
         return {false, {}, reply.ParseProblem()};
     JsonReply::Texts phrases = reply.TextsAt(paths.list);
     if (!phrases.problem.empty()) {
-        if (auto error = ErrorText(reply, paths.error))
+        if (auto error = ErrorText(reply, paths))
             return {false, {}, std::move(*error)};
         return {false, {}, "no phrases at " + paths.list.text + ": " + phrases.problem};
     }
@@ -39,7 +41,7 @@ VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths) {
         fields.push_back({paths.keyword, false});
     JsonReply::Records records = reply.RecordsAt(paths.items, fields);
     if (!records.problem.empty()) {
-        if (auto error = ErrorText(reply, paths.error))
+        if (auto error = ErrorText(reply, paths))
             return {false, {}, std::move(*error)};
         return {false, {}, "no figures at " + paths.items.text + ": " + records.problem};
     }
@@ -57,6 +59,34 @@ VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths) {
         answer.figures.push_back(std::move(figure));
     }
     return answer;
+}
+
+std::string DescribeSuggestionTest(const SuggestionAnswer& answer) {
+    constexpr std::size_t kShown = 5;
+    if (!answer.ok)
+        return "no answer\n" + answer.reason;
+    if (answer.phrases.empty())
+        return "no phrases: the source knows none for this keyword";
+    const std::size_t n = answer.phrases.size();
+    std::string text = std::to_string(n) + (n == 1 ? " phrase: " : " phrases: ");
+    for (std::size_t i = 0; i < n && i < kShown; ++i)
+        text += (i ? ", " : "") + answer.phrases[i];
+    return text + (n > kShown ? ", ..." : "");
+}
+
+std::string DescribeVolumeTest(const VolumeAnswer& answer, std::string_view keyword) {
+    if (!answer.ok)
+        return "no answer\n" + answer.reason;
+    const std::string key = PhraseKey(keyword);
+    for (const VolumeFigure& figure : answer.figures) {
+        // A source asked about one keyword may answer without naming it.
+        if (!figure.keyword.empty() && PhraseKey(figure.keyword) != key)
+            continue;
+        if (figure.searches)
+            return *figure.searches + " monthly searches";
+        break;
+    }
+    return "no figure: the source has none for this keyword";
 }
 
 } // namespace tw

@@ -5,6 +5,7 @@
 #include "web/core/JsonReply.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tw {
@@ -15,6 +16,8 @@ struct SuggestionPaths {
     // "[1][]" for the array forms, "r[].k", "suggestions[].value".
     JsonPath list;
     std::optional<JsonPath> error;
+    // The text at the error path that means all is well.
+    std::string errorUnless;
 };
 
 // The phrases of one reply in document order. A reply that is not JSON, or
@@ -33,10 +36,19 @@ struct VolumePaths {
     JsonPath keyword;
     JsonPath searches;
     std::optional<JsonPath> error;
+    std::string errorUnless;
 };
 
 // The figures of one reply. An element without a number at the searches
 // path is a keyword the source has no figure for.
 VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths);
+
+// What the Sources dialog's "Test" shows for a suggestion source: how many
+// phrases came and the first of them, or why none came.
+std::string DescribeSuggestionTest(const SuggestionAnswer& answer);
+
+// The same for a search volume source asked about one keyword: its monthly
+// searches, or why there is no figure.
+std::string DescribeVolumeTest(const VolumeAnswer& answer, std::string_view keyword);
 
 } // namespace tw

@@ -79,7 +79,7 @@ TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) 
             accelerators << action->text().at(amp + 1).toLower();
         }
         EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
-                                      "Tick &duplicate keywords", "&Tick rows containing…"}));
+                                      "Tick &duplicate keywords", "&Tick rows containing…", "&Sources…"}));
         for (QChar a : accelerators)
             EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
         menu->close();

@@ -57,8 +57,7 @@ protected:
         FinishDrivers();
     }
     QVariant CellData(int row, int column, int role) const {
-        auto* view = test::WindowDriver(*window).Find<QTableView>("lvwItems");
-        return view->model()->data(view->model()->index(row, column), role);
+        return test::WindowDriver(*window).CellData(row, column, role);
     }
 
     test::TestHttpServer server;

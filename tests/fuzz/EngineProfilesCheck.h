@@ -36,8 +36,8 @@ inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
     if (settings.engines.size() != BuiltInEngines().size())
         return "the file changed how many engines there are";
     for (const EngineProfile& e : settings.engines) {
-        if (e.address.find("{keyword}") == std::string::npos)
-            return e.name + "'s address lost {keyword}: " + e.address;
+        if (e.address.find("{keyword}") == std::string::npos && e.body.find("{keyword}") == std::string::npos)
+            return e.name + " asks no keyword: " + e.address;
         if (!ParseHttpAddress(EngineAddress(e, true, "a b")) || !ParseHttpAddress(EngineAddress(e, false, "a b")))
             return e.name + "'s address builds to no usable address: " + e.address;
         if (e.countFrom.empty() || e.countTo.empty())

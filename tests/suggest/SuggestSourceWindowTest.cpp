@@ -10,12 +10,15 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
+#include "web/core/Secrets.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace tw {
@@ -46,10 +49,23 @@ protected:
         window.reset();
         GatherDataFixture::TearDown();
     }
+    // The program folder with the program's presets and these settings.
     void Start(const std::string& sections) {
+        const char* source = std::getenv("TARNWICK_TEST_SOURCE");
+        ASSERT_NE(source, nullptr);
+        std::filesystem::copy(std::string(source) + "/presets", FolderPath() + "/presets",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         std::ofstream(FolderPath() + "/engines.ini", std::ios::binary)
             << sections << "[Network]\nProxy=socks5://127.0.0.1:" << proxy.Setting().port << "\n";
         window = MakeWindow();
+    }
+    // Selects the first n rows of the table.
+    void SelectRows(int n) {
+        auto* view = Window().Find<QTableView>("lvwItems");
+        view->selectionModel()->select(
+            QItemSelection(view->model()->index(0, 0), view->model()->index(n - 1, KeywordTable::kColumnCount - 1)),
+            QItemSelectionModel::Select);
     }
     test::WindowDriver Window() const { return test::WindowDriver(*window); }
     // Clicks "Gather Keywords" and waits until the run has ended.
@@ -200,11 +216,9 @@ TEST_F(SuggestSourceWindowTest, GetSearchesFillsTheSelectedRowsAndSaysWhyACellSt
     const std::string target = "/webmaster/api.svc/json/GetKeyword?q=";
     dataForSeo.Route(target + "golf+clubs&apikey=k", Reply::Ok(R"({"d":{"Impressions":1234,"Query":"golf clubs"}})"));
     dataForSeo.Route(target + "golf+zzz&apikey=k", Reply::Ok(R"({"d":{"Impressions":null,"Query":"golf zzz"}})"));
-    auto* view = Window().Find<QTableView>("lvwItems");
-    view->selectionModel()->select(
-        QItemSelection(view->model()->index(0, 0), view->model()->index(1, KeywordTable::kColumnCount - 1)),
-        QItemSelectionModel::Select);
+    SelectRows(2);
     window->findChild<QAction*>("actGetSearches")->trigger();
+    auto* view = Window().Find<QTableView>("lvwItems");
     EXPECT_EQ(dataForSeo.Targets(), (Strings{target + "golf+clubs&apikey=k", target + "golf+zzz&apikey=k"}));
     EXPECT_EQ(Window().Column(2), (Strings{"1234", "", ""}));
     const QModelIndex unknown = view->model()->index(1, 2);
@@ -212,6 +226,44 @@ TEST_F(SuggestSourceWindowTest, GetSearchesFillsTheSelectedRowsAndSaysWhyACellSt
     EXPECT_EQ(FromQ(unknown.data(Qt::AccessibleDescriptionRole).toString()), "Bing has no figure for this keyword");
     EXPECT_FALSE(view->model()->index(2, 2).data(Qt::ToolTipRole).isValid()) << "a row not asked has no note";
     EXPECT_EQ(Window().Text("MainStatusPanel"), "Searches: 1 figure from 2 requests, 1 keyword without one");
+}
+
+// The DataForSEO preset: every selected keyword in one POST of its JSON
+// body with the Basic login; the figures go to their rows by keyword, a
+// keyword Google Ads has no figure for keeps an empty cell and says why.
+TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeywords) {
+    const std::string login = "me@example.com:s3cret";
+    Start("[Volume]\nPreset=DataForSEO search volume\nApiKey=" + login + "\nPauseMs=0\n");
+    for (const char* k : {"golf clubs", "Golf Zzz", "golf \"pro\"", "golf clubs"})
+        Window().Rows().AddKeywordRow(Window().RowCount() + 1, k, "");
+    const std::string path = "/v3/keywords_data/google_ads/search_volume/live";
+    dataForSeo.Route(path, Reply::Ok(R"({"status_code":20000,"tasks":[{"status_code":20000,"status_message":"Ok.",)"
+                                     R"("result":[{"keyword":"golf clubs","search_volume":90500},)"
+                                     R"({"keyword":"golf zzz","search_volume":null},)"
+                                     R"({"keyword":"golf \"pro\"","search_volume":880}]}]})",
+                                     "Content-Type: application/json\r\n"));
+    SelectRows(4);
+    window->findChild<QAction*>("actGetSearches")->trigger();
+    ASSERT_EQ(dataForSeo.Requests().size(), 1u);
+    const std::string body = R"([{"keywords":["golf clubs","Golf Zzz","golf \"pro\""],"location_code":2840,)"
+                             R"("language_code":"en"}])";
+    EXPECT_EQ(dataForSeo.Requests()[0], "POST " + path +
+                                            " HTTP/1.1\r\n"
+                                            "Content-Type: application/json\r\n"
+                                            "Host: api.dataforseo.com\r\n"
+                                            "Accept: text/html, */*\r\n"
+                                            "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                                            "Authorization: Basic " +
+                                            Base64(login) + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                            "\r\n\r\n" + body);
+    EXPECT_EQ(Window().Column(2), (Strings{"90500", "", "880", "90500"}));
+    auto* view = Window().Find<QTableView>("lvwItems");
+    EXPECT_EQ(FromQ(view->model()->index(1, 2).data(Qt::ToolTipRole).toString()),
+              "DataForSEO search volume has no figure for this keyword");
+    EXPECT_EQ(Window().Text("MainStatusPanel"), "Searches: 3 figures from 1 request, 1 keyword without one");
+    // The password shows nowhere.
+    EXPECT_EQ(FromQ(Window().Find<QWidget>("MainStatusPanel")->toolTip()).find("s3cret"), std::string::npos);
+    EXPECT_TRUE(MessagesShown().empty());
 }
 
 } // namespace

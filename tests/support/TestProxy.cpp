@@ -104,9 +104,14 @@ void TestProxy::OnClientBytes(Link* link) {
 }
 
 void TestProxy::Open(Link* link, const std::string& host, int port) {
-    tunnels_.push_back(host + ":" + std::to_string(port));
-    const QHostAddress address =
+    const std::string asked = host + ":" + std::to_string(port);
+    tunnels_.push_back(asked);
+    QHostAddress address =
         host == "localhost" ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QString::fromStdString(host));
+    if (const auto mapped = map_.find(asked); mapped != map_.end()) {
+        address = QHostAddress(QHostAddress::LocalHost);
+        port = mapped->second;
+    }
     if (refuse_ || !address.isLoopback())
         return Refuse(link);
     link->server = new QTcpSocket();

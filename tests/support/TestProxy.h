@@ -2,17 +2,21 @@
 
 // A proxy for network tests on 127.0.0.1: SOCKS5 without authentication or
 // HTTP CONNECT. It opens the tunnel asked for (to loopback only: "localhost"
-// or a 127.x or ::1 address), records it, and relays bytes both ways. Runs
-// on the test's thread like TestHttpServer.
+// or a 127.x or ::1 address, or a name mapped to a local port), records it,
+// and relays bytes both ways. Runs on the test's thread like TestHttpServer.
 //
 //   TestProxy proxy(ProxySetting::Socks5);
 //   client.SetProxy(proxy.Setting());
 //   proxy.Tunnels()[0];   // "localhost:8443"
+//
+// A real host name is reached without any name look-up by mapping it:
+//   proxy.Map("serpapi.com", 443, server.Port());
 
 #include "web/core/Proxy.h"
 
 #include <QObject>
 #include <QTcpServer>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +36,9 @@ public:
     const std::vector<std::string>& Tunnels() const { return tunnels_; }
     // Refuse every tunnel: SOCKS5 reply 2, HTTP 403.
     void SetRefuse(bool refuse) { refuse_ = refuse; }
+    // A tunnel asked for host:port goes to 127.0.0.1:to. Names are matched
+    // exactly; every other name is refused, never looked up.
+    void Map(const std::string& host, int port, quint16 to) { map_[host + ":" + std::to_string(port)] = to; }
 
 private:
     struct Link {
@@ -50,6 +57,7 @@ private:
     ProxySetting::Kind kind_;
     QTcpServer server_;
     bool refuse_ = false;
+    std::map<std::string, quint16> map_;
     std::vector<std::string> tunnels_;
     std::vector<std::unique_ptr<Link>> links_;
 };

@@ -48,6 +48,12 @@ public:
     std::string Cell(int row, int column) const { return std::string(window_.Items.GetCell(row, column)); }
     using FormDriver::Checked;
     bool Checked(int row) const { return window_.Items.IsRowChecked(row); }
+    // What the table's model gives for a cell in a role (a tooltip, the
+    // description screen readers get).
+    QVariant CellData(int row, int column, int role) const {
+        auto* view = Find<QTableView>("lvwItems");
+        return view ? view->model()->data(view->model()->index(row, column), role) : QVariant();
+    }
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> cells;
         for (int r = 0; r < RowCount(); ++r)

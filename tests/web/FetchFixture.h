@@ -26,6 +26,7 @@ public:
     };
     std::string status = "(untouched)";
     std::vector<std::string> statusHistory;
+    std::string reason;
     int max = 100;
     int value = 0;
     std::vector<GaugeEvent> gauge;
@@ -45,6 +46,7 @@ public:
         value = std::clamp(v, 0, max);
         gauge.push_back({'V', v});
     }
+    void SetStatusReason(const std::string& text) override { reason = text; }
     void Pump() override {
         QCoreApplication::processEvents();
         if (onPump)

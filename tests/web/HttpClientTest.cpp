@@ -36,7 +36,10 @@ TEST(HttpClient, RequestOptionsApplyToEveryRequestUntilChanged) {
     server.Route("/first", Reply::Redirect("/second"));
     server.Route("/second", Reply::Ok("x"));
     HttpClient client;
-    client.SetRequestOptions({"Engine/1.0", {"X-Api-Key: k", "Accept-Language: en"}});
+    RequestOptions options;
+    options.userAgent = "Engine/1.0";
+    options.extraHeaders = {"X-Api-Key: k", "Accept-Language: en"};
+    client.SetRequestOptions(options);
     StringSink sink;
     client.Download(server.Url("/first"), sink);
     const std::string withOptions = "Accept: text/html, */*\r\nUser-Agent: Engine/1.0\r\nX-Api-Key: k\r\n"
@@ -382,6 +385,91 @@ TEST(HttpClient, ReachesAnIpv6Address) {
     EXPECT_EQ(client.LastOutcome().Describe(), "HTTP/1.1 200 OK from " + hostPort);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/p", hostPort));
+}
+
+// What a request's first line and body were, from its raw bytes.
+std::string RequestLine(const std::string& raw) {
+    return raw.substr(0, raw.find("\r\n"));
+}
+std::string BodyOf(const std::string& raw) {
+    const auto end = raw.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : raw.substr(end + 4);
+}
+
+TEST(HttpClient, APostIsRepeatedOr303dIntoAGetAndALoginStaysWithItsHost) {
+    TestHttpServer server;
+    TestHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+    struct Case {
+        int status;
+        bool keepsPost;
+    } cases[] = {{301, false}, {302, false}, {303, false}, {307, true}, {308, true}};
+    for (const Case& c : cases) {
+        const std::string from = "/post" + std::to_string(c.status);
+        server.Route(from, Reply::Status(c.status, "Moved", {}, "Location: /answer\r\n"));
+        server.Route("/answer", Reply::Ok("{}"));
+        HttpClient client;
+        RequestOptions options;
+        options.method = "POST";
+        options.contentType = "application/json";
+        options.body = R"({"k":"v"})";
+        options.login = "u:p";
+        client.SetRequestOptions(options);
+        StringSink sink;
+        const std::size_t before = server.Requests().size();
+        ASSERT_NO_THROW(client.Download(server.Url(from), sink)) << c.status;
+        ASSERT_EQ(server.Requests().size(), before + 2) << c.status;
+        const std::string& first = server.Requests()[before];
+        const std::string& second = server.Requests()[before + 1];
+        EXPECT_EQ(RequestLine(first), "POST " + from + " HTTP/1.1");
+        EXPECT_EQ(BodyOf(first), R"({"k":"v"})");
+        EXPECT_EQ(RequestLine(second), (c.keepsPost ? "POST" : "GET") + std::string(" /answer HTTP/1.1")) << c.status;
+        EXPECT_EQ(BodyOf(second), c.keepsPost ? R"({"k":"v"})" : "") << c.status;
+        EXPECT_EQ(second.find("Content-Length") != std::string::npos, c.keepsPost) << c.status;
+        EXPECT_EQ(second.find("application/json") != std::string::npos, c.keepsPost) << c.status;
+        EXPECT_NE(second.find("Authorization: Basic dTpw\r\n"), std::string::npos) << "same host: " << second;
+    }
+
+    server.Route("/away", Reply::Status(307, "Moved", {}, "Location: " + other.Url("/there") + "\r\n"));
+    other.Route("/there", Reply::Ok("{}"));
+    HttpClient client;
+    RequestOptions options;
+    options.login = "u:p";
+    client.SetRequestOptions(options);
+    StringSink sink;
+    ASSERT_NO_THROW(client.Download(server.Url("/away"), sink));
+    ASSERT_EQ(other.Requests().size(), 1u);
+    EXPECT_EQ(other.Requests()[0].find("Authorization"), std::string::npos) << other.Requests()[0];
+}
+
+TEST(HttpClient, KeepsTheFactsOfTheLastReply) {
+    TestHttpServer server;
+    server.Route("/start", Reply::Redirect("/consent?continue=1"));
+    server.Route("/consent?continue=1",
+                 Reply::Ok("<title>Before you continue</title>", "Content-Type: text/html; charset=ISO-8859-1\r\n"));
+    server.Route("/limited", Reply::Status(429, "Too Many Requests", R"({"error":"Slow down."})",
+                                           "Retry-After: 120\r\nContent-Type: application/json\r\n"));
+    server.Route("/huge-error", Reply::Status(500, "Internal Server Error", std::string(100000, 'x')));
+    HttpClient client;
+    StringSink sink;
+    ASSERT_NO_THROW(client.Download(server.Url("/start"), sink));
+    DownloadOutcome o = client.LastOutcome();
+    EXPECT_EQ(o.address, server.Url("/start"));
+    EXPECT_EQ(o.finalAddress, server.Url("/consent?continue=1"));
+    EXPECT_EQ(o.status, 200);
+    EXPECT_EQ(o.contentType, "text/html; charset=ISO-8859-1");
+    EXPECT_EQ(o.retryAfter, "");
+    EXPECT_EQ(o.refusedBody, "");
+
+    EXPECT_THROW(client.Download(server.Url("/limited"), sink), HttpFailure);
+    o = client.LastOutcome();
+    EXPECT_EQ(o.status, 429);
+    EXPECT_EQ(o.retryAfter, "120");
+    EXPECT_EQ(o.contentType, "application/json");
+    EXPECT_EQ(o.refusedBody, R"({"error":"Slow down."})");
+    EXPECT_EQ(o.Describe(), "HTTP/1.1 429 Too Many Requests from " + server.HostPort() + ", which asks to wait 120 s");
+
+    EXPECT_THROW(client.Download(server.Url("/huge-error"), sink), HttpFailure);
+    EXPECT_EQ(client.LastOutcome().refusedBody, std::string(DownloadOutcome::kRefusedBodyMax, 'x'));
 }
 
 } // namespace

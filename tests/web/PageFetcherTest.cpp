@@ -324,6 +324,25 @@ TEST_F(FetchTest, DownloadFileIsHeldWhileADownloadRuns) {
     EXPECT_EQ(page, "1234567890\r\n") << "the first download's page is intact";
 }
 
+TEST_F(FetchTest, KeysNeverReachTheStatusBar) {
+    server.Route("/s?q=golf&api_key=SeCrEt-42", Reply::Ok("{}"));
+    server.Route("/s?q=tennis&api_key=SeCrEt-42", Reply::Status(401, "Unauthorized"));
+    RequestOptions options;
+    options.secrets = {"SeCrEt-42"};
+    std::string page;
+    ASSERT_TRUE(fetcher.GetPage(server.Url("/s?q=golf&api_key=SeCrEt-42"), page, options));
+    EXPECT_EQ(view.statusHistory.at(view.statusHistory.size() - 2),
+              "Getting URL: " + server.Url("/s?q=golf&api_key=\xE2\x80\xA6") + "...");
+    EXPECT_FALSE(fetcher.GetPage(server.Url("/s?q=tennis&api_key=SeCrEt-42"), page, options));
+    stop.Clear();
+    // A download that fails before any request names the address it was given.
+    EXPECT_FALSE(fetcher.GetPage("ftp://h/s?api_key=SeCrEt-42", page, options));
+    EXPECT_NE(view.reason.find("not an http or https address: ftp://h/s?api_key=\xE2\x80\xA6"), std::string::npos)
+        << view.reason;
+    for (const std::string& text : view.statusHistory)
+        EXPECT_EQ(text.find("SeCrEt"), std::string::npos) << text;
+}
+
 TEST_F(FetchTest, UnwritableProgramFolderUsesTheCacheFolder) {
     QStandardPaths::setTestModeEnabled(true);
     SetProgramFolderForTesting(folder.path().toStdString() + "/missing/");

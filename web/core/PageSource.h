@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/core/DownloadOutcome.h"
 #include "web/core/Request.h"
 
 #include <string>
@@ -14,9 +15,16 @@ public:
     // True with the page text (every line break CR LF) after a successful
     // download; false otherwise, and then the stop state is always set.
     // Setting the stop state cuts a download under way. options give the
-    // User-Agent and extra headers of this request and its redirects.
+    // request (method, body, headers, login) of this address and its
+    // redirects; its secrets are masked in every text shown.
     virtual bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) = 0;
     bool GetPage(const std::string& address, std::string& page) { return GetPage(address, page, RequestOptions{}); }
+    // How the last GetPage went: where it ended, the reply's facts, why it
+    // failed. Sources that know nothing of it say nothing.
+    virtual const DownloadOutcome& LastOutcome() const {
+        static const DownloadOutcome none;
+        return none;
+    }
 };
 
 } // namespace tw

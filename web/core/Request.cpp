@@ -1,5 +1,6 @@
 #include "web/core/Request.h"
 #include "base/Ascii.h"
+#include "web/core/Secrets.h"
 
 #include <cctype>
 
@@ -205,12 +206,16 @@ std::string CheckUserAgent(std::string_view value) {
 }
 
 std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader, const RequestOptions& options) {
+    const bool post = options.IsPost();
     std::string r;
-    r.reserve(200 + target.target.size() + cookieHeader.size());
-    r += "GET ";
+    r.reserve(200 + target.target.size() + cookieHeader.size() + options.body.size());
+    r += post ? "POST " : "GET ";
     r += target.target;
     r += " HTTP/1.1\r\n";
-    r += "Content-Type: text/html\r\n";
+    r += "Content-Type: ";
+    r += options.contentType.empty() || !CheckHeaderValue(options.contentType).empty() ? "text/html"
+                                                                                       : options.contentType;
+    r += "\r\n";
     r += "Host: ";
     r += target.HostHeader();
     r += "\r\n";
@@ -219,6 +224,11 @@ std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader
     r +=
         options.userAgent.empty() || !CheckUserAgent(options.userAgent).empty() ? kDefaultUserAgent : options.userAgent;
     r += "\r\n";
+    if (!options.login.empty()) {
+        r += "Authorization: Basic ";
+        r += Base64(options.login);
+        r += "\r\n";
+    }
     for (const std::string& line : options.extraHeaders) {
         if (!CheckExtraHeader(line).empty())
             continue;
@@ -229,6 +239,13 @@ std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader
         r += "Cookie: ";
         r += cookieHeader;
         r += "\r\n";
+    }
+    if (post) {
+        r += "Content-Length: ";
+        r += std::to_string(options.body.size());
+        r += "\r\n\r\n";
+        r += options.body;
+        return r;
     }
     r += "\r\n";
     return r;

@@ -40,14 +40,27 @@ std::optional<HttpTarget> ResolveLocation(const HttpTarget& base, std::string_vi
 inline constexpr const char* kDefaultUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 // What a caller may change in the request bytes. The defaults give the
-// program's own request.
+// program's own request. With the address it is the whole description of a
+// request: a plain value that any download can be handed.
 struct RequestOptions {
     // The User-Agent value; empty means kDefaultUserAgent.
     std::string userAgent;
     // Whole lines "Name: value" without line end, sent in this order after
     // User-Agent and before Cookie. Each must pass CheckExtraHeader.
     std::vector<std::string> extraHeaders;
+    // "POST" sends the body; anything else is a GET.
+    std::string method;
+    std::string body;
+    // The Content-Type value; empty means "text/html", which the program
+    // has always sent (a GET has no body to describe).
+    std::string contentType;
+    // "login:password" for HTTP Basic authentication; empty for none.
+    std::string login;
+    // Texts never to be shown (keys, passwords): wherever the request's
+    // address, headers or outcome are shown, they are masked.
+    std::vector<std::string> secrets;
 
+    bool IsPost() const { return method == "POST"; }
     bool operator==(const RequestOptions&) const = default;
 };
 
@@ -61,10 +74,11 @@ std::string CheckExtraHeader(std::string_view line);
 std::string CheckUserAgent(std::string_view value);
 
 // The request bytes exactly: request line, then Content-Type, Host, Accept,
-// User-Agent, the extra headers and Cookie (only when cookieHeader is not
-// empty). Extra headers and a User-Agent that fail their checks are left
-// out (the default User-Agent stands instead), so nothing a caller passes
-// can split the request.
+// User-Agent, Authorization (with a login), the extra headers, Cookie (only
+// when cookieHeader is not empty), and for a POST Content-Length and the
+// body. Extra headers, a User-Agent and a content type that fail their
+// checks are left out (the defaults stand instead), so nothing a caller
+// passes can split the request.
 std::string BuildRequest(const HttpTarget& target, std::string_view cookieHeader, const RequestOptions& options = {});
 
 } // namespace tw

@@ -34,15 +34,30 @@ TEST(CellOutcomes, KeepsTheLastOutcomeOfEachAskedCellByRowIdentity) {
     EXPECT_FALSE(outcomes.Find(1000, 0));
 }
 
-TEST(CellOutcomes, TheTooltipNamesTheAddressTheReasonAndAMissingCount) {
+TEST(CellOutcomes, KeepsTheGenerationOfTheSettingsThatAsked) {
+    CellOutcomes outcomes;
+    outcomes.Record(1, 0, true, CellResult::Counted, "same reason", 0);
+    outcomes.Record(2, 0, true, CellResult::Counted, "same reason", 3);
+    ASSERT_TRUE(outcomes.Find(1, 0) && outcomes.Find(2, 0));
+    EXPECT_EQ(outcomes.Find(1, 0)->generation, 0u);
+    EXPECT_EQ(outcomes.Find(2, 0)->generation, 3u);
+    EXPECT_EQ(outcomes.Find(2, 0)->reason, "same reason");
+}
+
+TEST(CellOutcomes, TheTooltipNamesTheAddressWithoutItsKeyAndTheReason) {
     const EngineProfile google = BuiltInEngines()[0];
     const std::string address = EngineAddress(google, true, "golf clubs");
-    EXPECT_EQ(DescribeOutcome(google, "golf clubs", {true, CellResult::NoCount, "HTTP/1.1 200 OK from h"}),
+    EXPECT_EQ(DescribeOutcome(google, "golf clubs",
+                              {true, CellResult::NoCount, "HTTP/1.1 200 OK from h\nno count between the markers"}),
               address + "\nHTTP/1.1 200 OK from h\nno count between the markers");
-    EXPECT_EQ(DescribeOutcome(google, "golf clubs", {true, CellResult::Counted, "HTTP/1.1 200 OK from h"}),
-              address + "\nHTTP/1.1 200 OK from h");
     EXPECT_EQ(DescribeOutcome(google, "golf clubs", {true, CellResult::Failed, "Connection refused"}),
               address + "\nConnection refused");
+
+    EngineProfile api;
+    api.address = "https://serpapi.com/search.json?q={keyword}&api_key={apikey}";
+    api.apiKey = "k/1";
+    EXPECT_EQ(DescribeOutcome(api, "golf", {false, CellResult::Counted, "HTTP/1.1 200 OK from serpapi.com"}),
+              "https://serpapi.com/search.json?q=golf&api_key=\xE2\x80\xA6\nHTTP/1.1 200 OK from serpapi.com");
 }
 
 } // namespace

@@ -25,7 +25,8 @@ TEST(EngineProfiles, WithoutFilesTheBuiltInEnginesStand) {
     EXPECT_EQ(settings.proxy.kind, ProxySetting::None);
     EXPECT_TRUE(settings.problems.empty());
     for (const EngineProfile& e : settings.engines)
-        EXPECT_EQ(e.Request(), RequestOptions{}) << "today's request bytes: " << e.name;
+        EXPECT_EQ(BuildEngineRequest(e, true, "golf clubs").options, RequestOptions{})
+            << "today's request bytes: " << e.name;
 }
 
 TEST(EngineProfiles, EveryKeyReplacesItsPartOfTheProfile) {
@@ -52,8 +53,9 @@ TEST(EngineProfiles, EveryKeyReplacesItsPartOfTheProfile) {
     EXPECT_EQ(g.countTo, "</b>");
     EXPECT_EQ(g.pauseMs, 250);
     EXPECT_EQ(g.jitterMs, 50);
-    EXPECT_EQ(g.Request().userAgent, "Tester/1.0 (test)");
-    EXPECT_EQ(g.Request().extraHeaders, (std::vector<std::string>{"X-Api-Key: k1", "Accept-Language: de"}));
+    EXPECT_EQ(BuildEngineRequest(g, true, "a b").options.userAgent, "Tester/1.0 (test)");
+    EXPECT_EQ(BuildEngineRequest(g, true, "a b").options.extraHeaders,
+              (std::vector<std::string>{"X-Api-Key: k1", "Accept-Language: de"}));
     EXPECT_EQ(CutCount(g, "<font size=-1>Results 1 of <b>9</b>"), "<b>9");
     EXPECT_EQ(settings.engines[1], BuiltInEngines()[1]);
     EXPECT_EQ(settings.engines[2], BuiltInEngines()[2]);
@@ -70,7 +72,7 @@ TEST(EngineProfiles, TheUsersFileGoesKeyByKeyOverTheProgramFolders) {
     const EngineProfile& y = settings.engines[1];
     EXPECT_EQ(y.countFrom, "<count>");
     EXPECT_EQ(y.countTo, "</n>");
-    EXPECT_EQ(y.Request().extraHeaders, std::vector<std::string>{"X-B: 2"});
+    EXPECT_EQ(BuildEngineRequest(y, true, "a b").options.extraHeaders, std::vector<std::string>{"X-B: 2"});
     EXPECT_EQ(y.address, BuiltInEngines()[1].address);
     EXPECT_EQ(settings.proxy.kind, ProxySetting::None) << "an empty Proxy goes back to direct connections";
 }
@@ -134,6 +136,100 @@ TEST(EngineProfiles, NetworkAndPlacementProblems) {
     EXPECT_EQ(settings.problems[4].line, 2);
     EXPECT_EQ(settings.engines[0].countTo, "</i>") << "only the first [Google] counts";
     EXPECT_EQ(settings.proxy.kind, ProxySetting::None);
+}
+
+PresetLibrary TwoPresets() {
+    PresetLibrary presets;
+    presets.Add("/opt/tarnwick/presets/serpapi-google.ini",
+                "; SerpApi: Google's results through an API.\n"
+                "Name=SerpApi (Google)\nKind=counts\n"
+                "Address=https://serpapi.com/search.json?engine=google&q={quote}{keyword}{quote}&api_key={apikey}\n"
+                "CountPath=search_information.total_results\nErrorPath=error\nPauseMs=1000\n");
+    presets.Add("/opt/tarnwick/presets/dataforseo.ini",
+                "Name=DataForSEO\nKind=counts\nAddress=https://api.dataforseo.com/v3/serp\nMethod=post\n"
+                "ContentType=application/json\nLogin={apikey}\nBody=[{\"keyword\":\"{keyword}\"}]\n"
+                "CountPath=tasks[0].result[0].se_results_count\nBogus=1\n");
+    presets.Add("/opt/tarnwick/presets/google-suggest.ini", "Name=Google\nKind=suggestions\nAddress=x\n");
+    return presets;
+}
+
+TEST(EngineProfiles, APresetStartsTheColumnAfreshAndTheSectionsKeysGoOverIt) {
+    EngineSettings settings;
+    settings.presets = TwoPresets();
+    ApplyEngineFile(settings, "/opt/tarnwick/engines.ini", "[Google]\nHeader1=X-Reseller: r\nPauseMs=5\n");
+    ApplyEngineFile(settings, "/u/engines.ini",
+                    "[Search]\nCountry=DE\nLanguage=de\n"
+                    "[Google]\nApiKey=abc\nPauseMs=2000\nPreset= serpapi google \n"
+                    "[Msn]\nPreset=DATAFORSEO\nApiKey=me:pw\n"
+                    "[Yahoo]\nPreset=Google\n");
+    ASSERT_EQ(settings.problems.size(), 2u) << Problems(settings);
+    EXPECT_EQ(settings.problems[0].file, "/opt/tarnwick/presets/dataforseo.ini");
+    EXPECT_EQ(settings.problems[0].line, 9);
+    EXPECT_NE(settings.problems[0].what.find("unknown key \"Bogus\""), std::string::npos);
+    EXPECT_EQ(settings.problems[1].line, 12);
+    EXPECT_NE(settings.problems[1].what.find("no preset is named \"Google\"; the presets are \"DataForSEO\", "
+                                             "\"SerpApi (Google)\""),
+              std::string::npos)
+        << "a suggestion preset is not one for an engine column: " << settings.problems[1].what;
+
+    const EngineProfile& g = settings.engines[0];
+    EXPECT_EQ(g.preset, "SerpApi (Google)");
+    EXPECT_EQ(g.countPath, "search_information.total_results");
+    EXPECT_EQ(g.pauseMs, 2000) << "the section's own key goes over the preset's";
+    EXPECT_EQ(g.headers[0], "") << "nothing of the column's earlier profile stays";
+    EXPECT_EQ(g.country, "de");
+    EXPECT_EQ(BuildEngineRequest(g, false, "golf").address,
+              "https://serpapi.com/search.json?engine=google&q=golf&api_key=abc");
+
+    const EngineProfile& m = settings.engines[2];
+    EXPECT_EQ(m.name, "Msn");
+    EXPECT_EQ(m.column, 5);
+    const EngineRequest post = BuildEngineRequest(m, false, "golf");
+    EXPECT_EQ(post.options.method, "POST");
+    EXPECT_EQ(post.options.login, "me:pw");
+    EXPECT_EQ(post.options.body, R"([{"keyword":"golf"}])");
+    EngineProfile yahoo = BuiltInEngines()[1];
+    yahoo.country = yahoo.language = "de";
+    EXPECT_EQ(settings.engines[1], yahoo) << "an unknown preset changes nothing";
+    EXPECT_EQ(settings.search.country, "de");
+}
+
+TEST(EngineProfiles, TheKeysOfServicesAreCheckedWithoutShowingThem) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Method=PUT", "Method is not GET or POST"},
+        {"CountPath=a..b", "CountPath \"a..b\" is not a path"},
+        {"ErrorPath=[x]", "ErrorPath \"[x]\" is not a path"},
+        {"DigitsOnly=maybe", "DigitsOnly is neither yes nor no"},
+        {"Login=secretwithoutcolon", "Login is not login:password"},
+        {"Preset=Nothing", "no preset is named \"Nothing\"; the presets folder beside the program holds none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const EngineSettings settings =
+            Read(std::string("[Yahoo]\nAddress=https://a.example/x\nBody={keyword}\n[Google]\n") + c.line + "\n");
+        ASSERT_EQ(settings.problems.size(), 1u) << Problems(settings);
+        EXPECT_EQ(settings.problems[0].line, 5);
+        EXPECT_NE(settings.problems[0].what.find(c.reason), std::string::npos) << settings.problems[0].what;
+        EXPECT_EQ(settings.problems[0].what.find("secretwithoutcolon"), std::string::npos);
+        EXPECT_EQ(settings.engines[0], BuiltInEngines()[0]);
+    }
+    const EngineSettings search = Read("[Search]\nCountry=usa\nLanguage=english\nLanguage=pt-BR\n");
+    ASSERT_EQ(search.problems.size(), 3u) << Problems(search);
+    EXPECT_EQ(search.search.country, "us");
+    EXPECT_EQ(search.search.language, "en");
+
+    const EngineSettings api =
+        Read("[Msn]\nAddress=https://a.example/v\nMethod=Post\nBody={\"q\":\"{keyword}\"}\n"
+             "DigitsOnly=yes\nErrorPath=response.status\nErrorUnless=OK\n[Search]\nLanguage=pt-BR\n");
+    ASSERT_TRUE(api.problems.empty()) << Problems(api);
+    EXPECT_EQ(api.engines[2].method, "POST");
+    EXPECT_TRUE(api.engines[2].digitsOnly);
+    EXPECT_EQ(api.engines[2].language, "pt-BR");
+    EXPECT_EQ(api.engines[0].language, "pt-BR") << "[Search] is every column's";
 }
 
 TEST(EngineProfiles, TheMessageNamesFileLineAndReasonOfEach) {

@@ -354,7 +354,7 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
         // The pause comes before the request it spaces.
         EXPECT_EQ(pages.addresses.size() % 3, 1u);
     };
-    hooks.asked = [&](RowId row, int engine, CellResult result) {
+    hooks.asked = [&](RowId row, int engine, CellResult result, const std::string&) {
         const char* names[] = {"failed", "no count", "counted"};
         asked.push_back(std::to_string(row) + "/" + std::to_string(engine) + " " + names[static_cast<int>(result)]);
     };
@@ -393,7 +393,7 @@ TEST_F(ResultCountRunTest, StopDuringAPauseAsksNothingMore) {
     int asked = 0;
     ResultCountRun::Hooks hooks;
     hooks.pause = [this](int) { stop.Set(); };
-    hooks.asked = [&](RowId, int, CellResult) { ++asked; };
+    hooks.asked = [&](RowId, int, CellResult, const std::string&) { ++asked; };
     ResultCountRun run(table, pages, stop, false, std::move(hooks), engines);
     run.Run();
     EXPECT_EQ(pages.addresses.size(), 3u);

@@ -75,8 +75,16 @@ TEST(ResultCountsTest, AddressTemplateIsFilledInOnePass) {
     EngineProfile api;
     api.address = "https://api.example/v1?q={quote}{keyword}{quote}&raw={keyword}";
     EXPECT_EQ(EngineAddress(api, true, "a b"), "https://api.example/v1?q=%22a+b%22&raw=a+b");
-    // Text in the keyword that looks like a placeholder stays as typed.
-    EXPECT_EQ(EngineAddress(api, false, "{quote}{keyword}"), "https://api.example/v1?q={quote}{keyword}&raw={quote}{keyword}");
+    // Text in the keyword that looks like a placeholder is not filled in.
+    EXPECT_EQ(EngineAddress(api, false, "{quote}{keyword}"),
+              "https://api.example/v1?q=%7Bquote%7D%7Bkeyword%7D&raw=%7Bquote%7D%7Bkeyword%7D");
+    // A profile's keyword is percent-encoded, so that "&", "#", "+" and "%"
+    // reach the service as the keyword; the built-in engines keep sending
+    // it as they always did.
+    EXPECT_EQ(EngineAddress(api, false, "c++ & #1 100%"),
+              "https://api.example/v1?q=c%2B%2B+%26+%231+100%25&raw=c%2B%2B+%26+%231+100%25");
+    EXPECT_EQ(BuildEngineRequest(BuiltInEngines()[1], false, "c++ & #1 100%").address,
+              "http://" + HostOf(Service::Yahoo) + "/search?p=c+++&+#1+100%");
 }
 
 TEST(ResultCountsTest, SearchKeywordTurnsOnlySpacesIntoPlus) {

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Makes the certificates of the TLS tests: a test authority and, signed by
 # it, a server certificate for localhost, 127.0.0.1 and 127.0.0.2, one for
-# another host name and an expired one; and a certificate from an authority
-# nobody trusts. Valid from 2020 for a century, so they are made once and
+# another host name, an expired one, and one for the real host names of the
+# web services the presets ask (the tests reach them through the test
+# SOCKS5 proxy, which takes every such name to 127.0.0.1); and a
+# certificate from an authority nobody trusts. Valid from 2020 for a century, so they are made once and
 # committed, and a machine whose clock is off still takes them:
 #   cd tests/data/tls && sh make-certs.sh
 set -eu
@@ -27,11 +29,15 @@ sign() {
 }
 authority='basicConstraints=critical,CA:TRUE;keyUsage=critical,keyCertSign,cRLSign'
 server='basicConstraints=CA:FALSE;keyUsage=digitalSignature;extendedKeyUsage=serverAuth;subjectAltName='
-for name in ca untrusted-ca localhost other-host expired untrusted; do key $name; done
+services=serpapi.com,api.valueserp.com,www.mojeek.com,api.dataforseo.com,www.googleapis.com,www.bing.com
+services=$services,suggestqueries.google.com,api.bing.com,duckduckgo.com,search.yahoo.com,completion.amazon.com
+services=$services,api.keywordseverywhere.com,ssl.bing.com
+for name in ca untrusted-ca localhost other-host expired untrusted services; do key $name; done
 sign ca self "$authority" $from $until
 sign untrusted-ca self "$authority" $from $until
 sign localhost ca "${server}DNS:localhost,IP:127.0.0.1,IP:127.0.0.2" $from $until
 sign other-host ca "${server}DNS:other.example" $from $until
 sign expired ca "${server}DNS:localhost,IP:127.0.0.1" 20000101000000Z 20010101000000Z
 sign untrusted untrusted-ca "${server}DNS:localhost,IP:127.0.0.1" $from $until
+sign services ca "${server}DNS:$(echo "$services" | sed 's/,/,DNS:/g')" $from $until
 rm -f ca.key untrusted-ca.key

@@ -60,7 +60,7 @@ TEST(ReadSuggestionReply, ListPathsOverTheShapesServicesAnswerIn) {
         {"empty reply", "[1][]", "", {}, "the reply is not JSON"},
     };
     for (const Case& c : cases) {
-        const SuggestionAnswer a = ReadSuggestionReply(c.reply, {Path(c.path), std::nullopt});
+        const SuggestionAnswer a = ReadSuggestionReply(c.reply, {Path(c.path), std::nullopt, {}});
         EXPECT_EQ(a.ok, c.problem.empty()) << c.name << ": " << a.reason;
         EXPECT_EQ(a.phrases, c.phrases) << c.name;
         EXPECT_NE(a.reason.find(c.problem), std::string::npos) << c.name << ": " << a.reason;
@@ -68,7 +68,7 @@ TEST(ReadSuggestionReply, ListPathsOverTheShapesServicesAnswerIn) {
 }
 
 TEST(ReadSuggestionReply, TheSourcesOwnErrorTextIsTheReason) {
-    const SuggestionPaths paths{Path("suggestions[].value"), Path("error.message")};
+    const SuggestionPaths paths{Path("suggestions[].value"), Path("error.message"), {}};
     const SuggestionAnswer failed = ReadSuggestionReply(R"({"error":{"message":"Daily limit reached"}})", paths);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.reason, "Daily limit reached");
@@ -79,7 +79,7 @@ TEST(ReadSuggestionReply, TheSourcesOwnErrorTextIsTheReason) {
 
 TEST(ReadVolumeReply, EveryElementIsOneKeywordWithItsFigure) {
     const VolumePaths dataForSeo{Path("tasks[0].result[]"), Path("keyword"), Path("search_volume"),
-                                 Path("tasks[0].status_message")};
+                                 Path("tasks[0].status_message"), "Ok."};
     const VolumeAnswer a = ReadVolumeReply(
         R"({"status_code":20000,"tasks":[{"status_code":20000,"status_message":"Ok.","result":[
             {"keyword":"golf clubs","search_volume":90500,"competition":"HIGH"},
@@ -100,20 +100,26 @@ TEST(ReadVolumeReply, EveryElementIsOneKeywordWithItsFigure) {
         R"({"tasks":[{"status_code":40501,"status_message":"Invalid Field: 'keywords'.","result":null}]})", dataForSeo);
     EXPECT_FALSE(error.ok);
     EXPECT_EQ(error.reason, "Invalid Field: 'keywords'.");
+    // "Ok." stands in good answers too: no error, so the path's own problem.
+    const VolumeAnswer noResult =
+        ReadVolumeReply(R"({"tasks":[{"status_code":20000,"status_message":"Ok.","result":null}]})", dataForSeo);
+    EXPECT_FALSE(noResult.ok);
+    EXPECT_EQ(noResult.reason.find("Ok."), std::string::npos) << noResult.reason;
 
     // One object, and a source that does not name the keyword.
     const VolumeAnswer bing =
-        ReadVolumeReply(R"({"d":{"Impressions":1234,"Query":"golf"}})", {Path("d"), {}, Path("Impressions"), {}});
+        ReadVolumeReply(R"({"d":{"Impressions":1234,"Query":"golf"}})", {Path("d"), {}, Path("Impressions"), {}, {}});
     ASSERT_TRUE(bing.ok) << bing.reason;
     ASSERT_EQ(bing.figures.size(), 1u);
     EXPECT_EQ(bing.figures[0].keyword, "");
     EXPECT_EQ(bing.figures[0].searches, "1234");
 
-    const VolumeAnswer empty = ReadVolumeReply(R"({"data":[]})", {Path("data[]"), Path("keyword"), Path("vol"), {}});
+    const VolumeAnswer empty =
+        ReadVolumeReply(R"({"data":[]})", {Path("data[]"), Path("keyword"), Path("vol"), {}, {}});
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.figures.empty());
     const VolumeAnswer missing =
-        ReadVolumeReply(R"({"credits":3})", {Path("data[]"), Path("keyword"), Path("vol"), {}});
+        ReadVolumeReply(R"({"credits":3})", {Path("data[]"), Path("keyword"), Path("vol"), {}, {}});
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.reason.find("data is missing"), std::string::npos) << missing.reason;
 }

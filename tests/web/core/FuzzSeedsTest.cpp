@@ -1,4 +1,5 @@
 #include "tests/fuzz/CleanHtmlCheck.h"
+#include "tests/fuzz/JsonReplyCheck.h"
 #include "tests/fuzz/MarkerScannerCheck.h"
 #include "tests/fuzz/PageTextCheck.h"
 #include "tests/fuzz/ProxyTunnelCheck.h"
@@ -26,6 +27,10 @@ TEST(FuzzSeeds, ProxyTunnel) {
 
 TEST(FuzzSeeds, CleanHtml) {
     ReplayCorpus(kCleanHtmlTarget);
+}
+
+TEST(FuzzSeeds, JsonReply) {
+    ReplayCorpus(kJsonReplyTarget);
 }
 
 } // namespace

@@ -116,5 +116,45 @@ TEST(BuildRequest, OptionsGoBetweenUserAgentAndCookieAndUnsafeOnesStayOut) {
               std::string::npos);
 }
 
+TEST(BuildRequest, APostWithAJsonBodyAndABasicLogin) {
+    const auto t = ParseHttpAddress("https://api.dataforseo.com/v3/serp/google/organic/live/regular");
+    ASSERT_TRUE(t);
+    RequestOptions options;
+    options.method = "POST";
+    options.contentType = "application/json";
+    options.login = "me@example.com:pa55";
+    options.body = R"([{"keyword":"golf clubs","location_code":2840,"language_code":"en"}])";
+    options.extraHeaders = {"Accept-Language: en"};
+    EXPECT_EQ(BuildRequest(*t, "c=1", options),
+              "POST /v3/serp/google/organic/live/regular HTTP/1.1\r\n"
+              "Content-Type: application/json\r\n"
+              "Host: api.dataforseo.com\r\n"
+              "Accept: text/html, */*\r\n"
+              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+              "Authorization: Basic bWVAZXhhbXBsZS5jb206cGE1NQ==\r\n"
+              "Accept-Language: en\r\n"
+              "Cookie: c=1\r\n"
+              "Content-Length: 68\r\n"
+              "\r\n"
+              R"([{"keyword":"golf clubs","location_code":2840,"language_code":"en"}])");
+
+    // A form body, and a POST without one, still say how long they are; a
+    // content type that could split the request gives way to the default.
+    options = {};
+    options.method = "POST";
+    options.contentType = "application/x-www-form-urlencoded\r\nX-Injected: 1";
+    const std::string empty = BuildRequest(*t, {}, options);
+    EXPECT_EQ(empty.substr(0, empty.find("\r\nHost")),
+              "POST /v3/serp/google/organic/live/regular HTTP/1.1\r\nContent-Type: text/html");
+    EXPECT_EQ(empty.substr(empty.size() - 21), "Content-Length: 0\r\n\r\n");
+    // Any other method is a GET, without a body.
+    options.method = "DELETE";
+    options.body = "x";
+    const std::string get = BuildRequest(*t, {}, options);
+    EXPECT_EQ(get.rfind("GET ", 0), 0u);
+    EXPECT_EQ(get.find("Content-Length"), std::string::npos);
+    EXPECT_EQ(get.substr(get.size() - 4), "\r\n\r\n");
+}
+
 } // namespace
 } // namespace tw

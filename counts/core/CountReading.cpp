@@ -1,0 +1,108 @@
+#include "counts/core/CountReading.h"
+
+#include "web/core/JsonReply.h"
+#include "web/core/PageText.h"
+#include "web/core/Secrets.h"
+
+namespace tw {
+
+namespace {
+// A service's own error text at the profile's error path, unless it is the
+// text that means all is well.
+std::string ServiceError(const EngineProfile& engine, const JsonReply& reply) {
+    if (engine.errorPath.empty() || !reply.Parsed())
+        return {};
+    const auto path = ParseJsonPath(engine.errorPath);
+    if (!path)
+        return {};
+    const JsonReply::Value error = reply.TextAt(*path);
+    if (!error.Found() || error.text.empty() || (!engine.errorUnless.empty() && error.text == engine.errorUnless))
+        return {};
+    return error.text;
+}
+
+// Why a page holds no count, and the value to store for it.
+std::string CountOf(const EngineProfile& engine, const std::string& page, std::string& why) {
+    if (engine.countPath.empty()) {
+        std::string value = CutCount(engine, page);
+        if (engine.digitsOnly)
+            value = DigitsOf(value);
+        if (value.empty())
+            why = kNoCountBetweenMarkers;
+        return value;
+    }
+    const JsonReply reply(page);
+    const auto path = ParseJsonPath(engine.countPath);
+    JsonReply::Value count = path ? reply.CountAt(*path) : JsonReply::Value{{}, "the count path is not a path"};
+    if (count.Found())
+        return count.text;
+    if (path && engine.digitsOnly) {
+        const JsonReply::Value text = reply.TextAt(*path);
+        if (std::string digits = DigitsOf(text.text); text.Found() && !digits.empty())
+            return digits;
+    }
+    std::string error = ServiceError(engine, reply);
+    why = error.empty() ? "no count: " + count.problem : std::move(error);
+    return {};
+}
+
+void AddLine(std::string& reason, const std::string& line) {
+    if (!reason.empty())
+        reason += "\n";
+    reason += line;
+}
+
+// What came instead of an answer: the page's title, and where the download
+// ended when redirects took it elsewhere.
+void AddPageFacts(std::string& reason, const std::string& page, const DownloadOutcome& outcome) {
+    if (const std::string title = PageTitle(page); !title.empty())
+        AddLine(reason, kPageTitleLabel + title);
+    if (!outcome.finalAddress.empty() && !outcome.address.empty() && outcome.finalAddress != outcome.address)
+        AddLine(reason, kEndedAtLabel + outcome.finalAddress);
+}
+} // namespace
+
+std::string DigitsOf(std::string_view text) {
+    std::string digits;
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            digits.push_back(c);
+    return digits;
+}
+
+std::string DescribeTest(const EngineProfile& engine, bool precise, std::string_view keyword,
+                         const CountReading& reading) {
+    const char* missing = reading.result == CellResult::Failed ? "no answer" : "no count";
+    const std::string head = reading.result == CellResult::Counted ? reading.value : missing;
+    return head + "\n" + DescribeOutcome(engine, keyword, {precise, reading.result, reading.reason});
+}
+
+CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const std::string& page,
+                             const DownloadOutcome& outcome) {
+    CountReading reading;
+    reading.reason = outcome.Describe();
+    if (!downloaded) {
+        // A refused reply's body: the service's error text, or the title of
+        // the page it sent.
+        const std::string& body = outcome.refusedBody;
+        const std::string error =
+            body.empty() || engine.errorPath.empty() ? std::string() : ServiceError(engine, JsonReply(body));
+        if (!error.empty())
+            AddLine(reading.reason, error);
+        AddPageFacts(reading.reason, error.empty() ? body : std::string(), outcome);
+    } else {
+        std::string why;
+        reading.value = CountOf(engine, page, why);
+        reading.result = reading.value.empty() ? CellResult::NoCount : CellResult::Counted;
+        if (reading.result == CellResult::NoCount) {
+            AddLine(reading.reason, why);
+            AddPageFacts(reading.reason, page, outcome);
+        }
+    }
+    const std::vector<std::string> secrets = engine.Secrets();
+    reading.reason = MaskSecrets(reading.reason, secrets);
+    reading.value = MaskSecrets(reading.value, secrets);
+    return reading;
+}
+
+} // namespace tw

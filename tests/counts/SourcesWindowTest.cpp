@@ -1,0 +1,280 @@
+// The Sources dialog end to end, as a person using the keyboard and a
+// screen reader meets it: the real window, every connection through the
+// test SOCKS5 proxy (set in the user's engines.ini), TLS trusted through
+// SSL_CERT_FILE, and the services' real host names answered on 127.0.0.1.
+#include "counts/EngineFiles.h"
+#include "tests/counts/GatherDataFixture.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestProxy.h"
+#include "web/core/Secrets.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tw {
+namespace {
+
+using test::Reply;
+
+constexpr const char* kGoogleKey = "k-123/x";
+constexpr const char* kYahooKey = "mojeek-key-9";
+constexpr const char* kMsnLogin = "me@example.com:s3cr3t";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A control of a window found as a screen reader finds it: by the
+// accessible name, anywhere in the window's accessible tree.
+QAccessibleInterface* Accessible(QWidget& window, const QString& name) {
+    std::vector<QAccessibleInterface*> open{QAccessible::queryAccessibleInterface(&window)};
+    std::string seen;
+    while (!open.empty()) {
+        QAccessibleInterface* at = open.back();
+        open.pop_back();
+        if (!at)
+            continue;
+        if (at->text(QAccessible::Name) == name)
+            return at;
+        seen += " \"" + at->text(QAccessible::Name).toStdString() + "\"";
+        for (int i = 0; i < at->childCount(); ++i)
+            open.push_back(at->child(i));
+    }
+    ADD_FAILURE() << "nothing is named " << name.toStdString() << "; the names are" << seen;
+    return nullptr;
+}
+
+class SourcesWindowTest : public test::GatherDataFixture {
+protected:
+    void SetUp() override {
+        GatherDataFixture::SetUp();
+        const char* source = std::getenv("TARNWICK_TEST_SOURCE");
+        ASSERT_NE(source, nullptr);
+        std::filesystem::copy(std::string(source) + "/presets", FolderPath() + "/presets");
+        for (const char* host : {"serpapi.com", "www.mojeek.com", "api.dataforseo.com", "www.bing.com"})
+            proxy.Map(host, 443, services.Port());
+    }
+    void TearDown() override {
+        window.reset();
+        std::remove(UserEngineFilePath().c_str());
+        GatherDataFixture::TearDown();
+    }
+    void WriteUserFile(const std::string& text) const {
+        QDir().mkpath(QFileInfo(QString::fromStdString(UserEngineFilePath())).absolutePath());
+        std::ofstream(UserEngineFilePath(), std::ios::binary) << text;
+    }
+    std::string ProxyLine() const { return "Proxy=socks5://127.0.0.1:" + std::to_string(proxy.Setting().port); }
+    void Gather() {
+        AnswerSearchDialog(Ok);
+        ClickGatherData(*window);
+        FinishDrivers();
+    }
+    QVariant CellData(int row, int column, int role) const {
+        return test::WindowDriver(*window).CellData(row, column, role);
+    }
+    // Opens the table's menu with Shift+F10 and picks "Sources…" by its
+    // underlined letter.
+    void OpenSourcesFromTheMenu() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* view = test::WindowDriver(*window).Find<QTableView>("lvwItems");
+        view->setFocus();
+        QTest::keySequence(window.get(), QKeySequence(Qt::SHIFT | Qt::Key_F10));
+        QMenu* menu = window->findChild<QMenu*>(QStringLiteral("pmnItems"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, 's');
+    }
+    // Every text the window shows a person or a screen reader.
+    std::vector<std::string> ShownTexts() const {
+        std::vector<std::string> texts;
+        test::WindowDriver w(*window);
+        auto* status = w.Find<QLabel>("MainStatusPanel");
+        texts.push_back(w.Text("MainStatusPanel"));
+        texts.push_back(status->toolTip().toStdString());
+        texts.push_back(status->accessibleDescription().toStdString());
+        for (int r = 0; r < w.RowCount(); ++r)
+            for (int c = 0; c < 6; ++c)
+                for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)})
+                    texts.push_back(CellData(r, c, role).toString().toStdString());
+        return texts;
+    }
+
+    test::ScopedEnv trust{"SSL_CERT_FILE", test::TlsFile("ca.pem")};
+    test::TestHttpServer services{test::TlsIdentity{"services"}};
+    test::TestProxy proxy{ProxySetting::Socks5};
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
+    const std::string handWritten =
+        "; my own settings\n[Network]\n" + ProxyLine() + "\n\n[Yahoo]\n; asked slowly, by hand\nPauseMs=0\n";
+    WriteUserFile(handWritten);
+    window = MakeWindow();
+    test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
+    services.Route("/search.json?engine=google&q=%22golf+clubs%22&gl=us&hl=en&api_key=k-123%2Fx",
+                   Reply::Ok(R"({"search_information":{"total_results":1340000000}})"));
+    services.Route("/search?api_key=mojeek-key-9&q=%22golf+clubs%22&fmt=json",
+                   Reply::Ok(R"({"response":{"status":"OK","head":{"results":112094}}})"));
+    services.Route("/v3/serp/google/organic/live/regular",
+                   Reply::Ok(R"({"status_message":"Ok.","tasks":[{"status_message":"Ok.",)"
+                             R"("result":[{"se_results_count":14920000000}]}]})"));
+
+    std::string testResult;
+    test::DialogDriver driver([&](test::DialogDriver& d) {
+        QWidget& dialog = d.Dialog();
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Sources");
+
+        QAccessibleInterface* googlePreset = Accessible(dialog, QStringLiteral("Google preset"));
+        ASSERT_NE(googlePreset, nullptr);
+        EXPECT_EQ(googlePreset->role(), QAccessible::ComboBox);
+        QAccessibleInterface* googleKey = Accessible(dialog, QStringLiteral("Google key"));
+        ASSERT_NE(googleKey, nullptr);
+        EXPECT_EQ(googleKey->role(), QAccessible::EditableText);
+        EXPECT_TRUE(googleKey->state().passwordEdit);
+        for (const char* name : {"Yahoo preset", "Yahoo key", "Yahoo test", "Msn preset", "Msn key", "Msn test",
+                                 "Google test", "Country", "Language", "Test keyword", "Test result", "OK", "Cancel"})
+            EXPECT_NE(Accessible(dialog, QString::fromLatin1(name)), nullptr);
+
+        // By keyboard alone, from the first control on.
+        // Each key goes where the dialog's focus stands.
+        const auto type = [&dialog](const QString& text) { QTest::keyClicks(dialog.focusWidget(), text); };
+        const auto key = [&dialog](Qt::Key k) { QTest::keyClick(dialog.focusWidget(), k); };
+        EXPECT_EQ(dialog.focusWidget(), googlePreset->object());
+        // Typing picks by the first letters (a space would open the list).
+        type(QStringLiteral("SerpApi"));
+        EXPECT_EQ(googlePreset->text(QAccessible::Value).toStdString(), "SerpApi (Bing)");
+        key(Qt::Key_Down);
+        EXPECT_EQ(googlePreset->text(QAccessible::Value).toStdString(), "SerpApi (Google)");
+        key(Qt::Key_Tab);
+        EXPECT_EQ(dialog.focusWidget(), googleKey->object());
+        type(QString::fromLatin1(kGoogleKey));
+        EXPECT_EQ(googleKey->text(QAccessible::Value).toStdString().find(kGoogleKey), std::string::npos)
+            << "a key is never shown";
+        key(Qt::Key_Tab);
+        key(Qt::Key_Space); // Test: asks SerpApi through the proxy
+        QAccessibleInterface* result = Accessible(dialog, QStringLiteral("Test result"));
+        ASSERT_NE(result, nullptr);
+        testResult = result->text(QAccessible::Value).toStdString();
+        key(Qt::Key_Tab);
+        type(QStringLiteral("Mojeek"));
+        key(Qt::Key_Tab);
+        type(QString::fromLatin1(kYahooKey));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        type(QStringLiteral("DataForSEO"));
+        key(Qt::Key_Tab);
+        type(QString::fromLatin1(kMsnLogin));
+        key(Qt::Key_Return); // OK
+    });
+    OpenSourcesFromTheMenu();
+    ASSERT_TRUE(driver.Ran());
+    EXPECT_EQ(driver.Name(), "frmSources \"Sources\"");
+    EXPECT_EQ(testResult.substr(0, 20), "Google: 1340000000\nh") << testResult;
+    EXPECT_NE(testResult.find("api_key=\xE2\x80\xA6"), std::string::npos) << testResult;
+    EXPECT_EQ(testResult.find("k-123"), std::string::npos) << testResult;
+
+    // The user's file keeps every line it had, gains the choices, and only
+    // its owner may read it.
+    EXPECT_EQ(ReadFile(UserEngineFilePath()),
+              "; my own settings\n[Network]\n" + ProxyLine() +
+                  "\n\n[Yahoo]\n; asked slowly, by hand\nPauseMs=0\nPreset=Mojeek\nApiKey=mojeek-key-9\n\n"
+                  "[Google]\nPreset=SerpApi (Google)\nApiKey=k-123/x\n\n[Msn]\nPreset=DataForSEO\n"
+                  "ApiKey=me@example.com:s3cr3t\n");
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(UserEngineFilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // The new sources apply at once.
+    Gather();
+    EXPECT_EQ(w.Column(3), std::vector<std::string>{"1340000000"});
+    EXPECT_EQ(w.Column(4), std::vector<std::string>{"112094"});
+    EXPECT_EQ(w.Column(5), std::vector<std::string>{"14920000000"});
+    ASSERT_EQ(services.Requests().size(), 4u);
+    const std::string& post = services.Requests()[3];
+    EXPECT_EQ(post.substr(0, post.find("\r\n")), "POST /v3/serp/google/organic/live/regular HTTP/1.1");
+    EXPECT_NE(post.find("\r\nAuthorization: Basic " + Base64(kMsnLogin) + "\r\n"), std::string::npos) << post;
+    EXPECT_NE(post.find(R"([{"keyword":"\"golf clubs\"","location_code":2840,"language_code":"en"}])"),
+              std::string::npos)
+        << post;
+    // Every connection went through the proxy, by name.
+    EXPECT_EQ(proxy.Tunnels(), (std::vector<std::string>{"serpapi.com:443", "serpapi.com:443", "www.mojeek.com:443",
+                                                         "api.dataforseo.com:443"}));
+
+    // No key, password or login shows anywhere, nor reaches the saved file.
+    const std::string csv = FolderPath() + "/results.csv";
+    FileDialogSeam::SetNextAnswer(csv);
+    w.Click("btnSaveResults");
+    std::vector<std::string> shown = ShownTexts();
+    shown.push_back(ReadFile(csv));
+    for (const std::string& text : shown)
+        for (const std::string& secret : SecretForms(kGoogleKey, kMsnLogin))
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+    for (const std::string& text : shown)
+        EXPECT_EQ(text.find(kYahooKey), std::string::npos) << text;
+    EXPECT_NE(CellData(0, 3, Qt::ToolTipRole).toString().toStdString().find("api_key=\xE2\x80\xA6"), std::string::npos);
+}
+
+TEST_F(SourcesWindowTest, EscapeLeavesTheFileAsItWasAndF9OpensTheDialog) {
+    WriteUserFile("[Network]\n" + ProxyLine() + "\n");
+    window = MakeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    test::DialogDriver driver([](test::DialogDriver& d) {
+        d.Type("edtGoogleKey", QStringLiteral("typed"));
+        d.Key("edtGoogleKey", Qt::Key_Escape);
+    });
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    EXPECT_TRUE(driver.Ran());
+    EXPECT_EQ(ReadFile(UserEngineFilePath()), "[Network]\n" + ProxyLine() + "\n");
+}
+
+TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
+    WriteUserFile("[Network]\n" + ProxyLine() +
+                  "\n[Google]\nPreset=Bing HTML\nPauseMs=0\nJitterMs=0\n[Yahoo]\nPreset=SerpApi Bing\nApiKey=" +
+                  kGoogleKey + "\n");
+    window = MakeWindow();
+    test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf", "");
+    w.Rows().AddKeywordRow(2, "tennis", "");
+    services.Route("/search?q=%22golf%22&setlang=en&cc=us",
+                   Reply::Redirect("https://www.bing.com/consent?ru=%2Fsearch%3Fq%3Dgolf"));
+    services.Route("/consent?ru=%2Fsearch%3Fq%3Dgolf",
+                   Reply::Ok("<html><head><title>Before you continue</title></head><body>Accept</body></html>"));
+    services.Route("/search.json?engine=bing&q=%22golf%22&cc=us&api_key=k-123%2Fx",
+                   Reply::Status(429, "Too Many Requests", R"({"error":"Your account has run out of searches."})",
+                                 "Retry-After: 120\r\nContent-Type: application/json\r\n"));
+    Gather();
+
+    EXPECT_EQ(w.Cell(0, 3), "") << "blocked is not zero";
+    EXPECT_EQ(CellData(0, 3, Qt::ToolTipRole).toString().toStdString(),
+              "https://www.bing.com/search?q=%22golf%22&setlang=en&cc=us\nHTTP/1.1 200 OK from www.bing.com\n"
+              "no count between the markers\npage title: Before you continue\n"
+              "ended at https://www.bing.com/consent?ru=%2Fsearch%3Fq%3Dgolf");
+    const std::string limited = "HTTP/1.1 429 Too Many Requests from serpapi.com, which asks to wait 120 s";
+    EXPECT_EQ(CellData(0, 4, Qt::AccessibleDescriptionRole).toString().toStdString(),
+              "https://serpapi.com/search.json?engine=bing&q=%22golf%22&cc=us&api_key=\xE2\x80\xA6\n" + limited +
+                  "\nYour account has run out of searches.");
+    // The 429 ends the run as any failed download does; its reason is the
+    // status bar's.
+    EXPECT_FALSE(CellData(1, 3, Qt::ToolTipRole).isValid()) << "the second row was never asked";
+    auto* status = w.Find<QLabel>("MainStatusPanel");
+    EXPECT_EQ(w.Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    EXPECT_EQ(status->toolTip().toStdString(), limited);
+}
+
+} // namespace
+} // namespace tw
