@@ -4,9 +4,11 @@
 // (which maps each name to a local port: nothing is looked up), and the CA
 // of the test certificates named by SSL_CERT_FILE.
 #include "app/FMain.h"
+#include "counts/EngineFiles.h"
 #include "suggest/core/Expansion.h"
 #include "table/TableMenu.h"
 #include "tests/counts/GatherDataFixture.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
@@ -14,7 +16,12 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
 #include <cstdlib>
@@ -47,6 +54,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        std::remove(UserEngineFilePath().c_str());
         GatherDataFixture::TearDown();
     }
     // The program folder with the program's presets and these settings.
@@ -264,6 +272,70 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
     // The password shows nowhere.
     EXPECT_EQ(FromQ(Window().Find<QWidget>("MainStatusPanel")->toolTip()).find("s3cret"), std::string::npos);
     EXPECT_TRUE(MessagesShown().empty());
+}
+
+// The Sources dialog's rows "Suggestions" and "Searches": a preset of each
+// kind, a key, and a Test that asks the source once; OK writes the choices
+// into the user's file and "Gather Keywords" asks the chosen source at once.
+TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
+    const std::string userFile = UserEngineFilePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(userFile)).absolutePath());
+    std::ofstream(userFile, std::ios::binary) << "[Suggest]\nPauseMs=0\nJitterMs=0\nDigits=no\n";
+    Start("");
+    Window().SetMainKeyword("golf");
+    google.Route(kGoogle + "golf", Reply::Ok(Answer("golf", {"golf clubs", "golf balls"})));
+    const std::string volumePath = "/v3/keywords_data/google_ads/search_volume/live";
+    dataForSeo.Route(volumePath, Reply::Status(401, "Unauthorized",
+                                               R"({"status_code":40100,"status_message":"You are not authorized."})",
+                                               "Content-Type: application/json\r\n"));
+    std::vector<std::string> suggestPresets, volumePresets;
+    std::string suggestTest, volumeTest;
+    test::DialogDriver driver([&](test::DialogDriver& d) {
+        auto* suggest = d.Find<QComboBox>("cmbSuggestionsPreset");
+        auto* volume = d.Find<QComboBox>("cmbSearchesPreset");
+        ASSERT_TRUE(suggest && volume);
+        EXPECT_EQ(suggest->accessibleName(), QStringLiteral("Suggestions preset"));
+        EXPECT_EQ(d.Find<QLineEdit>("edtSearchesKey")->accessibleName(), QStringLiteral("Searches key"));
+        for (int i = 0; i < suggest->count(); ++i)
+            suggestPresets.push_back(FromQ(suggest->itemText(i)));
+        for (int i = 0; i < volume->count(); ++i)
+            volumePresets.push_back(FromQ(volume->itemText(i)));
+        suggest->setCurrentText(QStringLiteral("Google autocomplete"));
+        volume->setCurrentText(QStringLiteral("DataForSEO search volume"));
+        d.Type("edtSearchesKey", QStringLiteral("me@example.com:s3cret"));
+        auto* result = d.Find<QPlainTextEdit>("memTestResult");
+        d.Click("btnSuggestionsTest");
+        suggestTest = FromQ(result->toPlainText());
+        d.Click("btnSearchesTest");
+        volumeTest = FromQ(result->toPlainText());
+        d.Click("btnOk");
+    });
+    window->findChild<QAction*>("actSources")->trigger();
+    ASSERT_TRUE(driver.Ran());
+    EXPECT_EQ(suggestPresets,
+              (Strings{"Built-in", "Amazon autocomplete", "Bing autocomplete", "DuckDuckGo autocomplete",
+                       "Google autocomplete", "Yahoo autocomplete", "YouTube autocomplete"}));
+    EXPECT_EQ(volumePresets, (Strings{"Built-in", "Bing Webmaster keyword impressions", "DataForSEO search volume",
+                                      "Keywords Everywhere"}));
+    EXPECT_EQ(suggestTest, "Suggestions: 2 phrases: golf clubs, golf balls");
+    EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: no answer");
+    EXPECT_NE(volumeTest.find("401 Unauthorized"), std::string::npos) << volumeTest;
+    EXPECT_NE(volumeTest.find("You are not authorized."), std::string::npos) << volumeTest;
+    EXPECT_EQ(volumeTest.find("s3cret"), std::string::npos) << volumeTest;
+
+    std::ifstream in(userFile, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, "[Suggest]\nPauseMs=0\nJitterMs=0\nDigits=no\nPreset=Google autocomplete\n\n"
+                     "[Volume]\nPreset=DataForSEO search volume\nApiKey=me@example.com:s3cret\n");
+
+    // At once: the section's own keys still apply over the preset.
+    google.Route(kGoogle + "golf", Reply::Ok(Answer("golf", {"golf tees"})));
+    dataForSeo.Route(volumePath, Reply::Ok(R"({"tasks":[{"status_message":"Ok.","result":[)"
+                                           R"({"keyword":"golf tees","search_volume":8100}]}]})"));
+    Gather();
+    EXPECT_EQ(Window().Column(1), Strings{"golf tees"});
+    EXPECT_EQ(Window().Column(2), Strings{"8100"});
+    EXPECT_EQ(google.Targets().size(), 2u + 13 + 7 + 26);
 }
 
 } // namespace
