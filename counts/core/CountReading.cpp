@@ -101,7 +101,10 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
     }
     const std::vector<std::string> secrets = engine.Secrets();
     reading.reason = MaskSecrets(reading.reason, secrets);
-    reading.value = MaskSecrets(reading.value, secrets);
+    // A count of digits alone is the service's number: a password of digits
+    // must not cut it.
+    if (DigitsOf(reading.value) != reading.value)
+        reading.value = MaskSecrets(reading.value, secrets);
     return reading;
 }
 

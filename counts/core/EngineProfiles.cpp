@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "web/core/JsonReply.h"
 #include "web/core/Placeholders.h"
+#include "web/core/Secrets.h"
 
 #include <cctype>
 #include <charconv>
@@ -21,6 +22,18 @@ bool StartsWithFolded(std::string_view text, std::string_view prefix) {
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
+}
+
+// A line without "=" may be a key pasted alone: its text is never shown.
+constexpr const char* kNoEquals = "the line has no \"=\"";
+
+// A proxy address with its login, if any, left out: "socks5://…@host:1080".
+std::string WithoutLogin(std::string_view proxy) {
+    const auto scheme = proxy.find("://");
+    const auto at = proxy.rfind('@');
+    if (scheme == std::string_view::npos || at == std::string_view::npos || at < scheme)
+        return std::string(proxy);
+    return std::string(proxy.substr(0, scheme + 3)) + kMaskedSecret + std::string(proxy.substr(at));
 }
 
 std::optional<int> Milliseconds(std::string_view text) {
@@ -244,7 +257,8 @@ public:
         for (const IniFile::Section& section : ini.Sections()) {
             if (section.line == 0) {
                 for (const IniFile::Key& key : section.keys)
-                    Problem(key.line, Quoted(key.name) + " stands before any section");
+                    Problem(key.line, key.hasValue ? Quoted(key.name) + " stands before any section"
+                                                   : kNoEquals + std::string(" and stands before any section"));
                 continue;
             }
             if (!seenSections.insert(FoldedAscii(section.name)).second) {
@@ -292,12 +306,12 @@ private:
         const KeywordPlaces asks = engine ? KeywordPlacesOf(section.keys, *engine) : KeywordPlaces{};
         std::unordered_set<std::string> seenKeys;
         for (const IniFile::Key& key : section.keys) {
-            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
-                Problem(key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
+            if (!key.hasValue) {
+                Problem(key.line, kNoEquals);
                 continue;
             }
-            if (!key.hasValue) {
-                Problem(key.line, Quoted(key.name) + " has no \"=\"");
+            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
+                Problem(key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
                 continue;
             }
             if (&key == preset)
@@ -333,7 +347,7 @@ private:
         const KeywordPlaces asks = KeywordPlacesOf(preset->keys, fresh);
         for (const IniFile::Key& k : preset->keys) {
             const std::string problem =
-                k.hasValue ? SetEngineKey(fresh, k.name, k.Value(), asks) : Quoted(k.name) + " has no \"=\"";
+                k.hasValue ? SetEngineKey(fresh, k.name, k.Value(), asks) : std::string(kNoEquals);
             if (!problem.empty())
                 settings_.problems.push_back({preset->file, k.line, problem});
         }
@@ -350,7 +364,7 @@ private:
         }
         const auto proxy = ParseProxy(value);
         if (!proxy)
-            return "Proxy is not socks5://host:port or http://host:port: " + Quoted(value);
+            return "Proxy is not socks5://host:port or http://host:port: " + Quoted(WithoutLogin(value));
         settings_.proxy = *proxy;
         return {};
     }

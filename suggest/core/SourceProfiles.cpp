@@ -13,6 +13,8 @@ namespace tw {
 namespace {
 constexpr int kMaxCap = 100000;
 constexpr std::size_t kMostKeywordsPerRequest = 1000;
+// A line without "=" may be a key pasted alone: its text is never shown.
+constexpr const char* kNoEquals = "the line has no \"=\"";
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -156,12 +158,12 @@ public:
         const KeywordPlaces asks = AsksOf(section.keys, profile);
         std::unordered_set<std::string> seenKeys;
         for (const IniFile::Key& key : section.keys) {
-            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
-                Problem(file_, key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
+            if (!key.hasValue) {
+                Problem(file_, key.line, kNoEquals);
                 continue;
             }
-            if (!key.hasValue) {
-                Problem(file_, key.line, Quoted(key.name) + " has no \"=\"");
+            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
+                Problem(file_, key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
                 continue;
             }
             if (&key == preset)
@@ -198,7 +200,7 @@ private:
         NameAfter(fresh, *preset);
         const KeywordPlaces asks = AsksOf(preset->keys, fresh);
         for (const IniFile::Key& k : preset->keys) {
-            std::string why = k.hasValue ? SetKey(fresh, k, asks) : Quoted(k.name) + " has no \"=\"";
+            std::string why = k.hasValue ? SetKey(fresh, k, asks) : std::string(kNoEquals);
             if (!why.empty())
                 Problem(preset->file, k.line, std::move(why));
         }

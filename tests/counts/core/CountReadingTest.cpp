@@ -90,6 +90,11 @@ TEST(CountReading, JsonCountsAndWhyNot) {
         EXPECT_EQ(r.result, c.result) << c.page;
         EXPECT_EQ(r.reason, "HTTP/1.1 200 OK from serpapi.com" + std::string(c.reason)) << c.page;
     }
+
+    // A key part of digits that stands in a count leaves the count whole.
+    EngineProfile digitsPassword = ApiProfile();
+    digitsPassword.apiKey = "me@example.com:340";
+    EXPECT_EQ(ReadEngineReply(digitsPassword, true, cases[0].page, Ok()).value, "1340000000");
 }
 
 TEST(CountReading, AServicesOwnErrorTextUnlessItMeansAllIsWell) {

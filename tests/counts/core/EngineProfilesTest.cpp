@@ -205,6 +205,7 @@ TEST(EngineProfiles, TheKeysOfServicesAreCheckedWithoutShowingThem) {
         {"ErrorPath=[x]", "ErrorPath \"[x]\" is not a path"},
         {"DigitsOnly=maybe", "DigitsOnly is neither yes nor no"},
         {"Login=secretwithoutcolon", "Login is not login:password"},
+        {"ApiKey secretwithoutcolon", "the line has no \"=\""},
         {"Preset=Nothing", "no preset is named \"Nothing\"; the presets folder beside the program holds none"},
     };
     for (const Case& c : cases) {
@@ -217,6 +218,14 @@ TEST(EngineProfiles, TheKeysOfServicesAreCheckedWithoutShowingThem) {
         EXPECT_EQ(settings.problems[0].what.find("secretwithoutcolon"), std::string::npos);
         EXPECT_EQ(settings.engines[0], BuiltInEngines()[0]);
     }
+    // A key pasted alone before any section, and a proxy's login.
+    const EngineSettings stray =
+        Read("secretwithoutcolon\n[Network]\nProxy=socks5://me:secretwithoutcolon@127.0.0.1:1080\n");
+    ASSERT_EQ(stray.problems.size(), 2u) << Problems(stray);
+    const std::string message = EngineProblemsMessage(stray.problems);
+    EXPECT_EQ(message.find("secretwithoutcolon"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"socks5://\xE2\x80\xA6@127.0.0.1:1080\""), std::string::npos) << message;
+
     const EngineSettings search = Read("[Search]\nCountry=usa\nLanguage=english\nLanguage=pt-BR\n");
     ASSERT_EQ(search.problems.size(), 3u) << Problems(search);
     EXPECT_EQ(search.search.country, "us");

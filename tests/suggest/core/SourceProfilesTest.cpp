@@ -53,7 +53,7 @@ TEST(SourceProfiles, LinesThatCannotBeUsedAreNamedAndChangeNothing) {
             "Digits, Questions, Prepositions, Depth, Cap and SeedWords"},
         {6, "PauseMs is not a number of milliseconds from 0 to 3600000: \"-1\""},
         {7, "Depth stands twice in [Suggest]; the first one counts"},
-        {8, "\"ListPath\" has no \"=\""},
+        {8, "the line has no \"=\""},
         {10, "KeywordsPerRequest is not a whole number from 1 to 1000: \"1001\""},
         {11, "Name is empty"},
     };
