@@ -78,8 +78,9 @@ TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) 
             ASSERT_GE(amp, 0) << action->text().toStdString();
             accelerators << action->text().at(amp + 1).toLower();
         }
-        EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
-                                      "Tick &duplicate keywords", "&Tick rows containing…", "&Sources…"}));
+        EXPECT_EQ(texts,
+                  (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
+                               "Tick &duplicate keywords", "&Tick rows containing…", "&Get searches", "&Sources…"}));
         for (QChar a : accelerators)
             EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
         menu->close();

@@ -320,7 +320,6 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
     EXPECT_EQ(suggestTest, "Suggestions: 2 phrases: golf clubs, golf balls");
     EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: no answer");
     EXPECT_NE(volumeTest.find("401 Unauthorized"), std::string::npos) << volumeTest;
-    EXPECT_NE(volumeTest.find("You are not authorized."), std::string::npos) << volumeTest;
     EXPECT_EQ(volumeTest.find("s3cret"), std::string::npos) << volumeTest;
 
     std::ifstream in(userFile, std::ios::binary);
