@@ -1,8 +1,9 @@
 #include "app/FMain.h"
 
+#include "app/Startup.h"
 #include "base/Paths.h"
-#include "base/SkinData.h"
 #include "table/KeywordTableModel.h"
+#include "table/SessionJournal.h"
 #include "ui/FailureReport.h"
 #include "ui/Gauge.h"
 #include "ui/LinkLabel.h"
@@ -17,7 +18,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -31,14 +31,6 @@ namespace {
 constexpr int kColumnWidths[KeywordTable::kColumnCount] = {49, 132, 132, 104, 104, 104};
 constexpr int kLink2RightGap = 18;
 
-std::string ReadResource(const QString& name) {
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 // A top-level QWidget reads as a plain client area ("filler"); screen readers
 // announce the program's window only when it says it is one, as dialogs do.
 QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object) {
@@ -48,8 +40,8 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
 }
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), gatherDataRun_(MakeGatherDataRun()),
+TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
+    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), journal_(journal), gatherDataRun_(MakeGatherDataRun()),
       gatherKeywordsRun_(MakeGatherKeywordsRun()) {
     frmMain = this;
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
@@ -64,8 +56,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
 
     // The built-in skin and banner, as stored with the layout.
-    if (auto css = InflateSkin(ReadResource(QStringLiteral(":/skins/Modern.skn"))))
-        qApp->setStyleSheet(ToQ(*css));
+    ApplyBuiltInSkin();
     ui_->imgBanner->setPixmap(QPixmap(QStringLiteral(":/banner.gif")));
     ui_->imgBanner->setCursor(Qt::ArrowCursor);
     for (LinkLabel* link : {ui_->lblLink1URL, ui_->lblLink2URL}) {
@@ -81,6 +72,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     WireTableMenu();
     RunHandler("FormCreate", [this] { FormCreate(); });
     RunHandler("LoadEngineProfiles", [this] { LoadEngineProfiles(); });
+    RunHandler("FollowJournal", [this] { FollowJournal(); });
 }
 
 TfrmMain::~TfrmMain() {
@@ -88,6 +80,11 @@ TfrmMain::~TfrmMain() {
     // edit still open is committed into them, not into freed memory.
     delete ui_->lvwItems;
     ui_->lvwItems = nullptr;
+    // The table's listeners go before the table does.
+    delete itemsModel_;
+    itemsModel_ = nullptr;
+    if (journal_)
+        journal_->Unfollow();
     SetOnHandlersDone(nullptr);
     if (frmMain == this)
         frmMain = nullptr;

@@ -2,6 +2,7 @@
 
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
+#include "counts/core/ResultCountRun.h"
 #include "suggest/core/SourceProfiles.h"
 #include "suggest/core/SourceRun.h"
 #include "suggest/core/VolumeRun.h"
@@ -27,6 +28,7 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
+class SessionJournal;
 namespace test {
 class WindowDriver;
 }
@@ -39,7 +41,9 @@ enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
 class TfrmMain : public QWidget, private FetchView, private RunView {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // With a journal, the window starts with the session it brings back, if
+    // any, and keeps its table and values in it.
+    explicit TfrmMain(QWidget* parent = nullptr, SessionJournal* journal = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -68,7 +72,8 @@ private:
     void bsSkinButton4Click();
 
     // Operations of the window.
-    void GatherSearchData();
+    void GatherData(ResultCountRun::Cells cells);
+    void GatherSearchData(ResultCountRun::Cells cells);
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -82,6 +87,7 @@ private:
     void actRemoveDuplicatesClick();
     void actTickDuplicatesClick();
     void actTickContainingClick();
+    void actGatherEmptyCellsClick();
     // The Sources dialog (FMainSources.cpp).
     void actSourcesClick();
     // Its "Test" of the suggestion source (or of the source of monthly
@@ -165,6 +171,13 @@ private:
     // Stop was pressed during the run: a failed download sets the stop state
     // too, and this tells the two apart.
     bool stopPressed_ = false;
+
+    // The session journal (FMainJournal.cpp): the session it brings back,
+    // and the values besides the table that it keeps.
+    void FollowJournal();
+    void KeepSessionValues();
+    void ShowMainKeyword();
+    SessionJournal* journal_ = nullptr;
 
     // The rows behind lvwItems.
     KeywordTable Items;

@@ -19,6 +19,7 @@ namespace tw {
 namespace {
 constexpr const char* kNoKeywordsMessage = "You need add keywords to gather data from search engines.";
 constexpr const char* kGatherDataCaption = "Gather Data";
+constexpr const char* kNoEmptyCellsMessage = "Every keyword has all its counts already.";
 } // namespace
 
 RunControl TfrmMain::MakeGatherDataRun() {
@@ -41,7 +42,24 @@ void TfrmMain::btnGatherDataClick() {
         gatherDataRun_.Stop();
         return;
     }
-    // Also refuses a new start while a stopped run is still winding down.
+    GatherData(ResultCountRun::Cells::All);
+}
+
+void TfrmMain::actGatherEmptyCellsClick() {
+    if (Items.RowCount() == 0) {
+        ShowMessageBox(kNoKeywordsMessage);
+        return;
+    }
+    if (!ResultCountRun::AnyEmptyCell(Items, engines_.engines)) {
+        ShowMessageBox(kNoEmptyCellsMessage);
+        return;
+    }
+    GatherData(ResultCountRun::Cells::EmptyOnly);
+}
+
+void TfrmMain::GatherData(ResultCountRun::Cells cells) {
+    // Also refuses a new start while a run goes or a stopped one is still
+    // winding down.
     auto run = gatherDataRun_.TryBegin();
     if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
@@ -54,11 +72,11 @@ void TfrmMain::btnGatherDataClick() {
         SearchType = dialog.PreciseChosen() ? stPrecise : stBroad;
     }
     run->Go();
-    GatherSearchData();
+    GatherSearchData(cells);
     run->End();
 }
 
-void TfrmMain::GatherSearchData() {
+void TfrmMain::GatherSearchData(ResultCountRun::Cells cells) {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
     hooks.pump = [] { PumpMessages(); };
@@ -69,7 +87,7 @@ void TfrmMain::GatherSearchData() {
         cellOutcomes_.Record(row, engine, precise, result, reason, generation);
     };
     ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
-    run.Run();
+    run.Run(cells);
 }
 
 EngineSettings TfrmMain::LoadSettings(SourceSettings& sources, const std::string* userFile) {

@@ -25,8 +25,9 @@ void TfrmMain::btnMainKeywordClick() {
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return;
     MainKeyword = dialog.Keyword();
-    ui_->bsSkinStatusPanel1->setText(ToQ("Main Keyword: " + MainKeyword));
+    ShowMainKeyword();
     ui_->MainStatusPanel->setText(QString());
+    KeepSessionValues();
 }
 
 void TfrmMain::btnAddKeywordClick() {
@@ -57,6 +58,7 @@ void TfrmMain::ImportKeywordFile(const std::string& path) {
 void TfrmMain::lvwItemsColumnClick(int column) {
     Sort.Click(column);
     SortByColumn(Items, column, Sort.SortAscending);
+    KeepSessionValues();
 }
 
 void TfrmMain::bsSkinButton1Click() {

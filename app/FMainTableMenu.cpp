@@ -65,6 +65,7 @@ void TfrmMain::WireTableMenu() {
     on(pmnItems_->actRemoveDuplicates, "actRemoveDuplicatesClick", &TfrmMain::actRemoveDuplicatesClick);
     on(pmnItems_->actTickDuplicates, "actTickDuplicatesClick", &TfrmMain::actTickDuplicatesClick);
     on(pmnItems_->actTickContaining, "actTickContainingClick", &TfrmMain::actTickContainingClick);
+    on(pmnItems_->actGatherEmptyCells, "actGatherEmptyCellsClick", &TfrmMain::actGatherEmptyCellsClick);
     on(pmnItems_->actSources, "actSourcesClick", &TfrmMain::actSourcesClick);
     on(pmnItems_->actGetSearches, "actGetSearchesClick", &TfrmMain::actGetSearchesClick);
     on(pmnItems_->actDeleteTicked, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);

@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "base/SkinData.h"
 #include "ui/LinkLabel.h"
+#include "ui/QtText.h"
 #include "ui/ScreenCentre.h"
 #include "web/core/OpenUrl.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +25,15 @@ void InitBuiltInResources() {
     // A link label hands its address to the desktop's "open"; the result is
     // not looked at.
     LinkLabel::SetOpener([](const std::string& address) { ShellOpenAddress(address); });
+}
+
+void ApplyBuiltInSkin() {
+    QFile file(QStringLiteral(":/skins/Modern.skn"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (auto css = InflateSkin(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        qApp->setStyleSheet(ToQ(*css));
 }
 
 void ShowCentred(QWidget& window) {

@@ -7,6 +7,8 @@ namespace tw {
 // Registers the built-in resources (banner, icon, skin) and the application
 // icon, and gives the link labels the desktop's "open" of their address.
 void InitBuiltInResources();
+// Puts the built-in skin on every window, message boxes included.
+void ApplyBuiltInSkin();
 // Shows the main window centred on the screen, or maximised or minimised
 // when the desktop started the program that way.
 void ShowCentred(QWidget& window);

@@ -1,13 +1,20 @@
 #include "app/FMain.h"
 #include "app/Startup.h"
+#include "table/SessionJournal.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tw::InitBuiltInResources();
-    tw::TfrmMain window;
+    // The journal's question comes before anything else, in the window's skin.
+    tw::ApplyBuiltInSkin();
+    tw::SessionJournal journal(tw::JournalFolder());
+    tw::TfrmMain window(nullptr, &journal);
     tw::ShowCentred(window);
     tw::CloseWhenShownIfAsked(window);
-    return app.exec();
+    const int code = app.exec();
+    // A clean close: the next start begins empty.
+    journal.End();
+    return code;
 }

@@ -1,7 +1,7 @@
 // A "Gather Data" run over 1,000 rows through the real window against nginx
 // on loopback, beside ab -c1 fetching the same page from the same server the
-// same number of times (3,000: three engines per row), in the same run. The
-// run also reports the longest stretch in which the window handled no events
+// same number of times (3,000: three engines per row), in the same run, with
+// and without the session journal. The run also reports the longest stretch in which the window handled no events
 // (a timer ticking every 2 ms is late by that much).
 //
 // The benchmark starts Debian's nginx-light itself, on a free loopback port,
@@ -13,6 +13,8 @@
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
 #include "bench/Nginx.h"
+#include "bench/StallMeter.h"
+#include "table/SessionJournal.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,35 +47,7 @@ tw::bench::Nginx& Server() {
     return *gServer;
 }
 
-// Ticks every 2 ms and keeps the longest time between two ticks.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void Start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start(2);
-    }
-    double StopMs() {
-        timer_.stop();
-        longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);
-        return static_cast<double>(longest_) / 1e6;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
+using tw::bench::StallMeter;
 
 void FillRows(const tw::test::WindowDriver& window) {
     window.Rows().ClearRows();
@@ -80,7 +55,8 @@ void FillRows(const tw::test::WindowDriver& window) {
         window.Rows().AddKeywordRow(i + 1, "keyword number " + std::to_string(i), "");
 }
 
-void BM_GatherDataAgainstNginx(benchmark::State& state) {
+// With the session journal on, every count also goes to disk a moment later.
+void GatherDataAgainstNginx(benchmark::State& state, bool journaled) {
     if (!Server().Ready()) {
         state.SkipWithError("nginx did not start (tools/setup-deps.sh bench installs it)");
         return;
@@ -90,7 +66,10 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
     const QByteArray host = QByteArray::fromStdString(Server().HostPort());
     for (const char* variable : {"TARNWICK_GOOGLE_HOST", "TARNWICK_YAHOO_HOST", "TARNWICK_MSN_HOST"})
         qputenv(variable, host);
-    tw::TfrmMain main;
+    std::optional<tw::SessionJournal> journal;
+    if (journaled)
+        journal.emplace(folder.filePath("data").toStdString());
+    tw::TfrmMain main(nullptr, journal ? &*journal : nullptr);
     main.show();
     const tw::test::WindowDriver window(main);
     StallMeter stalls;
@@ -98,6 +77,8 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         FillRows(window);
+        if (journal && !journal->WaitWritten())
+            state.SkipWithError("the journal could not be written");
         state.ResumeTiming();
         const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         stalls.Start();
@@ -106,11 +87,22 @@ void BM_GatherDataAgainstNginx(benchmark::State& state) {
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }
+    if (journal)
+        journal->End();
     state.counters["requests_per_s"] = benchmark::Counter(
         static_cast<double>(kRequests) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["longest_stall_ms"] = longestStall;
 }
+
+void BM_GatherDataAgainstNginx(benchmark::State& state) {
+    GatherDataAgainstNginx(state, false);
+}
 BENCHMARK(BM_GatherDataAgainstNginx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_GatherDataAgainstNginxJournaled(benchmark::State& state) {
+    GatherDataAgainstNginx(state, true);
+}
+BENCHMARK(BM_GatherDataAgainstNginxJournaled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The floor: ab, one connection per request, the same number of requests
 // for a page with the same path and query from the same server.

@@ -2,6 +2,7 @@
 // words, beside the floor of reading the same file into memory; and the
 // memory the imported table takes (growth of the process's resident size)
 // beside the file's own bytes.
+#include "bench/PhraseList.h"
 #include "table/KeywordImport.h"
 #include "table/KeywordTableModel.h"
 #include "table/core/KeywordList.h"
@@ -12,43 +13,16 @@
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kLines = 1000000;
-
-std::string Phrases() {
-    static const char* words[] = {"golf",   "soccer", "tennis", "clubs", "shoes",  "cheap",  "best",
-                                  "balls",  "green",  "used",   "women", "junior", "review", "online",
-                                  "travel", "bags",   "sale",   "free",  "course", "lessons"};
-    std::mt19937 random(11);
-    std::string text;
-    for (int i = 0; i < kLines; ++i) {
-        const int n = 1 + static_cast<int>(random() % 4);
-        for (int w = 0; w < n; ++w) {
-            if (w > 0)
-                text += ' ';
-            text += words[random() % 20];
-        }
-        text += "\r\n";
-    }
-    return text;
-}
+constexpr int kLines = tw::bench::kPhraseLines;
+using tw::bench::Phrases;
 
 const std::string& ListFile() {
-    static QTemporaryDir dir;
-    static const std::string path = [] {
-        const std::string p = dir.filePath("keywords.txt").toStdString();
-        const std::string text = Phrases();
-        FILE* f = std::fopen(p.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-        return p;
-    }();
-    return path;
+    return tw::bench::PhraseListFile();
 }
 
 long FileBytes(const std::string& path) {

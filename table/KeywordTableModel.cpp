@@ -6,11 +6,11 @@ namespace tw {
 
 KeywordTableModel::KeywordTableModel(KeywordTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
-    table_.SetListener(this);
+    table_.AddListener(this);
 }
 
 KeywordTableModel::~KeywordTableModel() {
-    table_.SetListener(nullptr);
+    table_.RemoveListener(this);
 }
 
 int KeywordTableModel::rowCount(const QModelIndex& parent) const {

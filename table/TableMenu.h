@@ -25,6 +25,7 @@ public:
     QAction* actRemoveDuplicates = nullptr;
     QAction* actTickDuplicates = nullptr;
     QAction* actTickContaining = nullptr;
+    QAction* actGatherEmptyCells = nullptr;
     QAction* actGetSearches = nullptr;
     QAction* actSources = nullptr;
     // Keys without an entry of their own.

@@ -23,6 +23,7 @@ base=(
   libbenchmark-dev
   libssl-dev
   openssl
+  libsqlite3-dev
   python3
   clang-format
   xvfb
@@ -35,8 +36,9 @@ base=(
 case "$group" in
   base) pkgs=("${base[@]}") ;;
   fuzz) pkgs=(clang libclang-rt-14-dev) ;;
-  # The benchmarks' floors: a web server and a fetcher that are known to be fast.
-  bench) pkgs=(nginx-light apache2-utils) ;;
+  # The benchmarks' floors: a web server and a fetcher that are known to be fast, and
+  # SQLite's own shell.
+  bench) pkgs=(nginx-light apache2-utils sqlite3) ;;
   windows) pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest libboost-dev nlohmann-json3-dev) ;;
   *) echo "unknown package group: $group" >&2; exit 2 ;;
 esac

@@ -18,16 +18,19 @@ std::function<int(const std::string&, MessageButtons)> gFallback;
 int ShowRealBox(const std::string& text, MessageButtons buttons) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), ToQ(text));
     box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    const bool yesNo = buttons == mbYesNo;
+    QPushButton* ok = box.addButton(yesNo ? QStringLiteral("Yes") : QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
-    if (buttons == mbOkCancel)
-        cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    if (buttons != mbOk)
+        cancel = box.addButton(yesNo ? QStringLiteral("No") : QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel ? cancel : ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.adjustSize();
     CentreOnScreen(box);
     box.exec();
+    if (yesNo)
+        return box.clickedButton() == ok ? mrYes : mrNo;
     return box.clickedButton() == ok ? mrOk : mrCancel;
 }
 } // namespace
@@ -44,9 +47,12 @@ int ShowMessageBox(const std::string& text, MessageButtons buttons) {
     } else {
         answer = ShowRealBox(text, buttons);
     }
-    // Only OK counts as yes; an OK-only box cannot answer Cancel unless closing.
+    // Only OK counts as yes; an OK-only box cannot answer Cancel unless
+    // closing. A Yes/No question closed any other way is answered No.
     if (buttons == mbOk && answer != mrCancel)
         answer = mrOk;
+    if (buttons == mbYesNo && answer != mrYes)
+        answer = mrNo;
     gHistory.push_back({text, buttons, answer});
     return answer;
 }

@@ -6,12 +6,13 @@
 
 namespace tw {
 
-enum MessageButtons { mbOk, mbOkCancel };
-enum MessageResult { mrOk = 1, mrCancel = 2 };
+enum MessageButtons { mbOk, mbOkCancel, mbYesNo };
+enum MessageResult { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Every message and question of the program: caption "Information", the
-// information icon, OK the default button, Escape answers Cancel where that
-// button is present and OK otherwise. Returns mrOk or mrCancel.
+// information icon, OK (or Yes) the default button, Escape answers Cancel
+// (or No) where that button is present and OK otherwise. Returns mrOk or
+// mrCancel, or for a Yes/No question mrYes or mrNo.
 int ShowMessageBox(const std::string& text, MessageButtons buttons = mbOk);
 
 // The seam through which tests answer message boxes instead of a person.

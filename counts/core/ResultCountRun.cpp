@@ -21,7 +21,7 @@ ResultCountRun::~ResultCountRun() {
     table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
 }
 
-void ResultCountRun::Run() {
+void ResultCountRun::Run(Cells cells) {
     // The rows are taken once: rows added during the run are not asked.
     const int n = table_.RowCount();
     rows_.clear();
@@ -43,8 +43,11 @@ void ResultCountRun::Run() {
             const EngineProfile& engine = engines_[e];
             // The keyword is read again for every engine, from wherever the
             // row stands now.
-            if (!table_.PositionOf(id))
+            const auto at = table_.PositionOf(id);
+            if (!at)
                 break;
+            if (cells == Cells::EmptyOnly && !table_.GetCell(*at, engine.column).empty())
+                continue;
             PauseBefore(e);
             const auto before = table_.PositionOf(id);
             if (!before)
@@ -82,6 +85,14 @@ void ResultCountRun::PauseBefore(std::size_t engine) {
     if (p.jitterMs > 0)
         ms += std::uniform_int_distribution<int>(0, p.jitterMs)(jitter_);
     hooks_.pause(ms);
+}
+
+bool ResultCountRun::AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines) {
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (const EngineProfile& engine : engines)
+            if (table.GetCell(row, engine.column).empty())
+                return true;
+    return false;
 }
 
 bool ResultCountRun::AnyRowLeftToAsk() const {

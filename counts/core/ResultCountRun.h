@@ -46,9 +46,16 @@ public:
     ResultCountRun(const ResultCountRun&) = delete;
     ResultCountRun& operator=(const ResultCountRun&) = delete;
 
+    // Which cells a run asks for: every one, or only those still empty when
+    // the run comes to them (a run that goes on where another stopped).
+    enum class Cells { All, EmptyOnly };
+
     // Walks the rows; returns when every row is done or a stop is requested.
     // A failure of the page source passes out unchanged.
-    void Run();
+    void Run(Cells cells = Cells::All);
+
+    // Whether some row has an engine cell without text.
+    static bool AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines = BuiltInEngines());
 
     // True once the run was ended because its rows were removed.
     bool EndedByRemoval() const { return endedByRemoval_; }

@@ -432,14 +432,12 @@ KeywordRow KeywordTable::MakeRow(long long number, std::string_view keyword, std
 
 void KeywordTable::AddKeywordRow(long long number, std::string_view keyword, std::string_view searches) {
     const int at = RowCount();
-    if (listener_)
-        listener_->BeforeInsert(at, at);
+    Notify(&KeywordTableListener::BeforeInsert, at, at);
     const std::string no = NumberText(number);
     const std::uint64_t relativeId = nextId_++ - idBase_;
     rows_.AppendRow(relativeId, {no, keyword, searches, {}, {}, {}});
     NoteAppended(relativeId, at);
-    if (listener_)
-        listener_->AfterInsert();
+    Notify(&KeywordTableListener::AfterInsert);
 }
 
 void KeywordTable::AppendRows(std::vector<KeywordRow> rows) {
@@ -453,8 +451,7 @@ void KeywordTable::AppendRows(KeywordRows rows) {
     if (rows.empty())
         return;
     const int first = RowCount();
-    if (listener_)
-        listener_->BeforeInsert(first, first + static_cast<int>(rows.size()) - 1);
+    Notify(&KeywordTableListener::BeforeInsert, first, first + static_cast<int>(rows.size()) - 1);
     if (first == 0) {
         Adopt(std::move(rows));
     } else {
@@ -466,8 +463,7 @@ void KeywordTable::AppendRows(KeywordRows rows) {
             NoteAppended(relativeId, at);
         }
     }
-    if (listener_)
-        listener_->AfterInsert();
+    Notify(&KeywordTableListener::AfterInsert);
 }
 
 void KeywordTable::Adopt(KeywordRows rows) {
@@ -488,25 +484,21 @@ void KeywordTable::ReplaceRows(std::vector<KeywordRow> rows) {
 }
 
 void KeywordTable::ReplaceRows(KeywordRows rows) {
-    if (listener_)
-        listener_->BeforeReset();
+    Notify(&KeywordTableListener::BeforeReset);
     Adopt(std::move(rows));
-    if (listener_)
-        listener_->AfterReset();
+    Notify(&KeywordTableListener::AfterReset);
     RowsRemoved();
 }
 
 void KeywordTable::SetCell(int row, int column, std::string_view text) {
     rows_.ReplaceCell(Checked(row), column, text);
     rows_.CompactIfWasteful();
-    if (listener_)
-        listener_->CellsChanged(row, row, column, column);
+    Notify(&KeywordTableListener::CellsChanged, row, row, column, column);
 }
 
 void KeywordTable::SetRowChecked(int row, bool checked) {
     rows_.SetCheckedAt(Checked(row), checked);
-    if (listener_)
-        listener_->CellsChanged(row, row, 0, 0);
+    Notify(&KeywordTableListener::CellsChanged, row, row, 0, 0);
 }
 
 void KeywordTable::SetAllChecked(bool checked) {
@@ -514,8 +506,7 @@ void KeywordTable::SetAllChecked(bool checked) {
         return;
     for (auto& slot : rows_.slots_)
         slot = checked ? slot | KeywordRows::kCheckedBit : slot & ~KeywordRows::kCheckedBit;
-    if (listener_)
-        listener_->CellsChanged(0, RowCount() - 1, 0, 0);
+    Notify(&KeywordTableListener::CellsChanged, 0, RowCount() - 1, 0, 0);
 }
 
 void KeywordTable::SetRowsChecked(const std::vector<int>& rows, bool checked) {
@@ -523,20 +514,17 @@ void KeywordTable::SetRowsChecked(const std::vector<int>& rows, bool checked) {
         return;
     for (int row : rows)
         rows_.SetCheckedAt(Checked(row), checked);
-    if (listener_)
-        listener_->CellsChanged(rows.front(), rows.back(), 0, 0);
+    Notify(&KeywordTableListener::CellsChanged, rows.front(), rows.back(), 0, 0);
 }
 
 void KeywordTable::DeleteRow(int row) {
     Checked(row);
-    if (listener_)
-        listener_->BeforeRemove(row, row);
+    Notify(&KeywordTableListener::BeforeRemove, row, row);
     rows_.Discard(rows_.OffsetAt(row));
     rows_.slots_.erase(rows_.slots_.begin() + row);
     PositionsChanged();
     rows_.CompactIfWasteful();
-    if (listener_)
-        listener_->AfterRemove();
+    Notify(&KeywordTableListener::AfterRemove);
     RowsRemoved();
 }
 
@@ -562,23 +550,19 @@ void KeywordTable::DeleteCheckedRows() {
             int first = last;
             while (first > 0 && checked(slots[first - 1]))
                 --first;
-            if (listener_)
-                listener_->BeforeRemove(first, last);
+            Notify(&KeywordTableListener::BeforeRemove, first, last);
             for (int i = first; i <= last; ++i)
                 rows_.Discard(rows_.OffsetAt(i));
             slots.erase(slots.begin() + first, slots.begin() + last + 1);
-            if (listener_)
-                listener_->AfterRemove();
+            Notify(&KeywordTableListener::AfterRemove);
             end = first;
         }
     } else {
         // Scattered marks: one stable pass that keeps the unchecked rows,
         // and one reset for the view instead of a removal per run.
-        if (listener_)
-            listener_->BeforeReset();
+        Notify(&KeywordTableListener::BeforeReset);
         rows_.RemoveChecked();
-        if (listener_)
-            listener_->AfterReset();
+        Notify(&KeywordTableListener::AfterReset);
     }
     PositionsChanged();
     rows_.CompactIfWasteful();
@@ -606,16 +590,24 @@ void KeywordTable::DeleteRows(const std::vector<int>& rows) {
 }
 
 void KeywordTable::ClearRows() {
-    if (listener_)
-        listener_->BeforeReset();
+    Notify(&KeywordTableListener::BeforeReset);
     rows_.Clear();
     idBase_ = nextId_;
     inAddedOrder_ = true;
     positionsValid_ = false;
     positionByRelativeId_ = {};
-    if (listener_)
-        listener_->AfterReset();
+    Notify(&KeywordTableListener::AfterReset);
     RowsRemoved();
+}
+
+KeywordRows KeywordTable::CopyRows(const std::vector<int>& positions) const {
+    KeywordRows copy;
+    copy.slots_.reserve(positions.size());
+    for (int row : positions) {
+        copy.AppendRow(rows_.RelativeIdAt(Checked(row)), rows_.CellsAt(row));
+        copy.SetCheckedAt(static_cast<int>(copy.size()) - 1, rows_.CheckedAt(row));
+    }
+    return copy;
 }
 
 void KeywordTable::NoteAppended(std::uint64_t relativeId, int position) {
@@ -673,8 +665,7 @@ void KeywordTable::SortRows(const Compare& compare, int parameter) {
 
 void KeywordTable::ApplyOrder(const std::vector<int>& order) {
     assert(order.size() == rows_.slots_.size());
-    if (listener_)
-        listener_->BeforeReorder();
+    Notify(&KeywordTableListener::BeforeReorder);
     std::vector<std::uint64_t> sorted(order.size());
     std::vector<int> newPositionOf(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -683,8 +674,7 @@ void KeywordTable::ApplyOrder(const std::vector<int>& order) {
     }
     rows_.slots_ = std::move(sorted);
     PositionsChanged();
-    if (listener_)
-        listener_->AfterReorder(newPositionOf);
+    Notify(&KeywordTableListener::AfterReorder, newPositionOf);
 }
 
 void KeywordTable::SetColumnClick(bool on) {

@@ -121,6 +121,8 @@ public:
 
     // The row's texts; its check mark and identity are not kept.
     void push_back(const KeywordRow& row);
+    // A row with its check mark, and with its identity as the table that
+    // copied it counts (KeywordTable::CopyRows).
     KeywordRow operator[](std::size_t row) const;
 
 private:
@@ -282,12 +284,27 @@ public:
     static std::string RowCountText(RowCountStyle style, long long count);
     std::function<void(const std::string&)> OnRowCountText;
 
-    void SetListener(KeywordTableListener* listener) { listener_ = listener; }
+    // The view adapter and the journal hear of every change, in the order
+    // they were added.
+    void AddListener(KeywordTableListener* listener) { listeners_.push_back(listener); }
+    void RemoveListener(KeywordTableListener* listener) { std::erase(listeners_, listener); }
+
+    // Copies of rows that keep their check marks and identities (relative to
+    // IdBase()), for keeping elsewhere: every row in display order, or those
+    // at the given positions. Copying every row copies storage as it lies.
+    KeywordRows CopyRows() const { return rows_; }
+    KeywordRows CopyRows(const std::vector<int>& positions) const;
+    RowId IdBase() const { return idBase_; }
 
     // A row as AddKeywordRow makes it, ready for AppendRows or ReplaceRows.
     static KeywordRow MakeRow(long long number, std::string_view keyword, std::string_view searches);
 
 private:
+    template <typename... Params, typename... Args>
+    void Notify(void (KeywordTableListener::*event)(Params...), const Args&... args) {
+        for (KeywordTableListener* listener : listeners_)
+            (listener->*event)(args...);
+    }
     int Checked(int row) const;
     // Takes a batch whose records carry relative identities 0..n-1 as the
     // whole table.
@@ -303,7 +320,7 @@ private:
     RowId idBase_ = 0;
     RowId nextId_ = 0;
     bool columnClick_ = true;
-    KeywordTableListener* listener_ = nullptr;
+    std::vector<KeywordTableListener*> listeners_;
     // True while position i holds relative identity i.
     bool inAddedOrder_ = true;
     mutable std::vector<int> positionByRelativeId_;

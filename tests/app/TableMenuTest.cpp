@@ -78,9 +78,9 @@ TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) 
             ASSERT_GE(amp, 0) << action->text().toStdString();
             accelerators << action->text().at(amp + 1).toLower();
         }
-        EXPECT_EQ(texts,
-                  (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
-                               "Tick &duplicate keywords", "&Tick rows containing…", "&Get searches", "&Sources…"}));
+        EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
+                                      "Tick &duplicate keywords", "&Tick rows containing…",
+                                      "&Gather Data for empty cells…", "G&et searches", "&Sources…"}));
         for (QChar a : accelerators)
             EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
         menu->close();

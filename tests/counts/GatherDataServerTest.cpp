@@ -8,6 +8,7 @@
 #include "ui/FailureReport.h"
 #include "ui/Gauge.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -182,6 +183,38 @@ TEST_F(GatherDataServerTest, TheWindowPaintsTheLastStatusAfterTheRun) {
     ASSERT_EQ(Status(), "Process completed sucessfull!");
     EXPECT_TRUE(test::EventsUntil([&] { return painted.statusText == Status(); })) << painted.statusText;
     EXPECT_TRUE(test::EventsUntil([&] { return painted.gaugeText == "100%"; })) << painted.gaugeText;
+}
+
+TEST_F(GatherDataServerTest, GatherDataForEmptyCellsAsksExactlyTheEmptyCells) {
+    AddRows({"golf", "tennis", "chess", "darts"});
+    auto& rows = Window().Rows();
+    for (int c = 3; c <= 5; ++c)
+        rows.SetCell(0, c, "old");
+    rows.SetCell(1, 4, "kept");
+    rows.SetCell(3, 3, "0");
+    rows.SetCell(3, 5, "1-10 of 3");
+    QAction* action = window->findChild<QAction*>(QStringLiteral("actGatherEmptyCells"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text().toStdString(), "&Gather Data for empty cells…");
+    AnswerNamingTheRequest();
+    AnswerSearchDialog(Ok);
+    action->trigger();
+    FinishDrivers();
+    EXPECT_EQ(server.Targets(),
+              (Texts{"/search?q=%22tennis%22", "/results.aspx?q=%22tennis%22", "/search?q=%22chess%22",
+                     "/search?p=%22chess%22", "/results.aspx?q=%22chess%22", "/search?p=%22darts%22"}));
+    EXPECT_EQ(Counts(0), (Texts{"old", "old", "old"}));
+    EXPECT_EQ(Counts(1), (Texts{"g:%22tennis%22", "kept", "m:%22tennis%22"}));
+    EXPECT_EQ(Counts(2), (Texts{"g:%22chess%22", "y:%22chess%22", "m:%22chess%22"}));
+    EXPECT_EQ(Counts(3), (Texts{"0", "y:%22darts%22", "1-10 of 3"}));
+    EXPECT_EQ(Caption(), "Gather Data");
+    EXPECT_TRUE(rows.ColumnClick());
+
+    // Nothing is left to ask: it says so, without the dialog or a request.
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    action->trigger();
+    EXPECT_EQ(MessagesShown(), (Texts{"Every keyword has all its counts already."}));
+    EXPECT_EQ(server.Targets().size(), 6u);
 }
 
 TEST_F(GatherDataServerTest, NotFoundOnTheSecondRowEndsTheRun) {

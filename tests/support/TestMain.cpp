@@ -12,10 +12,13 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The user's settings folder of the tests is their own, so that the
-    // person running them never changes what they see (engines.ini).
+    // The user's settings and data folders of the tests are their own, so
+    // that the person running them never changes what they see (engines.ini,
+    // the session journal).
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     tw::InitBuiltInResources();
     tw::MessageBoxSeam::SetFallback([](const std::string& text, tw::MessageButtons) {

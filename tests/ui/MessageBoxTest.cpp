@@ -72,6 +72,22 @@ TEST_F(RealMessageBoxTest, EnterAnswersTheDefaultOk) {
     EXPECT_EQ(ShowMessageBox("Sure?", mbOkCancel), mrOk);
 }
 
+TEST_F(RealMessageBoxTest, AYesNoQuestionAnswersYesOrNoAndEscapeIsNo) {
+    WhenShown([](QMessageBox& box) {
+        EXPECT_EQ(box.buttons().size(), 2);
+        EXPECT_EQ(box.defaultButton(), ButtonCalled(box, "Yes"));
+        QTest::mouseClick(ButtonCalled(box, "Yes"), Qt::LeftButton);
+    });
+    EXPECT_EQ(ShowMessageBox("Restore it?", mbYesNo), mrYes);
+    WhenShown([](QMessageBox& box) { QTest::mouseClick(ButtonCalled(box, "No"), Qt::LeftButton); });
+    EXPECT_EQ(ShowMessageBox("Restore it?", mbYesNo), mrNo);
+    WhenShown([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(ShowMessageBox("Restore it?", mbYesNo), mrNo);
+    // While the program closes every question ends, and a question ends in No.
+    ModalGate::SetClosing(true);
+    EXPECT_EQ(ShowMessageBox("Restore it?", mbYesNo), mrNo);
+}
+
 TEST(MessageBoxSeamTest, QueuedAnswersAreUsedOnceAndRecorded) {
     MessageBoxSeam::Reset();
     MessageBoxSeam::SetNextAnswer(mrCancel);

@@ -199,7 +199,7 @@ TEST(ParseSuggestions, ManyRowsWithOneInsertNotification) {
     for (int i = 0; i < 5000; ++i)
         rows += Row(std::to_string(i + 1), "k" + std::to_string(i));
     KeywordTable table;
-    table.SetListener(&counter);
+    table.AddListener(&counter);
     ParseSuggestions(Page(rows), table);
     EXPECT_EQ(table.RowCount(), 5000);
     EXPECT_EQ(counter.inserts, 1);

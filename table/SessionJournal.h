@@ -1,0 +1,68 @@
+#pragma once
+
+#include "table/core/JournalFile.h"
+#include "table/core/TableJournal.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tw {
+
+// The journal of this session, a file in the user's data folder that holds
+// the table, the main keyword and the sort as they change.
+//
+// Made at start, before anything else is shown. When the last session ended
+// without a clean close, it asks whether to bring it back: "Yes" keeps it
+// for TakeRestored, "No" sets its file aside under a dated name and starts
+// empty. When no journal can be kept (a full disk, a folder that cannot be
+// written, a second copy of the program, a file of a newer version) it says
+// so once and the program goes on without one; a damaged file is set aside
+// and a new journal started. A clean close calls End: the file goes, and the
+// next start is empty.
+class SessionJournal : public QObject {
+    Q_OBJECT
+public:
+    // Changes reach the writer this long after the first of them.
+    static constexpr int kHandoffMs = 200;
+
+    explicit SessionJournal(const std::string& folder, QObject* parent = nullptr);
+    ~SessionJournal() override;
+
+    // The session the user chose to bring back; given out once.
+    std::optional<SavedSession> TakeRestored();
+    bool Keeping() const { return journal_ != nullptr; }
+
+    void Follow(KeywordTable& table);
+    void Unfollow();
+    void KeepValues(const SessionValues& values);
+    // Writes what is waiting and returns once it is on disk.
+    bool WaitWritten();
+    // Whether every change so far is on disk.
+    bool Written() const { return journal_ && journal_->Written(); }
+    // Whether a change waits for the handoff to the writer.
+    bool Pending() const { return journal_ && journal_->Pending(); }
+    void End();
+
+    const std::string& Path() const { return path_; }
+
+private:
+    void Open();
+    void Start(std::unique_ptr<JournalFile> file);
+    // Sets the file aside; its new name, or empty after saying why not.
+    std::string SetAside();
+    void Faulted(const std::string& reason);
+
+    std::string folder_;
+    std::string path_;
+    std::unique_ptr<TableJournal> journal_;
+    std::optional<SavedSession> restored_;
+    QTimer handoff_;
+};
+
+// Where the journal is kept: the user's data folder for the program.
+std::string JournalFolder();
+
+} // namespace tw

@@ -1,0 +1,414 @@
+#include "table/core/JournalFile.h"
+
+#include "base/FileOps.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace tw {
+
+namespace {
+
+// "TWJN" in the header's application id: a database of this program's.
+constexpr int kApplicationId = 0x54574A4E;
+// The shape of the tables below; a newer program may have changed it.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kSchema = "CREATE TABLE rows(id INTEGER PRIMARY KEY, pos INTEGER NOT NULL, checked INTEGER NOT "
+                                "NULL, number BLOB, keyword BLOB, searches BLOB, google BLOB, yahoo BLOB, msn BLOB);"
+                                "CREATE TABLE session(name TEXT PRIMARY KEY, value BLOB);";
+constexpr int kRowValues = 9;
+// Rows per insert statement: one statement for many rows costs SQLite far
+// less per row than one each (a million rows: about 0.8 s against 1.4 s).
+constexpr int kRowsPerInsert = 64;
+// The log's length, in pages of 4 KiB, from which a commit empties it.
+constexpr int kLongLogPages = 1000;
+// Rows written between two looks at the stop flag.
+constexpr std::size_t kRowsBetweenStops = 1024;
+
+// A prepared statement, finalized when it goes.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const std::string& sql) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+        }
+    }
+    Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+    Statement& operator=(Statement&& other) noexcept {
+        std::swap(stmt_, other.stmt_);
+        return *this;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    void BindCell(int index, std::string_view text) const {
+        // Empty cells stay NULL, so that counting the counts is count(column).
+        if (text.empty())
+            sqlite3_bind_null(stmt_, index);
+        else
+            sqlite3_bind_blob64(stmt_, index, text.data(), text.size(), SQLITE_STATIC);
+    }
+    void BindInt(int index, long long value) const { sqlite3_bind_int64(stmt_, index, value); }
+    std::string_view Cell(int column) const {
+        const void* bytes = sqlite3_column_blob(stmt_, column);
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                     : std::string_view();
+    }
+    long long Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    // One step of a statement that changes something: SQLITE_DONE when done.
+    int Run() const {
+        const int rc = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        return rc;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The first value of the first row of sql, or nothing when it fails.
+std::optional<long long> QueryInt(sqlite3* db, const char* sql) {
+    Statement s(db, sql);
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return s.Int(0);
+}
+
+JournalFile::Status StatusOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return JournalFile::Status::Locked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return JournalFile::Status::Damaged;
+    default:
+        return JournalFile::Status::Unusable;
+    }
+}
+
+std::string Said(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+int TruncateLongLog(void*, sqlite3* db, const char* name, int pages) {
+    if (pages >= kLongLogPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+std::string RowsColumnsCheck(sqlite3* db) {
+    Statement rows(db, "SELECT id, pos, checked, number, keyword, searches, google, yahoo, msn FROM rows LIMIT 0");
+    Statement session(db, "SELECT name, value FROM session LIMIT 0");
+    if (!rows || !session)
+        return "it has another shape: " + std::string(sqlite3_errmsg(db));
+    return {};
+}
+
+} // namespace
+
+struct JournalFile::Prepared {
+    Statement insertOne, insertMany, update, remove, clear, value;
+};
+
+JournalFile::JournalFile(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+JournalFile::~JournalFile() {
+    prepared_.reset();
+    sqlite3_close_v2(db_);
+}
+
+JournalFile::Opened JournalFile::Open(const std::string& path) {
+    Opened opened;
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<JournalFile> file(db ? new JournalFile(db, path) : nullptr);
+    const auto fail = [&](int code, std::string reason = {}) {
+        opened.status = StatusOf(code);
+        opened.reason = reason.empty() ? Said(db, code) : std::move(reason);
+        return std::move(opened);
+    };
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    // The log goes only when the journal ends, with the file itself: closing
+    // needs no checkpoint, and a file set aside takes its log along.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Held from the first transaction to the close: a second copy of the
+    // program finds the file busy and keeps no journal. Also keeps the log's
+    // index in memory rather than in a shared file beside it.
+    if ((rc = Exec(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+        return fail(rc);
+    if ((rc = Exec(db, "BEGIN EXCLUSIVE")) != SQLITE_OK)
+        return fail(rc);
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return fail(SQLITE_READONLY, "the file is read-only");
+    {
+        Statement check(db, "PRAGMA quick_check(1)");
+        if (!check)
+            return fail(sqlite3_errcode(db));
+        rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW)
+            return fail(rc);
+        const std::string_view verdict = check.Cell(0);
+        if (verdict != "ok")
+            return fail(SQLITE_CORRUPT, std::string(verdict));
+    }
+    const auto applicationId = QueryInt(db, "PRAGMA application_id");
+    const auto version = QueryInt(db, "PRAGMA user_version");
+    const auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master");
+    if (!applicationId || !version || !objects)
+        return fail(sqlite3_errcode(db));
+    const bool fresh = *applicationId == 0 && *objects == 0;
+    if (!fresh) {
+        if (*applicationId != kApplicationId)
+            return fail(SQLITE_NOTADB, "it is not a journal of this program");
+        if (*version > kSchemaVersion) {
+            opened.status = Status::Newer;
+            return opened;
+        }
+        if (*version != kSchemaVersion)
+            return fail(SQLITE_NOTADB, "it has another shape");
+        if (std::string shape = RowsColumnsCheck(db); !shape.empty())
+            return fail(SQLITE_NOTADB, std::move(shape));
+    }
+    if ((rc = Exec(db, "COMMIT")) != SQLITE_OK)
+        return fail(rc);
+    // Pages that rows no longer need go back at each commit: after a
+    // deletion the file is as small as what it holds.
+    if (fresh && (rc = Exec(db, "PRAGMA auto_vacuum=FULL")) != SQLITE_OK)
+        return fail(rc);
+
+    // A write-ahead log: a commit appends to it and syncs it, so that a kill
+    // or a power cut leaves the last commit whole and never a half-written one.
+    {
+        Statement mode(db, "PRAGMA journal_mode=WAL");
+        if (!mode)
+            return fail(sqlite3_errcode(db));
+        rc = sqlite3_step(mode.get());
+        if (rc != SQLITE_ROW)
+            return fail(rc);
+        if (mode.Cell(0) != "wal")
+            return fail(SQLITE_CANTOPEN, "it cannot keep a write-ahead log");
+    }
+    if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK)
+        return fail(rc);
+    // Once the log has grown past 4 MB, a commit moves it into the file and
+    // empties it, so that a million rows do not lie on the disk twice.
+    sqlite3_wal_hook(db, &TruncateLongLog, nullptr);
+    if (fresh) {
+        const std::string create = "BEGIN IMMEDIATE;" + std::string(kSchema) +
+                                   "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                   ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
+        if ((rc = Exec(db, create.c_str())) != SQLITE_OK) {
+            const std::string reason = Said(db, rc);
+            Exec(db, "ROLLBACK");
+            return fail(rc, reason);
+        }
+    }
+    const auto keywords = QueryInt(db, "SELECT count(*) FROM rows");
+    const auto counts = QueryInt(db, "SELECT count(google) + count(yahoo) + count(msn) FROM rows");
+    const auto next = QueryInt(db, "SELECT ifnull(max(pos) + 1, 0) FROM rows");
+    if (!keywords || !counts || !next)
+        return fail(sqlite3_errcode(db));
+    file->nextPosition_ = *next;
+    opened.keywords = *keywords;
+    opened.counts = *counts;
+    opened.status = *keywords > 0 ? Status::Unfinished : Status::Empty;
+    opened.file = std::move(file);
+    return opened;
+}
+
+std::string JournalFile::Read(SavedSession& into) {
+    into = SavedSession{};
+    Statement rows(db_, "SELECT checked, number, keyword, searches, google, yahoo, msn FROM rows ORDER BY pos");
+    if (!rows)
+        return sqlite3_errmsg(db_);
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        if (rows.Int(0) != 0)
+            into.checked.push_back(static_cast<int>(into.rows.size()));
+        into.rows.Add({rows.Cell(1), rows.Cell(2), rows.Cell(3), rows.Cell(4), rows.Cell(5), rows.Cell(6)});
+    }
+    if (rc != SQLITE_DONE)
+        return Said(db_, rc);
+    Statement values(db_, "SELECT name, value FROM session");
+    if (!values)
+        return sqlite3_errmsg(db_);
+    while ((rc = sqlite3_step(values.get())) == SQLITE_ROW) {
+        const std::string_view name = values.Cell(0);
+        if (name == "mainKeyword")
+            into.values.mainKeyword = std::string(values.Cell(1));
+        else if (name == "sortColumn")
+            into.values.sortColumn = static_cast<int>(values.Int(1));
+        else if (name == "sortAscending")
+            into.values.sortAscending = values.Int(1) != 0;
+    }
+    if (rc != SQLITE_DONE)
+        return Said(db_, rc);
+    return {};
+}
+
+std::string JournalFile::Write(const std::vector<JournalBatch>& batches, const std::atomic<bool>& stop) {
+    if (!prepared_) {
+        auto p = std::make_unique<Prepared>();
+        std::string many = "INSERT INTO rows(id, pos, checked, number, keyword, searches, google, yahoo, msn) VALUES ";
+        for (int r = 0; r < kRowsPerInsert; ++r)
+            many += r == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+        p->insertMany = Statement(db_, many);
+        p->insertOne = Statement(db_, "INSERT INTO rows(id, pos, checked, number, keyword, searches, google, yahoo, "
+                                      "msn) VALUES (?,?,?,?,?,?,?,?,?)");
+        p->update = Statement(db_, "UPDATE rows SET checked = ?, number = ?, keyword = ?, searches = ?, google = ?, "
+                                   "yahoo = ?, msn = ? WHERE id = ?");
+        p->remove = Statement(db_, "DELETE FROM rows WHERE id = ?");
+        p->clear = Statement(db_, "DELETE FROM rows");
+        p->value = Statement(db_, "INSERT OR REPLACE INTO session(name, value) VALUES (?, ?)");
+        if (!p->insertMany || !p->insertOne || !p->update || !p->remove || !p->clear || !p->value)
+            return sqlite3_errmsg(db_);
+        prepared_ = std::move(p);
+    }
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        if (batches[i].whole)
+            first = i;
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+        return Said(db_, rc);
+    const long long nextPosition = nextPosition_;
+    std::string error;
+    for (std::size_t i = first; i < batches.size() && error.empty() && !stop; ++i)
+        error = WriteBatch(batches[i], stop);
+    // The values last kept count, also those of a batch the whole table
+    // after it made needless.
+    const auto last = std::find_if(batches.rbegin(), batches.rend(), [](const JournalBatch& b) { return b.values; });
+    if (error.empty() && last != batches.rend())
+        error = WriteValues(*last->values);
+    if (error.empty() && !stop) {
+        if ((rc = Exec(db_, "COMMIT")) == SQLITE_OK)
+            return {};
+        error = Said(db_, rc);
+    }
+    Exec(db_, "ROLLBACK");
+    nextPosition_ = nextPosition;
+    return error;
+}
+
+std::string JournalFile::WriteBatch(const JournalBatch& batch, const std::atomic<bool>& stop) {
+    const Prepared& p = *prepared_;
+    int rc;
+    if (batch.whole) {
+        if ((rc = p.clear.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+        nextPosition_ = 0;
+        if (std::string error = InsertRows(batch.rows, batch.idBase, stop); !error.empty())
+            return error;
+    } else {
+        for (RowId id : batch.removed) {
+            p.remove.BindInt(1, static_cast<long long>(id));
+            if ((rc = p.remove.Run()) != SQLITE_DONE)
+                return Said(db_, rc);
+        }
+        for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+            const KeywordRow row = batch.rows[i];
+            p.update.BindInt(1, row.Checked() ? 1 : 0);
+            for (int c = 0; c < KeywordRow::kColumns; ++c)
+                p.update.BindCell(2 + c, row.Cell(c));
+            p.update.BindInt(8, static_cast<long long>(batch.idBase + row.Id()));
+            if ((rc = p.update.Run()) != SQLITE_DONE)
+                return Said(db_, rc);
+        }
+        if (std::string error = InsertRows(batch.added, batch.idBase, stop); !error.empty())
+            return error;
+    }
+    return {};
+}
+
+std::string JournalFile::WriteValues(const SessionValues& values) {
+    const Statement& put = prepared_->value;
+    int rc;
+    put.BindCell(1, "mainKeyword");
+    put.BindCell(2, values.mainKeyword);
+    if ((rc = put.Run()) != SQLITE_DONE)
+        return Said(db_, rc);
+    put.BindCell(1, "sortColumn");
+    put.BindInt(2, values.sortColumn);
+    if ((rc = put.Run()) != SQLITE_DONE)
+        return Said(db_, rc);
+    put.BindCell(1, "sortAscending");
+    put.BindInt(2, values.sortAscending ? 1 : 0);
+    if ((rc = put.Run()) != SQLITE_DONE)
+        return Said(db_, rc);
+    return {};
+}
+
+std::string JournalFile::InsertRows(const KeywordRows& rows, RowId idBase, const std::atomic<bool>& stop) {
+    const Prepared& p = *prepared_;
+    std::size_t i = 0;
+    const auto bind = [&](const Statement& s, int slot, std::size_t index) {
+        const KeywordRow row = rows[index];
+        const int at = slot * kRowValues;
+        s.BindInt(at + 1, static_cast<long long>(idBase + row.Id()));
+        s.BindInt(at + 2, nextPosition_++);
+        s.BindInt(at + 3, row.Checked() ? 1 : 0);
+        for (int c = 0; c < KeywordRow::kColumns; ++c)
+            s.BindCell(at + 4 + c, row.Cell(c));
+    };
+    int rc;
+    while (rows.size() - i >= kRowsPerInsert) {
+        for (int slot = 0; slot < kRowsPerInsert; ++slot)
+            bind(p.insertMany, slot, i + static_cast<std::size_t>(slot));
+        if ((rc = p.insertMany.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+        i += kRowsPerInsert;
+        if (i % kRowsBetweenStops == 0 && stop)
+            return {};
+    }
+    for (; i < rows.size(); ++i) {
+        bind(p.insertOne, 0, i);
+        if ((rc = p.insertOne.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+    }
+    return {};
+}
+
+std::string JournalFile::SetAside(const std::string& path, const std::string& stamp) {
+    const std::string base = path.size() > 3 && path.ends_with(".db") ? path.substr(0, path.size() - 3) : path;
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = base + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".db";
+        if (FileExists(aside))
+            continue;
+        if (!RenameNoReplace(path, aside))
+            return {};
+        // The log holds the last commits: without it the file set aside
+        // would be older than the session.
+        for (const char* companion : {"-wal", "-journal"})
+            if (FileExists(path + companion))
+                RenameNoReplace(path + companion, aside + companion);
+        return aside;
+    }
+    return {};
+}
+
+bool JournalFile::Remove(const std::string& path) {
+    // The file first: a kill between the two leaves a log without its file,
+    // which SQLite drops when it next makes the file, never a file without
+    // its last commits that the next start would offer to bring back.
+    for (const char* companion : {"", "-wal", "-journal", "-shm"})
+        std::remove((path + companion).c_str());
+    return !FileExists(path) && !FileExists(path + "-wal");
+}
+
+} // namespace tw

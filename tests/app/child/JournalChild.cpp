@@ -1,0 +1,162 @@
+// The program as main() starts it, with its journal in the user's data
+// folder (XDG_DATA_HOME), on the offscreen platform, driven line by line from
+// standard input by a parent test that kills it at chosen moments
+// (tests/app/JournalKillTest.cpp). Each command is answered with one line;
+// every message box is answered OK and told as a line "message <text>".
+//
+// JOURNAL_CHILD_RESTORE=yes or no answers the question at start;
+// JOURNAL_CHILD_PROGRAM_FOLDER is where downloads go.
+#include "app/FMain.h"
+#include "app/Startup.h"
+#include "base/Paths.h"
+#include "table/SessionJournal.h"
+#include "tests/app/child/JournalChildLines.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/WindowDriver.h"
+#include "ui/FailureReport.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using tw::test::EscapeLine;
+
+void Say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+class Commands {
+public:
+    Commands(tw::TfrmMain& window, tw::SessionJournal& journal) : w_(window), journal_(journal) {}
+
+    void Run(const std::string& line) {
+        const auto space = line.find(' ');
+        const std::string verb = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        auto& rows = w_.Rows();
+        if (verb == "add") {
+            rows.AddKeywordRow(rows.RowCount() + 1, rest, "");
+            w_.UpdateRowCount(tw::rcItemsListed);
+            Say("added");
+        } else if (verb == "import") {
+            w_.ImportKeywordFile(rest);
+            Say("imported " + std::to_string(rows.RowCount()));
+        } else if (verb == "tick-every") {
+            const int step = std::stoi(rest);
+            std::vector<int> ticked;
+            for (int r = 0; r < rows.RowCount(); r += step)
+                ticked.push_back(r);
+            rows.SetRowsChecked(ticked, true);
+            Say("ticked " + std::to_string(ticked.size()));
+        } else if (verb == "delete-ticked") {
+            tw::MessageBoxSeam::SetNextAnswer(tw::mrOk);
+            w_.Click("bsSkinButton3");
+            Say("deleted " + std::to_string(rows.RowCount()));
+        } else if (verb == "sort") {
+            w_.ClickHeading(std::stoi(rest));
+            Say("sorted");
+        } else if (verb == "main") {
+            tw::test::DialogDriver driver([rest](tw::test::DialogDriver& d) {
+                d.Type("edtMainKeyword", QString::fromStdString(rest));
+                d.Click("btnOk");
+            });
+            w_.Click("btnMainKeyword");
+            Say("main");
+        } else if (verb == "gather" || verb == "gather-empty") {
+            tw::test::DialogDriver driver([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
+            if (verb == "gather")
+                w_.Click("btnGatherData");
+            else if (auto* action = w_.Window().findChild<QAction*>(QStringLiteral("actGatherEmptyCells")))
+                action->trigger();
+            Say("gathered");
+        } else if (verb == "suggest") {
+            w_.Click("btnGatherKeyword");
+            Say("suggested " + std::to_string(rows.RowCount()));
+        } else if (verb == "save") {
+            tw::FileDialogSeam::SetNextAnswer(rest);
+            w_.Click("btnSaveResults");
+            Say("saved");
+        } else if (verb == "handoff") {
+            // Until the writer has the changes, which it may still be writing.
+            tw::test::EventsUntil([this] { return !journal_.Pending(); }, 60000);
+            Say("handed");
+        } else if (verb == "sync") {
+            Say(journal_.WaitWritten() ? "synced" : "not synced");
+        } else if (verb == "dump") {
+            for (int r = 0; r < rows.RowCount(); ++r)
+                Say("row " + EscapeLine(rows.Row(r)));
+            Say("main " + EscapeLine(w_.MainKeyword()));
+            Say("sort " + std::to_string(w_.Sort().SortColumn) + " " + (w_.Sort().SortAscending ? "up" : "down"));
+            Say("end");
+        } else if (verb == "quit") {
+            Say("quitting");
+            w_.Window().close();
+        } else {
+            Say("unknown " + line);
+        }
+    }
+
+    // Takes the lines that have arrived; runs inside the event loops of
+    // running commands too, so that a run can be watched while it goes.
+    void ReadInput() {
+        char bytes[4096];
+        const ssize_t n = ::read(0, bytes, sizeof bytes);
+        if (n <= 0) {
+            QApplication::exit(n == 0 ? 0 : 1);
+            return;
+        }
+        pending_.append(bytes, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending_.find('\n')) != std::string::npos) {
+            const std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            Run(line);
+        }
+    }
+
+private:
+    tw::test::WindowDriver w_;
+    tw::SessionJournal& journal_;
+    std::string pending_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tw::InitBuiltInResources();
+    tw::SetProgramFolderForTesting(qEnvironmentVariable("JOURNAL_CHILD_PROGRAM_FOLDER").toStdString());
+    tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) { Say("failure"); });
+    tw::MessageBoxSeam::SetFallback([](const std::string& text, tw::MessageButtons) {
+        Say("message " + EscapeLine(text));
+        return static_cast<int>(tw::mrOk);
+    });
+    const QByteArray restore = qgetenv("JOURNAL_CHILD_RESTORE");
+    if (!restore.isEmpty())
+        tw::MessageBoxSeam::SetNextAnswer(restore == "yes" ? tw::mrYes : tw::mrNo);
+    tw::ApplyBuiltInSkin();
+    tw::SessionJournal journal(tw::JournalFolder());
+    for (const auto& shown : tw::MessageBoxSeam::History())
+        if (shown.buttons == tw::mbYesNo)
+            Say("asked " + EscapeLine(shown.text));
+    tw::MessageBoxSeam::Reset();
+    tw::TfrmMain window(nullptr, &journal);
+    window.show();
+    Commands commands(window, journal);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&commands] { commands.ReadInput(); });
+    Say(journal.Keeping() ? "ready" : "ready without a journal");
+    const int code = app.exec();
+    journal.End();
+    return code;
+}
