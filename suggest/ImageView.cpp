@@ -1,12 +1,11 @@
 #include "suggest/ImageView.h"
 
 #include "ui/QtText.h"
-#include "web/TlsConfiguration.h"
+#include "web/NetworkRules.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
@@ -15,7 +14,6 @@
 namespace tw {
 
 namespace {
-constexpr int kMaxRedirects = 10;
 // Bytes the network layer may hold for us before we read them.
 constexpr qint64 kReadBufferBytes = 64 * 1024;
 // Decoding may not allocate more than this, whatever the picture claims.
@@ -33,29 +31,16 @@ ImageView::ImageView(QWidget* parent) : QLabel(parent), network_(new QNetworkAcc
     setWordWrap(true);
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
-    network_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    // Never a proxy from the environment.
-    network_->setProxy(QNetworkProxy::NoProxy);
+    // Redirects are followed here, by the rule of the page downloads; Qt
+    // 6.4's own following sends a request again for every hop already made
+    // when the user verifies each one.
+    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    network_->setProxy(QtProxy({}));
     setText(TextOf(state_));
 }
 
 void ImageView::SetProxy(const ProxySetting& proxy) {
-    // An IPv6 proxy is written in brackets; Qt takes the bare address.
-    QString host = ToQ(proxy.host);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-        host = host.mid(1, host.size() - 2);
-    switch (proxy.kind) {
-    case ProxySetting::None:
-        network_->setProxy(QNetworkProxy::NoProxy);
-        break;
-    case ProxySetting::Socks5:
-        // The proxy resolves the name, as it does for the pages.
-        network_->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, host, proxy.port));
-        break;
-    case ProxySetting::Http:
-        network_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, proxy.port));
-        break;
-    }
+    network_->setProxy(QtProxy(proxy));
 }
 
 ImageView::~ImageView() {
@@ -98,29 +83,29 @@ void ImageView::Navigate(const std::string& address) {
     state_ = State::Loading;
     setPixmap({});
     setText(TextOf(state_));
+    redirects_ = 0;
+    Load(url);
+}
 
+void ImageView::Load(const QUrl& url) {
     QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kStallTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarnwick security image view"));
-    // The same trust as the page downloads (a redirect keeps the request's
-    // configuration).
-    request.setSslConfiguration(ClientTlsConfiguration());
+    // Every hop is a request of its own, so only an https one needs the
+    // trust (read from disk at each call).
+    if (url.scheme() == QLatin1String("https"))
+        request.setSslConfiguration(ClientTlsConfiguration());
     reply_ = network_->get(request);
     reply_->setReadBufferSize(kReadBufferBytes);
     QNetworkReply* reply = reply_;
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-        // Redirects stay on http and https: never to file: or anything else.
-        if (reply != reply_)
-            return;
-        if (IsWebAddress(target))
-            emit reply->redirectAllowed();
-        else
-            Finish(State::NotHttp);
-    });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         if (reply != reply_)
             return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (IsRedirectStatus(status)) {
+            FollowRedirect();
+            return;
+        }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > kMaxBytes)
             Finish(State::TooLarge);
@@ -135,6 +120,27 @@ void ImageView::Navigate(const std::string& address) {
     });
 }
 
+void ImageView::FollowRedirect() {
+    const QByteArray location = reply_->rawHeader("Location");
+    const QUrl target = reply_->url().resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+    // A redirect that names no target cannot be followed, as for the pages.
+    if (location.trimmed().isEmpty()) {
+        Finish(State::Unreachable);
+        return;
+    }
+    // Redirects stay on http and https: never to file: or anything else.
+    if (!IsWebAddress(target)) {
+        Finish(State::NotHttp);
+        return;
+    }
+    if (++redirects_ > kMaxRedirects) {
+        Finish(State::Unreachable);
+        return;
+    }
+    Drop();
+    Load(target);
+}
+
 void ImageView::TakeData() {
     // Never read more than one byte beyond the limit.
     const QByteArray chunk = reply_->read(kMaxBytes + 1 - data_.size());
@@ -147,11 +153,6 @@ void ImageView::ReplyFinished() {
     switch (reply_->error()) {
     case QNetworkReply::NoError:
         break;
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::ProtocolUnknownError:
-        // A redirect the network layer refused by itself.
-        Finish(State::NotHttp);
-        return;
     default:
         Finish(State::Unreachable);
         return;

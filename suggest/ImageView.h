@@ -8,14 +8,16 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QUrl;
 
 namespace tw {
 
 // Shows the picture that an http or https address returns, loaded over a
-// connection of its own (https with the trust of ClientTlsConfiguration). The
-// address comes from a downloaded page, so nothing but http and https is ever
-// loaded and only a few MB are read; whatever cannot be shown is said in a
-// short text in place of the picture.
+// connection of its own with the rules of the page downloads (NetworkRules.h:
+// the proxy, the redirect limit, the trust for https). The address comes from
+// a downloaded page, so nothing but http and https is ever loaded and only a
+// few MB are read; whatever cannot be shown is said in a short text in place
+// of the picture.
 class ImageView : public QLabel {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ signals:
     void loadFinished();
 
 private:
+    void Load(const QUrl& url);
+    void FollowRedirect();
     void Drop();
     void Finish(State state);
     void TakeData();
@@ -52,6 +56,8 @@ private:
     QByteArray data_;
     std::string address_;
     State state_ = State::Empty;
+    // Redirects followed since Navigate.
+    int redirects_ = 0;
 };
 
 } // namespace tw

@@ -1,13 +1,12 @@
 #include "web/HttpClient.h"
 
-#include "web/TlsConfiguration.h"
+#include "web/NetworkRules.h"
 #include "web/core/ReplyFraming.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
@@ -24,12 +23,6 @@ int ClampToInt(std::uint64_t n) {
 QUrl CookieUrl(const HttpTarget& target) {
     const std::string address = target.Address();
     return QUrl::fromEncoded(QByteArray(address.data(), static_cast<qsizetype>(address.size())), QUrl::TolerantMode);
-}
-
-QString SocketHost(const std::string& host) {
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        return QString::fromStdString(host.substr(1, host.size() - 2));
-    return QString::fromStdString(host);
 }
 
 constexpr const char* kStopped = "the download was stopped";
@@ -87,8 +80,8 @@ public:
             socket_ = std::make_unique<QTcpSocket>();
         }
         QTcpSocket* s = socket_.get();
-        // Only the proxy the program was given: never the environment's.
-        s->setProxy(QNetworkProxy::NoProxy);
+        // The proxy's tunnel, if any, is ours.
+        s->setProxy(QtProxy({}));
         QObject::connect(s, &QTcpSocket::connected, s, [this] { OnConnected(); });
         QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Process(); });
         QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
@@ -107,9 +100,9 @@ public:
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
             tunnel_.emplace(proxy, target_.host, target_.port);
-            s->connectToHost(SocketHost(proxy.host), proxy.port);
+            s->connectToHost(QtHost(proxy.host), proxy.port);
         } else {
-            s->connectToHost(SocketHost(target_.host), static_cast<quint16>(target_.port));
+            s->connectToHost(QtHost(target_.host), static_cast<quint16>(target_.port));
         }
     }
 
@@ -190,7 +183,7 @@ public:
         chunked_ = head.chunked;
         if (head.status >= 200 && head.status < 300) {
             kind_ = Kind::Final;
-        } else if (head.status >= 300 && head.status < 400 && head.status != 304) {
+        } else if (IsRedirectStatus(head.status)) {
             kind_ = Kind::Redirect;
             const auto next = ResolveLocation(target_, head.Field("Location"));
             if (!next) {
@@ -285,7 +278,7 @@ private:
         }
         phase_ = Phase::Handshake;
         auto* tls = static_cast<QSslSocket*>(socket_.get());
-        tls->setPeerVerifyName(SocketHost(target_.host));
+        tls->setPeerVerifyName(QtHost(target_.host));
         tls->startClientEncryption();
     }
 
@@ -421,8 +414,8 @@ void HttpClient::Download(const std::string& address, BodySink& sink) {
             throw HttpFailure("not an http or https address: " + address);
         RequestOptions request = options_;
         for (int n = 1;; ++n) {
-            if (n > kMaxRequests)
-                throw HttpFailure("more than " + std::to_string(kMaxRequests - 1) + " redirects");
+            if (n > kMaxRequestsPerDownload)
+                throw HttpFailure("more than " + std::to_string(kMaxRedirects) + " redirects");
             if (stop_)
                 throw HttpFailure(kStopped);
             if (!RunExchange(*target, request, sink))

@@ -43,21 +43,20 @@ public:
 //
 // http and https addresses; https is the same request over TLS 1.2 or newer,
 // the certificate and host name verified against the trusted authorities
-// (TlsConfiguration.h). Connections go straight to the server unless a
-// proxy is set; the environment's proxy variables are never used.
+// (NetworkRules.h). Connections go straight to the server unless a proxy is
+// set; the environment's proxy variables are never used.
 //
 // Every request goes on a new connection that is closed afterwards. Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
-// Location (at most 15 requests; a longer chain is a failure), anything else
-// is a failure. A POST redirected by 301, 302 or 303 goes on as a GET
-// without its body, as browsers do; 307 and 308 repeat it. A login goes
-// only to the host it was given for: a redirect elsewhere, or from https to
-// http, drops it. Cookies from every reply head are kept in memory for as long
-// as the client lives.
+// Location (at most kMaxRequestsPerDownload requests; a longer chain is a
+// failure), anything else is a failure. A POST redirected by 301, 302 or 303
+// goes on as a GET without its body, as browsers do; 307 and 308 repeat it.
+// A login goes only to the host it was given for: a redirect elsewhere, or
+// from https to http, drops it. Cookies from every reply head are kept in
+// memory for as long as the client lives.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxRequests = 15;
     static constexpr int kConnectTimeoutMs = 120000;
 
     explicit HttpClient(QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
+#include "web/NetworkRules.h"
 
 #include <QSignalSpy>
 #include <QUrl>
@@ -97,6 +98,7 @@ TEST(ImageView, SaysWhatWentWrong) {
          "HTTP/1.1 302 Found\r\nLocation: javascript:alert(1)\r\nContent-Length: 0\r\n\r\n",
          {},
          State::NotHttp},
+        {"redirect without a target", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", {}, State::Unreachable},
     };
     for (const auto& c : cases) {
         ImageServer server;
@@ -139,6 +141,26 @@ TEST(ImageView, RedirectOnHttpIsFollowed) {
     ImageView view;
     EXPECT_EQ(Load(view, first.Url("/moved").toStdString()), State::Shown);
     EXPECT_EQ(target.Requests(), 1);
+}
+
+// The rule of the page downloads: a picture 14 redirects away is shown, one
+// 15 away is not asked for; each hop is asked for once.
+TEST(ImageView, FollowsAsManyRedirectsAsThePageDownloads) {
+    const QByteArray png = ImageServer::Png(8, 8);
+    for (const int redirects : {2, kMaxRedirects, kMaxRedirects + 1}) {
+        test::TestHttpServer server;
+        for (int i = 0; i < redirects; ++i)
+            server.Route("/r" + std::to_string(i), test::Reply::Redirect("/r" + std::to_string(i + 1)));
+        server.Route("/r" + std::to_string(redirects),
+                     test::Reply::Ok(png.toStdString(), "Content-Type: image/png\r\n"));
+        ImageView view;
+        EXPECT_EQ(Load(view, server.Url("/r0")), redirects <= kMaxRedirects ? State::Shown : State::Unreachable)
+            << redirects;
+        std::vector<std::string> asked;
+        for (int i = 0; i <= std::min(redirects, kMaxRedirects); ++i)
+            asked.push_back("/r" + std::to_string(i));
+        EXPECT_EQ(server.Targets(), asked) << redirects;
+    }
 }
 
 // Over TLS the picture comes with the trust of the page downloads: the test

@@ -1,4 +1,4 @@
-#include "web/TlsConfiguration.h"
+#include "web/NetworkRules.h"
 
 #include <QSslCertificate>
 
@@ -12,6 +12,24 @@ const QList<QSslCertificate>& SystemAuthorities() {
     return authorities;
 }
 } // namespace
+
+QNetworkProxy QtProxy(const ProxySetting& proxy) {
+    switch (proxy.kind) {
+    case ProxySetting::Socks5:
+        return QNetworkProxy(QNetworkProxy::Socks5Proxy, QtHost(proxy.host), proxy.port);
+    case ProxySetting::Http:
+        return QNetworkProxy(QNetworkProxy::HttpProxy, QtHost(proxy.host), proxy.port);
+    case ProxySetting::None:
+        break;
+    }
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+}
+
+QString QtHost(const std::string& host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return QString::fromStdString(host.substr(1, host.size() - 2));
+    return QString::fromStdString(host);
+}
 
 QSslConfiguration ClientTlsConfiguration() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
