@@ -2,14 +2,14 @@
 
 #include "app/Startup.h"
 #include "base/Paths.h"
+#include "counts/core/ResultCountRun.h"
+#include "suggest/SuggestionRun.h"
 #include "table/KeywordTableModel.h"
 #include "table/SessionJournal.h"
 #include "ui/FailureReport.h"
 #include "ui/Gauge.h"
 #include "ui/LinkLabel.h"
 #include "ui/ModalGate.h"
-#include "ui/PaintPacer.h"
-#include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
 #include "web/core/Hosts.h"
@@ -47,8 +47,6 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);
     ui_->setupUi(this);
-    // Downloads pump events many times per request: paint once per frame.
-    new PaintPacer(*this);
     // The list's own bars are the skinned ones of the layout.
     ui_->lvwItems->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
     ui_->lvwItems->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));
@@ -146,10 +144,7 @@ void TfrmMain::Wire() {
     ui_->panBanner->installEventFilter(this);
     ui_->bsSkinPanel4->installEventFilter(this);
     connect(ui_->lblLink2URL, &LinkLabel::captionChanged, this, &TfrmMain::PlaceLink2);
-    SetOnHandlersDone([this] {
-        if (closeRequested_)
-            QTimer::singleShot(0, this, &QWidget::close);
-    });
+    SetOnHandlersDone([this] { CloseIfAsked(); });
 }
 
 void TfrmMain::FormCreate() {
@@ -192,9 +187,10 @@ void TfrmMain::PlaceLink2() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (HandlersRunning() > 0) {
-        // An action still runs inside a nested event loop: it runs to its end
-        // with every dialog answering Cancel, and then the window closes.
+    if (HandlersRunning() > 0 || RunGoing()) {
+        // A run is cut and winds down; a handler still waiting in a dialog
+        // runs to its end with every later dialog answering Cancel. Then the
+        // window closes.
         closeRequested_ = true;
         ModalGate::SetClosing(true);
         StopRequested.Set();
@@ -202,6 +198,15 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool TfrmMain::RunGoing() const {
+    return gatherDataGoing_.has_value() || gatherKeywordsGoing_.has_value();
+}
+
+void TfrmMain::CloseIfAsked() {
+    if (closeRequested_ && HandlersRunning() == 0 && !RunGoing())
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
@@ -221,9 +226,6 @@ void TfrmMain::SetGaugeValue(int value) {
     if (!sourceRunKind_.empty())
         return;
     ui_->MainGauge->SetProgress(value);
-}
-void TfrmMain::Pump() {
-    PumpMessages();
 }
 void TfrmMain::SetStatusReason(const std::string& reason) {
     ui_->MainStatusPanel->setToolTip(ToQ(reason));

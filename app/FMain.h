@@ -10,6 +10,7 @@
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
+#include "web/RunTimer.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/RunControl.h"
 #include "web/core/StopState.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ namespace tw {
 class KeywordTableModel;
 class KeywordTableMenu;
 class SessionJournal;
+class SuggestionRun;
 namespace test {
 class WindowDriver;
 }
@@ -74,6 +77,7 @@ private:
     // Operations of the window.
     void GatherData(ResultCountRun::Cells cells);
     void GatherSearchData(ResultCountRun::Cells cells);
+    void GatherDataEnded();
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -114,7 +118,6 @@ private:
     int GaugeMax() const override;
     void SetGaugeMax(int max) override;
     void SetGaugeValue(int value) override;
-    void Pump() override;
     void SetStatusReason(const std::string& reason) override;
 
     // The controls of the layout.
@@ -150,6 +153,7 @@ private:
     CellOutcomes cellOutcomes_;
 
     // Suggestion gathering (FMainSuggest.cpp).
+    void GatherKeywordsEnded();
     // "Gather Keywords" with the [Suggest] source: the expanded run, then
     // the monthly searches of the rows it added when [Volume] is set.
     void GatherFromSuggestSource(const std::string& mainKeyword);
@@ -196,6 +200,17 @@ private:
     RunControl MakeGatherKeywordsRun();
     RunControl gatherDataRun_;
     RunControl gatherKeywordsRun_;
+    // A run goes on after its handler has returned, holding the network
+    // until it ends; each run is kept until the next one of its kind.
+    std::optional<RunControl::Run> gatherDataGoing_;
+    std::optional<RunControl::Run> gatherKeywordsGoing_;
+    RunTimer runClock_;
+    std::unique_ptr<ResultCountRun> countRun_;
+    std::unique_ptr<SuggestionRun> suggestionRun_;
+    bool RunGoing() const;
+    // Closes the window once it was asked to while something ran, and
+    // nothing runs any more.
+    void CloseIfAsked();
     bool closeRequested_ = false;
 };
 

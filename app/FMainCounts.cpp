@@ -5,12 +5,11 @@
 #include "counts/EngineFiles.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
+#include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
-#include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
-#include "web/Pause.h"
 
 #include <QPushButton>
 
@@ -28,7 +27,6 @@ RunControl TfrmMain::MakeGatherDataRun() {
     // No sort may reorder the rows under the run.
     hooks.runStarts = [this] { Items.SetColumnClick(false); };
     hooks.runEnds = [this] { Items.SetColumnClick(true); };
-    hooks.pump = [] { PumpMessages(); };
     return RunControl(kGatherDataCaption, NetworkActions, StopRequested, std::move(hooks));
 }
 
@@ -38,7 +36,7 @@ void TfrmMain::btnGatherDataClick() {
         return;
     }
     if (gatherDataRun_.Stoppable()) {
-        // The run notices the stop when control comes back to it.
+        // The request under way is cut and the run winds down.
         gatherDataRun_.Stop();
         return;
     }
@@ -72,22 +70,30 @@ void TfrmMain::GatherData(ResultCountRun::Cells cells) {
         SearchType = dialog.PreciseChosen() ? stPrecise : stBroad;
     }
     run->Go();
+    gatherDataGoing_.emplace(std::move(*run));
     GatherSearchData(cells);
-    run->End();
 }
 
 void TfrmMain::GatherSearchData(ResultCountRun::Cells cells) {
     const bool precise = SearchType == stPrecise;
     ResultCountRun::Hooks hooks;
-    hooks.pump = [] { PumpMessages(); };
     hooks.rowsGone = [this] { gatherDataRun_.ShowStopped(); };
-    hooks.pause = [this](int ms) { PauseWithEvents(StopRequested, ms); };
     const auto generation = static_cast<std::uint32_t>(engineGenerations_.size() - 1);
     hooks.asked = [this, precise, generation](RowId row, int engine, CellResult result, const std::string& reason) {
         cellOutcomes_.Record(row, engine, precise, result, reason, generation);
     };
-    ResultCountRun run(Items, (*fetcher_), StopRequested, precise, std::move(hooks), engines_.engines);
-    run.Run(cells);
+    hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherDataClick", what); };
+    hooks.ended = [this] { GatherDataEnded(); };
+    countRun_ =
+        std::make_unique<ResultCountRun>(Items, *fetcher_, StopRequested, runClock_, static_cast<FetchView&>(*this),
+                                         precise, std::move(hooks), engines_.engines, engines_.parallelEngines);
+    countRun_->Start(cells);
+}
+
+void TfrmMain::GatherDataEnded() {
+    gatherDataGoing_->End();
+    gatherDataGoing_.reset();
+    CloseIfAsked();
 }
 
 EngineSettings TfrmMain::LoadSettings(SourceSettings& sources, const std::string* userFile) {

@@ -13,6 +13,8 @@
 #include "ui/ModalGate.h"
 #include "web/core/SourceChoices.h"
 
+#include <memory>
+
 namespace tw {
 
 namespace {
@@ -59,6 +61,9 @@ void TfrmMain::actSourcesClick() {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
+    // A test still winding down after the dialog has gone keeps the network
+    // busy until its end.
+    const auto busy = std::make_shared<NetworkBusy::Scope>(std::move(*scope));
     const std::string userFile = ReadUserEngineFile();
     const IniFile user = IniFile::Parse(userFile);
     std::vector<SourceRow> rows;
@@ -78,10 +83,12 @@ void TfrmMain::actSourcesClick() {
                                                        : std::string();
 
     TfrmSources* shown = nullptr;
-    const auto test = [&](std::size_t row) -> std::string {
+    const auto test = [&](std::size_t row, std::function<void(const std::string&)> show) {
         const std::string word = shown->Keyword();
-        if (word.empty())
-            return kTypeAKeyword;
+        if (word.empty()) {
+            show(kTypeAKeyword);
+            return;
+        }
         // The settings as OK would leave them.
         const SourceChoices after = ChoicesOf(engines_, shown->Rows(), shown->SearchPlace());
         const std::string trialFile = WriteSourceChoices(userFile, before, after);
@@ -89,19 +96,30 @@ void TfrmMain::actSourcesClick() {
         const EngineSettings trial = LoadSettings(trialSources, &trialFile);
         IdHTTP1->SetProxy(trial.proxy);
         StopRequested.Clear();
-        std::string result;
-        if (row < trial.engines.size()) {
-            const EngineProfile& engine = trial.engines[row];
-            const EngineRequest request = BuildEngineRequest(engine, true, word);
-            std::string page;
-            const bool downloaded = fetcher_->GetPage(request.address, page, request.options);
-            result =
-                DescribeTest(engine, true, word, ReadEngineReply(engine, downloaded, page, fetcher_->LastOutcome()));
-        } else {
-            result = TestSource(trialSources, row == trial.engines.size(), word);
+        if (row >= trial.engines.size()) {
+            std::string result;
+            try {
+                result = TestSource(trialSources, row == trial.engines.size(), word);
+            } catch (...) {
+                IdHTTP1->SetProxy(engines_.proxy);
+                throw;
+            }
+            IdHTTP1->SetProxy(engines_.proxy);
+            show(result);
+            return;
         }
-        IdHTTP1->SetProxy(engines_.proxy);
-        return result;
+        const EngineProfile engine = trial.engines[row];
+        EngineRequest request = BuildEngineRequest(engine, true, word);
+        const auto answered = [this, engine, word, show = std::move(show), busy](const PageAnswer& answer) {
+            IdHTTP1->SetProxy(engines_.proxy);
+            show(DescribeTest(engine, true, word, ReadEngineReply(engine, answer.ok, answer.page, answer.outcome)));
+        };
+        try {
+            fetcher_->Fetch({std::move(request.address), std::move(request.options), false}, answered);
+        } catch (...) {
+            IdHTTP1->SetProxy(engines_.proxy);
+            throw;
+        }
     };
     TfrmSources dialog(std::move(rows), place, keyword, test, this);
     shown = &dialog;

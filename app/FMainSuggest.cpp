@@ -6,12 +6,11 @@
 #include "suggest/core/Gathering.h"
 #include "suggest/core/PhraseKey.h"
 #include "table/TableMenu.h"
+#include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
-#include "ui/Pump.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
 #include "web/HttpClient.h"
-#include "web/Pause.h"
 #include "web/core/NetworkBusy.h"
 
 #include <QPushButton>
@@ -41,14 +40,13 @@ std::string Plural(int n, const char* one, const char* many) {
 RunControl TfrmMain::MakeGatherKeywordsRun() {
     RunControl::Hooks hooks;
     hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherKeyword->setText(ToQ(caption)); };
-    hooks.pump = [] { PumpMessages(); };
     return RunControl(kGatherKeywordsCaption, NetworkActions, StopRequested, std::move(hooks));
 }
 
 void TfrmMain::btnGatherKeywordClick() {
     if (gatherKeywordsRun_.Stoppable()) {
         // As the Stop of "Gather Data": the download under way is cut and the
-        // gathering ends when control comes back to it.
+        // gathering ends.
         stopPressed_ = true;
         gatherKeywordsRun_.Stop();
         return;
@@ -58,7 +56,7 @@ void TfrmMain::btnGatherKeywordClick() {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
-    // A copy: the main keyword may be changed while a download pumps events.
+    // A copy: the main keyword may be changed while the gathering runs.
     const std::string keyword = MainKeyword;
     if (sources_.suggest.Configured()) {
         // A keyword of spaces alone would ask the source for nothing.
@@ -74,7 +72,19 @@ void TfrmMain::btnGatherKeywordClick() {
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
         run->Go();
-    RunSuggestionGathering(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy());
+    gatherKeywordsGoing_.emplace(std::move(*run));
+    SuggestionGathering::Hooks hooks;
+    hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
+    hooks.ended = [this] { GatherKeywordsEnded(); };
+    suggestionRun_ = std::make_unique<SuggestionRun>(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy(),
+                                                     std::move(hooks));
+    suggestionRun_->Start();
+}
+
+void TfrmMain::GatherKeywordsEnded() {
+    gatherKeywordsGoing_->End();
+    gatherKeywordsGoing_.reset();
+    CloseIfAsked();
 }
 
 void TfrmMain::GatherFromSuggestSource(const std::string& mainKeyword) {
@@ -165,11 +175,10 @@ void TfrmMain::Asking(const std::string& what, int done, int planned) {
                                       " of " + std::to_string(planned) + ")..."));
     ui_->MainGauge->SetMaxValue(planned);
     ui_->MainGauge->SetProgress(done - 1);
-    PumpMessages();
 }
 
 void TfrmMain::Pause(int ms) {
-    PauseWithEvents(StopRequested, ms);
+    PauseRun(StopRequested, ms);
 }
 
 void TfrmMain::ShowRunEnd(const std::string& status, const std::string& reason) {

@@ -87,6 +87,7 @@ void Run(benchmark::State& state, bool secure) {
         state.ResumeTiming();
         const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         window.Click("btnGatherData");
+        window.WaitForRunsToEnd(600000);
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }

@@ -83,6 +83,7 @@ void GatherDataAgainstNginx(benchmark::State& state, bool journaled) {
         const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         stalls.Start();
         window.Click("btnGatherData");
+        window.WaitForRunsToEnd(600000);
         longestStall = std::max(longestStall, stalls.StopMs());
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");

@@ -9,6 +9,7 @@
 #include "web/core/Request.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -46,7 +47,6 @@ public:
     int GaugeMax() const override { return max_; }
     void SetGaugeMax(int max) override { max_ = max; }
     void SetGaugeValue(int) override {}
-    void Pump() override { QCoreApplication::processEvents(); }
 
 private:
     int max_ = 0;
@@ -60,9 +60,17 @@ void BM_GetPage(benchmark::State& state) {
     tw::StopState stop;
     QuietView view;
     tw::PageFetcher fetcher(client, stop, view, &tw::ProgramFolder);
-    std::string page;
     for (auto _ : state) {
-        if (!fetcher.GetPage(server.url, page)) {
+        // The page's end comes from the event loop; the benchmark waits in
+        // one of its own.
+        QEventLoop loop;
+        bool ok = false;
+        fetcher.Fetch({server.url, {}, false}, [&](tw::PageAnswer answer) {
+            ok = answer.ok;
+            loop.quit();
+        });
+        loop.exec();
+        if (!ok) {
             state.SkipWithError("download failed");
             break;
         }

@@ -1,10 +1,12 @@
 #include "suggest/SourceRuns.h"
 
 #include "web/ReplyText.h"
+#include "web/RunTimer.h"
 #include "web/core/Placeholders.h"
 #include "web/core/Secrets.h"
 
 #include <QDate>
+#include <QEventLoop>
 
 namespace tw {
 
@@ -36,14 +38,29 @@ EngineRequest RequestFor(const EngineProfile& profile, const std::vector<std::st
     return FillEngineRequest(profile, values);
 }
 
+// Asks for one page and waits for it in the event loop: a source run asks
+// one page at a time, and the window stays live while it waits. A stop cuts
+// the download, whose answer still comes.
+PageAnswer AskAndWait(PageSource& pages, const EngineRequest& request) {
+    std::optional<PageAnswer> answer;
+    QEventLoop loop;
+    pages.Fetch({request.address, request.options, false}, [&answer, &loop](PageAnswer came) {
+        answer = std::move(came);
+        loop.quit();
+    });
+    // The answer never comes from inside Fetch, so the loop is always run.
+    loop.exec();
+    return std::move(*answer);
+}
+
 // Downloads the request and decodes the reply; the reason when it failed,
 // keys masked. A refused reply's own words are part of the reason where the
 // error path finds them.
 std::optional<std::string> Fetch(PageSource& pages, const EngineRequest& request,
                                  const std::optional<JsonPath>& errorPath, std::string& text) {
-    std::string page;
-    if (!pages.GetPage(request.address, page, request.options)) {
-        const DownloadOutcome& outcome = pages.LastOutcome();
+    const PageAnswer answer = AskAndWait(pages, request);
+    const DownloadOutcome& outcome = answer.outcome;
+    if (!answer.ok) {
         std::string reason = outcome.Describe();
         if (errorPath && !outcome.refusedBody.empty()) {
             const JsonReply refused(DecodeReplyText(outcome.refusedBody, outcome.contentType).text);
@@ -52,7 +69,7 @@ std::optional<std::string> Fetch(PageSource& pages, const EngineRequest& request
         }
         return MaskSecrets(reason, request.options.secrets);
     }
-    ReplyText decoded = DecodeReplyText(page, pages.LastOutcome().contentType);
+    ReplyText decoded = DecodeReplyText(answer.page, outcome.contentType);
     if (!decoded.Ok())
         return decoded.problem;
     text = std::move(decoded.text);
@@ -103,6 +120,17 @@ VolumeAnswer ProfileVolumeSource::Ask(const std::vector<std::string>& keywords) 
     VolumeAnswer answer = ReadVolumeReply(text, paths_);
     answer.reason = MaskSecrets(answer.reason, request.options.secrets);
     return answer;
+}
+
+void PauseRun(StopState& stop, int ms) {
+    if (ms <= 0 || stop.IsSet())
+        return;
+    QEventLoop loop;
+    RunTimer timer;
+    timer.OnAlarm([&loop] { loop.quit(); });
+    timer.WakeAt(timer.NowMs() + ms);
+    const auto cut = stop.CutWith([&loop] { loop.quit(); });
+    loop.exec();
 }
 
 } // namespace tw

@@ -5,6 +5,7 @@
 #include "suggest/core/SourceReplies.h"
 #include "suggest/core/VolumeRun.h"
 #include "web/core/PageSource.h"
+#include "web/core/StopState.h"
 
 namespace tw {
 
@@ -39,5 +40,9 @@ private:
     VolumePaths paths_;
     std::string problem_;
 };
+
+// The pause between a source run's requests, waited in the event loop; a
+// stop ends it at once.
+void PauseRun(StopState& stop, int ms);
 
 } // namespace tw

@@ -24,10 +24,9 @@ std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::st
     return SecurityImageAnswer{dialog.Answer(), dialog.RandomValue, dialog.SeedValue};
 }
 
-void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                            KeywordTable& table, const ProxySetting& imageProxy) {
-    DialogPrompts prompts(dialogParent, imageProxy);
-    GatherSuggestions(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts, table);
-}
+SuggestionRun::SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
+                             KeywordTable& table, const ProxySetting& imageProxy, SuggestionGathering::Hooks hooks)
+    : prompts_(dialogParent, imageProxy),
+      gathering_(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts_, table, std::move(hooks)) {}
 
 } // namespace tw

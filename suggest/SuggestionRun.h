@@ -25,8 +25,18 @@ private:
 };
 
 // "Gather Keywords": the whole gathering against the configured suggestion
-// service host; the security image is loaded through imageProxy.
-void RunSuggestionGathering(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                            KeywordTable& table, const ProxySetting& imageProxy);
+// service host, its questions put through dialogs; the security image is
+// loaded through imageProxy.
+class SuggestionRun {
+public:
+    SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
+                  KeywordTable& table, const ProxySetting& imageProxy, SuggestionGathering::Hooks hooks);
+    void Start() { gathering_.Start(); }
+    bool Running() const { return gathering_.Running(); }
+
+private:
+    DialogPrompts prompts_;
+    SuggestionGathering gathering_;
+};
 
 } // namespace tw

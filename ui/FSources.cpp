@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -221,10 +222,22 @@ void TfrmSources::TestClick(std::size_t row) {
     if (testing_ || !test_)
         return;
     testing_ = true;
-    memTestResult_->setPlainText(ToQ(rows_[row].label + ": asking..."));
-    const std::string result = test_(row);
-    testing_ = false;
-    memTestResult_->setPlainText(ToQ(rows_[row].label + ": " + result));
+    const std::string label = rows_[row].label;
+    memTestResult_->setPlainText(ToQ(label + ": asking..."));
+    const QPointer<TfrmSources> self(this);
+    const auto show = [self, label](const std::string& result) {
+        if (!self)
+            return;
+        self->testing_ = false;
+        self->memTestResult_->setPlainText(ToQ(label + ": " + result));
+    };
+    try {
+        test_(row, show);
+    } catch (...) {
+        // The test could not start: the next click may try again.
+        testing_ = false;
+        throw;
+    }
 }
 
 } // namespace tw

@@ -37,8 +37,10 @@ public:
         std::string language;
     };
     // Asks the source of a row, as the dialog's fields set it now, about
-    // the keyword; gives the text to show (the count or why not).
-    using Test = std::function<std::string(std::size_t row)>;
+    // the keyword, and hands the text to show (the count or why not) to
+    // show once the answer has come; show may come after the dialog is
+    // gone, and then does nothing.
+    using Test = std::function<void(std::size_t row, std::function<void(const std::string&)> show)>;
 
     TfrmSources(std::vector<SourceRow> rows, Place place, const std::string& keyword, Test test,
                 QWidget* parent = nullptr);

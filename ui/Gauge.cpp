@@ -23,9 +23,8 @@ void Gauge::SetProgress(int value) {
 }
 
 void Gauge::Show() {
-    // QProgressBar paints a new value at once, four times a download; the
-    // window is painted at most once a frame anyway (PaintPacer), so a new
-    // value only marks the bar for that paint.
+    // QProgressBar paints a new value at once, four times a download; a new
+    // value only marks the bar for the window's next paint instead.
     setUpdatesEnabled(false);
     if (max_ == 0) {
         setRange(0, 1);

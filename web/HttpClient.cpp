@@ -3,14 +3,14 @@
 #include "web/NetworkRules.h"
 #include "web/core/ReplyFraming.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <climits>
+#include <exception>
 #include <optional>
 
 namespace tw {
@@ -34,35 +34,154 @@ public:
     bool Empty() const { return allCookies().isEmpty(); }
 };
 
+// One download: the first request and the redirects that follow it.
+struct HttpClient::Download {
+    DownloadId id = 0;
+    BodySink* sink = nullptr;
+    RequestOptions options;
+    Events events;
+    DownloadOutcome outcome;
+    HttpTarget target;
+    int requests = 0;
+    bool stop = false;
+    std::unique_ptr<Exchange> exchange;
+};
+
 // One request and its reply on a connection of its own (through the proxy's
-// tunnel and TLS where they apply). Lives on the stack of RunExchange; its
-// nested loop runs until the reply is complete, the connection fails or
-// Disconnect cuts it.
+// tunnel and TLS where they apply). It ends when the reply is complete, the
+// connection fails or a cut comes, and then tells its client from the event
+// loop, so that the socket is never closed from inside its own signal.
 class HttpClient::Exchange : public ReplyListener {
 public:
+    // How the exchange ended.
+    struct Ending {
+        enum class Kind { Final, KeptPart, Redirect, Refused, Failed } kind = Kind::Failed;
+        std::string error;
+        HttpTarget next;
+    };
     enum class Kind { Unknown, Final, Redirect, Error };
     // What the connection is doing: until Reply, no byte of the request has
     // gone out and the connect time-out runs.
     enum class Phase { Connecting, Tunnel, Handshake, Reply };
 
-    Exchange(HttpClient& client, const HttpTarget& target, BodySink& sink)
-        : client_(client), target_(target), sink_(sink), framer_(*this) {}
-
-    void Run(std::string request) {
-        request_ = std::move(request);
-        client_.connectTimer_.start(client_.connectTimeoutMs_);
-        Connect();
-        // Until the exchange ends; no nested QEventLoop, whose quit would
-        // cost a wake-up of the event loop for every request.
-        while (!finished_)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        Close();
+    Exchange(HttpClient& client, Download& download) : client_(client), download_(download), framer_(*this) {
+        connectTimer_.setSingleShot(true);
+        QObject::connect(&connectTimer_, &QTimer::timeout, &connectTimer_, [this] { ConnectTimedOut(); });
+    }
+    ~Exchange() override {
+        if (socket_) {
+            socket_->disconnect();
+            socket_->abort();
+        }
     }
 
+    void Begin(std::string request) {
+        request_ = std::move(request);
+        connectTimer_.start(client_.connectTimeoutMs_);
+        Connect();
+    }
+
+    // Cuts the connection; safe from any handler, its own socket's included.
+    void Cut() {
+        if (finished_)
+            return;
+        cut_ = true;
+        Finish();
+    }
+
+    // The last reply head's facts, kept in the download's outcome.
+    void Report(DownloadOutcome& outcome) const {
+        outcome.statusLine = statusLine_;
+        outcome.status = status_;
+        outcome.contentType = contentType_;
+        outcome.retryAfter = retryAfter_;
+        outcome.refusedBody = refusedBody_;
+    }
+    int Status() const { return status_; }
+
+    Ending End() const {
+        using K = Ending::Kind;
+        if (failure_)
+            return {K::Failed, failure_->empty() ? "the download failed" : *failure_, {}};
+        if (framer_.CurrentState() == ReplyFramer::State::Done) {
+            if (kind_ == Kind::Final)
+                return {K::Final, {}, {}};
+            if (kind_ == Kind::Redirect)
+                return {K::Redirect, {}, redirect_};
+            return {K::Refused, {}, {}};
+        }
+        if (cut_) {
+            // A cut while the final body of announced length, or one read
+            // until close, arrives keeps the part that came; any other cut
+            // is a failure.
+            if (kind_ == Kind::Final && !chunked_)
+                return {K::KeptPart, {}, {}};
+            return {K::Failed, kStopped, {}};
+        }
+        if (!redirectError_.empty())
+            return {K::Failed, redirectError_, {}};
+        if (framer_.CurrentState() == ReplyFramer::State::Failed)
+            return {K::Failed, "a malformed reply from " + download_.target.HostHeader() + ": " + framer_.Error(), {}};
+        if (!error_.empty())
+            return {K::Failed, error_, {}};
+        return {K::Failed, "the connection to " + download_.target.HostHeader() + " was lost", {}};
+    }
+
+    // ReplyListener
+    bool OnHead(const ReplyHead& head) override {
+        const HttpTarget& target = download_.target;
+        client_.StoreCookies(target, head);
+        statusLine_ = head.StatusLine();
+        status_ = head.status;
+        contentType_ = head.Field("Content-Type");
+        retryAfter_ = head.Field("Retry-After");
+        if (head.status == 100)
+            return true;
+        chunked_ = head.chunked;
+        if (head.status >= 200 && head.status < 300) {
+            kind_ = Kind::Final;
+        } else if (IsRedirectStatus(head.status)) {
+            kind_ = Kind::Redirect;
+            const auto next = ResolveLocation(target, head.Field("Location"));
+            if (!next) {
+                redirectError_ =
+                    "a redirect from " + target.HostHeader() + " to something other than an http or https address";
+                return false;
+            }
+            redirect_ = *next;
+        } else {
+            kind_ = Kind::Error;
+        }
+        return !download_.stop;
+    }
+    bool OnBodyBegin(std::uint64_t announced) override {
+        count_ = 0;
+        if (download_.events.workBegin)
+            download_.events.workBegin(wmRead, ClampToInt(announced));
+        return !download_.stop;
+    }
+    bool OnBodyData(const char* data, std::size_t size) override {
+        if (kind_ == Kind::Final)
+            download_.sink->Write(data, size);
+        else if (kind_ == Kind::Error)
+            refusedBody_.append(data, std::min(size, DownloadOutcome::kRefusedBodyMax - refusedBody_.size()));
+        count_ += size;
+        if (download_.events.work)
+            download_.events.work(wmRead, ClampToInt(count_));
+        return !download_.stop;
+    }
+    bool OnBodyEnd() override {
+        if (download_.events.workEnd)
+            download_.events.workEnd(wmRead);
+        return !download_.stop;
+    }
+
+private:
     // Starts the connection to the server, or to the proxy when one is set;
     // a QSslSocket for https.
     void Connect() {
-        if (target_.secure) {
+        const HttpTarget& target = download_.target;
+        if (target.secure) {
             auto tls = std::make_unique<QSslSocket>();
             QSslSocket* t = tls.get();
             QObject::connect(t, &QSslSocket::encrypted, t, [this] { SendRequest(); });
@@ -70,7 +189,7 @@ public:
                 std::string text;
                 for (const QSslError& e : errors)
                     text += (text.empty() ? "" : "; ") + e.errorString().toStdString();
-                Fail("the certificate of " + target_.HostHeader() + " was not accepted: " + text);
+                Fail("the certificate of " + download_.target.HostHeader() + " was not accepted: " + text);
             });
             // Before connecting: reading the trusted authorities may take a
             // moment that a server's handshake time-out should not see.
@@ -99,10 +218,10 @@ public:
         });
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
-            tunnel_.emplace(proxy, target_.host, target_.port);
+            tunnel_.emplace(proxy, target.host, target.port);
             s->connectToHost(QtHost(proxy.host), proxy.port);
         } else {
-            s->connectToHost(QtHost(target_.host), static_cast<quint16>(target_.port));
+            s->connectToHost(QtHost(target.host), static_cast<quint16>(target.port));
         }
     }
 
@@ -112,115 +231,19 @@ public:
              (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms"));
     }
 
-    // Cuts the connection; safe from any handler that runs inside the loop.
-    void Cut() {
-        cut_ = true;
-        Finish();
-    }
-
-    void Close() {
-        client_.connectTimer_.stop();
-        if (socket_) {
+    // The exchange is over: nothing more is taken in, and the client hears
+    // of it on the next turn of the event loop.
+    void Finish() {
+        if (finished_)
+            return;
+        finished_ = true;
+        connectTimer_.stop();
+        if (socket_)
             socket_->disconnect();
-            socket_->abort();
-        }
+        const DownloadId id = download_.id;
+        QMetaObject::invokeMethod(
+            &client_, [&client = client_, id] { client.ExchangeEnded(id); }, Qt::QueuedConnection);
     }
-
-    // The last reply head's facts, kept in the client's outcome.
-    void Report(DownloadOutcome& outcome) const {
-        outcome.statusLine = statusLine_;
-        outcome.status = status_;
-        outcome.contentType = contentType_;
-        outcome.retryAfter = retryAfter_;
-        outcome.refusedBody = refusedBody_;
-    }
-    int Status() const { return status_; }
-
-    // The outcome, once the loop has returned. True for a redirect.
-    bool Outcome(HttpTarget& next) {
-        if (failure_)
-            std::rethrow_exception(failure_);
-        if (framer_.CurrentState() == ReplyFramer::State::Done) {
-            if (kind_ == Kind::Final)
-                return false;
-            if (kind_ == Kind::Redirect) {
-                next = redirect_;
-                return true;
-            }
-            throw RefusedStatus();
-        }
-        if (cut_) {
-            // A stop while the final body of announced length, or one read
-            // until close, arrives keeps the part that came; any other stop
-            // is a failure.
-            if (kind_ == Kind::Final && !chunked_)
-                return false;
-            throw HttpFailure(kStopped);
-        }
-        if (!redirectError_.empty())
-            throw HttpFailure(redirectError_);
-        if (framer_.CurrentState() == ReplyFramer::State::Failed)
-            throw HttpFailure("a malformed reply from " + target_.HostHeader() + ": " + framer_.Error());
-        if (!error_.empty())
-            throw HttpFailure(error_);
-        throw HttpFailure("the connection to " + target_.HostHeader() + " was lost");
-    }
-
-    // A status that is neither success nor redirect: the status line says it.
-    struct RefusedStatus : HttpFailure {
-        RefusedStatus() : HttpFailure("refused status") {}
-    };
-
-    // ReplyListener
-    bool OnHead(const ReplyHead& head) override {
-        client_.StoreCookies(target_, head);
-        statusLine_ = head.StatusLine();
-        status_ = head.status;
-        contentType_ = head.Field("Content-Type");
-        retryAfter_ = head.Field("Retry-After");
-        if (head.status == 100)
-            return true;
-        chunked_ = head.chunked;
-        if (head.status >= 200 && head.status < 300) {
-            kind_ = Kind::Final;
-        } else if (IsRedirectStatus(head.status)) {
-            kind_ = Kind::Redirect;
-            const auto next = ResolveLocation(target_, head.Field("Location"));
-            if (!next) {
-                redirectError_ =
-                    "a redirect from " + target_.HostHeader() + " to something other than an http or https address";
-                return false;
-            }
-            redirect_ = *next;
-        } else {
-            kind_ = Kind::Error;
-        }
-        return !client_.stop_;
-    }
-    bool OnBodyBegin(std::uint64_t announced) override {
-        count_ = 0;
-        if (client_.OnWorkBegin)
-            client_.OnWorkBegin(wmRead, ClampToInt(announced));
-        return !client_.stop_;
-    }
-    bool OnBodyData(const char* data, std::size_t size) override {
-        if (kind_ == Kind::Final)
-            sink_.Write(data, size);
-        else if (kind_ == Kind::Error)
-            refusedBody_.append(data, std::min(size, DownloadOutcome::kRefusedBodyMax - refusedBody_.size()));
-        count_ += size;
-        if (client_.OnWork)
-            client_.OnWork(wmRead, ClampToInt(count_));
-        return !client_.stop_;
-    }
-    bool OnBodyEnd() override {
-        if (client_.OnWorkEnd)
-            client_.OnWorkEnd(wmRead);
-        return !client_.stop_;
-    }
-
-private:
-    void Finish() { finished_ = true; }
 
     // The first failure is the reason; what follows from it is not.
     void Fail(std::string why) {
@@ -232,15 +255,16 @@ private:
 
     std::string ConnectionPeer() const {
         const ProxySetting& proxy = client_.proxy_;
+        const std::string host = download_.target.HostHeader();
         if (proxy.kind == ProxySetting::None)
-            return target_.HostHeader();
-        return target_.HostHeader() + " through the proxy " + proxy.host + ":" + std::to_string(proxy.port);
+            return host;
+        return host + " through the proxy " + proxy.host + ":" + std::to_string(proxy.port);
     }
 
     std::string SocketErrorText(QAbstractSocket::SocketError error, const std::string& qtText) const {
         switch (phase_) {
         case Phase::Handshake:
-            return "the TLS handshake with " + target_.HostHeader() + " failed: " + qtText;
+            return "the TLS handshake with " + download_.target.HostHeader() + " failed: " + qtText;
         case Phase::Connecting:
             if (error == QAbstractSocket::RemoteHostClosedError)
                 return "the connection to " + ConnectionPeer() + " was closed";
@@ -256,7 +280,7 @@ private:
         socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
         // Out now rather than on the next turn of the event loop: the server
         // starts on the request one wait earlier.
-        if (!target_.secure)
+        if (!download_.target.secure)
             socket_->flush();
     }
 
@@ -272,18 +296,18 @@ private:
 
     // The connection reaches the server: TLS first for https.
     void ReachedServer() {
-        if (!target_.secure) {
+        if (!download_.target.secure) {
             SendRequest();
             return;
         }
         phase_ = Phase::Handshake;
         auto* tls = static_cast<QSslSocket*>(socket_.get());
-        tls->setPeerVerifyName(QtHost(target_.host));
+        tls->setPeerVerifyName(QtHost(download_.target.host));
         tls->startClientEncryption();
     }
 
     void SendRequest() {
-        client_.connectTimer_.stop();
+        connectTimer_.stop();
         phase_ = Phase::Reply;
         Write(request_);
     }
@@ -311,9 +335,7 @@ private:
         }
     }
 
-    // Takes in what the socket holds. Not re-entered: a handler that runs
-    // inside a progress event may pump events, and bytes or a close that
-    // arrive meanwhile are taken in by the outer call.
+    // Takes in what the socket holds.
     void Process() {
         if (finished_)
             return;
@@ -321,42 +343,34 @@ private:
             if (phase_ == Phase::Tunnel)
                 ProcessTunnel();
             else if (peerClosed_)
-                Fail(phase_ == Phase::Handshake
-                         ? "the TLS handshake with " + target_.HostHeader() + " failed: the connection was closed"
-                         : "the connection to " + ConnectionPeer() + " was closed");
+                Fail(phase_ == Phase::Handshake ? "the TLS handshake with " + download_.target.HostHeader() +
+                                                      " failed: the connection was closed"
+                                                : "the connection to " + ConnectionPeer() + " was closed");
             return;
         }
-        if (processing_) {
-            again_ = true;
-            return;
-        }
-        processing_ = true;
         try {
             char buffer[65536];
-            do {
-                again_ = false;
-                while (!finished_ && !framer_.Finished() && socket_->bytesAvailable() > 0) {
-                    const qint64 n = socket_->read(buffer, sizeof buffer);
-                    if (n <= 0)
-                        break;
-                    framer_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-                }
-                if (!finished_ && !framer_.Finished() && peerClosed_ && socket_->bytesAvailable() == 0)
-                    framer_.FeedEof();
-            } while (again_ && !finished_ && !framer_.Finished());
+            while (!finished_ && !framer_.Finished() && socket_->bytesAvailable() > 0) {
+                const qint64 n = socket_->read(buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                framer_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+            }
+            if (!finished_ && !framer_.Finished() && peerClosed_ && socket_->bytesAvailable() == 0)
+                framer_.FeedEof();
+        } catch (const std::exception& e) {
+            failure_ = e.what();
         } catch (...) {
-            failure_ = std::current_exception();
-            Finish();
+            failure_ = std::string();
         }
-        processing_ = false;
-        if (framer_.Finished() || client_.stop_)
+        if (failure_ || framer_.Finished() || download_.stop)
             Finish();
     }
 
     HttpClient& client_;
-    const HttpTarget& target_;
-    BodySink& sink_;
+    Download& download_;
     ReplyFramer framer_;
+    QTimer connectTimer_;
     std::string request_;
     std::optional<ProxyTunnel> tunnel_;
     std::unique_ptr<QTcpSocket> socket_;
@@ -372,110 +386,141 @@ private:
     std::string redirectError_;
     std::string error_;
     std::uint64_t count_ = 0;
-    std::exception_ptr failure_;
+    // What a sink or a progress handler threw while the reply came in.
+    std::optional<std::string> failure_;
     bool finished_ = false;
-    bool processing_ = false;
-    bool again_ = false;
     bool peerClosed_ = false;
     bool cut_ = false;
 };
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {
-    connectTimer_.setSingleShot(true);
-    QObject::connect(&connectTimer_, &QTimer::timeout, this, [this] {
-        if (exchange_)
-            exchange_->ConnectTimedOut();
-    });
-}
+HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {}
+
+// Exchanges close their sockets; no done comes after this.
 HttpClient::~HttpClient() = default;
 
 QNetworkCookieJar& HttpClient::Cookies() {
     return *cookies_;
 }
 
-void HttpClient::Download(const std::string& address, BodySink& sink) {
-    if (running_)
-        throw HttpFailure("a download is already under way");
-    running_ = true;
-    stop_ = false;
-    outcome_ = DownloadOutcome{};
-    outcome_.address = address;
-    struct Reset {
-        HttpClient& c;
-        ~Reset() {
-            c.running_ = false;
-            c.exchange_ = nullptr;
-        }
-    } reset{*this};
-
-    try {
-        auto target = ParseHttpAddress(address);
-        if (!target)
-            throw HttpFailure("not an http or https address: " + address);
-        RequestOptions request = options_;
-        for (int n = 1;; ++n) {
-            if (n > kMaxRequestsPerDownload)
-                throw HttpFailure("more than " + std::to_string(kMaxRedirects) + " redirects");
-            if (stop_)
-                throw HttpFailure(kStopped);
-            if (!RunExchange(*target, request, sink))
-                break;
-        }
-    } catch (const HttpFailure& failure) {
-        if (!dynamic_cast<const Exchange::RefusedStatus*>(&failure))
-            outcome_.error = failure.what();
-        if (outcome_.error.empty() && outcome_.statusLine.empty())
-            outcome_.error = "the download failed";
-        throw HttpFailure(outcome_.Describe());
+HttpClient::DownloadId HttpClient::Start(const std::string& address, BodySink& sink, RequestOptions options,
+                                         Events events) {
+    auto owned = std::make_unique<Download>();
+    Download& download = *owned;
+    download.id = ++nextId_;
+    download.sink = &sink;
+    download.options = std::move(options);
+    download.events = std::move(events);
+    download.outcome.address = address;
+    downloads_.emplace(download.id, std::move(owned));
+    if (const auto target = ParseHttpAddress(address)) {
+        download.target = *target;
+        StartExchange(download);
+    } else {
+        download.outcome.error = "not an http or https address: " + address;
+        const DownloadId id = download.id;
+        QMetaObject::invokeMethod(
+            this, [this, id] { Finish(id); }, Qt::QueuedConnection);
     }
-    // A stop during the final body keeps the part that came, yet the page
-    // is not whole.
-    if (stop_)
-        outcome_.error = kStopped;
-    else
-        outcome_.succeeded = true;
+    return download.id;
 }
 
-bool HttpClient::RunExchange(HttpTarget& target, RequestOptions& request, BodySink& sink) {
-    outcome_.host = target.HostHeader();
-    outcome_.finalAddress = target.Address();
-    Exchange exchange(*this, target, sink);
-    exchange.Report(outcome_);
-    exchange_ = &exchange;
-    struct Clear {
-        HttpClient& c;
-        Exchange& e;
-        ~Clear() {
-            c.exchange_ = nullptr;
-            e.Report(c.outcome_);
+void HttpClient::StartExchange(Download& download) {
+    download.outcome.host = download.target.HostHeader();
+    download.outcome.finalAddress = download.target.Address();
+    ++download.requests;
+    download.exchange = std::make_unique<Exchange>(*this, download);
+    // Nothing of the reply before stays.
+    download.exchange->Report(download.outcome);
+    download.exchange->Begin(BuildRequest(download.target, CookieHeaderFor(download.target), download.options));
+}
+
+void HttpClient::ExchangeEnded(DownloadId id) {
+    const auto found = downloads_.find(id);
+    if (found == downloads_.end() || !found->second->exchange)
+        return;
+    Download& download = *found->second;
+    const Exchange::Ending ending = download.exchange->End();
+    const int status = download.exchange->Status();
+    download.exchange->Report(download.outcome);
+    // Closes the connection, outside every signal of its socket.
+    download.exchange.reset();
+    using K = Exchange::Ending::Kind;
+    switch (ending.kind) {
+    case K::Redirect:
+        if (download.stop) {
+            download.outcome.error = kStopped;
+        } else if (download.requests >= kMaxRequestsPerDownload) {
+            download.outcome.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        } else {
+            FollowRedirect(download, status, ending.next);
+            StartExchange(download);
+            return;
         }
-    } clear{*this, exchange};
-    exchange.Run(BuildRequest(target, CookieHeaderFor(target), request));
-    HttpTarget next;
-    if (!exchange.Outcome(next))
-        return false;
-    const int status = exchange.Status();
+        break;
+    case K::Final:
+        // A cut as the last bytes came: whole, yet cut, as a cut body is.
+        if (!download.stop) {
+            download.outcome.succeeded = true;
+            break;
+        }
+        [[fallthrough]];
+    case K::KeptPart:
+        download.outcome.bodyCut = true;
+        download.outcome.error = kStopped;
+        break;
+    case K::Refused:
+        break;
+    case K::Failed:
+        download.outcome.error = ending.error;
+        break;
+    }
+    if (!download.outcome.succeeded && download.outcome.error.empty() && download.outcome.statusLine.empty())
+        download.outcome.error = "the download failed";
+    Finish(id);
+}
+
+void HttpClient::FollowRedirect(Download& download, int status, const HttpTarget& next) {
+    RequestOptions& request = download.options;
+    // As browsers do: only 307 and 308 repeat a POST.
     if (request.IsPost() && status != 307 && status != 308) {
         request.method.clear();
         request.body.clear();
         request.contentType.clear();
     }
-    if (next.host != target.host || next.port != target.port || (target.secure && !next.secure))
+    const HttpTarget& from = download.target;
+    // A login goes only to the host it was given for, never down to http.
+    if (next.host != from.host || next.port != from.port || (from.secure && !next.secure))
         request.login.clear();
-    target = next;
-    return true;
+    download.target = next;
 }
 
-void HttpClient::Disconnect() {
-    if (!running_)
+void HttpClient::Finish(DownloadId id) {
+    const auto found = downloads_.find(id);
+    if (found == downloads_.end())
         return;
-    stop_ = true;
-    if (exchange_)
-        exchange_->Cut();
+    // Out of the list before done: done may start the next download.
+    const std::unique_ptr<Download> download = std::move(found->second);
+    downloads_.erase(found);
+    if (download->events.done)
+        download->events.done(download->outcome);
 }
 
-bool HttpClient::Connected() const {
-    return exchange_ != nullptr;
+void HttpClient::Cut(DownloadId id) {
+    const auto found = downloads_.find(id);
+    if (found == downloads_.end())
+        return;
+    Download& download = *found->second;
+    download.stop = true;
+    if (download.exchange)
+        download.exchange->Cut();
+}
+
+void HttpClient::CutAll() {
+    for (auto& [id, download] : downloads_) {
+        download->stop = true;
+        if (download->exchange)
+            download->exchange->Cut();
+    }
 }
 
 void HttpClient::StoreCookies(const HttpTarget& target, const ReplyHead& head) {

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
-#include <cstdio>
-#include <exception>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "web/core/DownloadOutcome.h"
 #include "web/core/Proxy.h"
@@ -20,12 +18,6 @@ namespace tw {
 struct ReplyHead;
 class CookieStore;
 
-// A failure of a download: network, server or reply framing.
-class HttpFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 enum WorkMode { wmRead, wmWrite };
 
 // Where a download writes the final reply's body.
@@ -37,14 +29,13 @@ public:
     virtual void Discard() = 0;
 };
 
-// The blocking HTTP client. A download runs a nested event loop, so the
-// window keeps handling events; Disconnect may be called at any moment, also
-// from a handler that runs inside that loop.
+// The HTTP client. Downloads run side by side on the window's event loop;
+// each reports its end by a call, never waiting in a loop of its own.
 //
 // http and https addresses; https is the same request over TLS 1.2 or newer,
 // the certificate and host name verified against the trusted authorities
-// (NetworkRules.h). Connections go straight to the server unless a proxy is
-// set; the environment's proxy variables are never used.
+// (NetworkRules.h). Connections go straight to the server unless a
+// proxy is set; the environment's proxy variables are never used.
 //
 // Every request goes on a new connection that is closed afterwards. Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
@@ -53,62 +44,65 @@ public:
 // goes on as a GET without its body, as browsers do; 307 and 308 repeat it.
 // A login goes only to the host it was given for: a redirect elsewhere, or
 // from https to http, drops it. Cookies from every reply head are kept in
-// memory for as long as the client lives.
+// memory for as long as the client lives, shared by all its downloads.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kConnectTimeoutMs = 120000;
 
+    using DownloadId = std::uint64_t;
+
+    // What a download tells while it runs (every reply's body, redirects and
+    // refused statuses included) and when it ends.
+    struct Events {
+        std::function<void(WorkMode, int)> workBegin;
+        std::function<void(WorkMode, int)> work;
+        std::function<void(WorkMode)> workEnd;
+        // Once, from the event loop: never from inside Start or Cut.
+        std::function<void(const DownloadOutcome&)> done;
+    };
+
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 
-    // Requests address with the request options (following redirects) into
-    // sink; returns normally after a successful transfer, and after a
-    // Disconnect during the final reply's body of announced length or one
-    // read until close (the sink then holds the part that arrived). Throws
-    // HttpFailure otherwise, also for a Disconnect while connecting, waiting
-    // for a head or between chunks.
-    void Download(const std::string& address, BodySink& sink);
-    void Disconnect();
-    bool Connected() const;
-    // True while Download runs.
-    bool Busy() const { return running_; }
+    // Starts the request options describe (a GET unless they say POST) of
+    // address, following redirects, into sink, which must live until done.
+    DownloadId Start(const std::string& address, BodySink& sink, RequestOptions options, Events events);
+    // Cuts a download under way at once; its done still comes. A cut during
+    // the final reply's body of announced length, or one read until close,
+    // keeps the part that arrived (bodyCut); any other is a failure ("the
+    // download was stopped").
+    void Cut(DownloadId id);
+    void CutAll();
+    // Downloads started whose done has not come yet.
+    int Running() const { return static_cast<int>(downloads_.size()); }
 
-    // Options for every following request, redirects included.
-    void SetRequestOptions(RequestOptions options) { options_ = std::move(options); }
-    const RequestOptions& Options() const { return options_; }
     void SetProxy(ProxySetting proxy) { proxy_ = std::move(proxy); }
     const ProxySetting& Proxy() const { return proxy_; }
-    // How the last (or current) download went.
-    const DownloadOutcome& LastOutcome() const { return outcome_; }
 
     // Tests shorten the connect time-out; it covers the proxy's tunnel and
     // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     QNetworkCookieJar& Cookies();
 
-    std::function<void(WorkMode, int)> OnWorkBegin;
-    std::function<void(WorkMode, int)> OnWork;
-    std::function<void(WorkMode)> OnWorkEnd;
-
 private:
     class Exchange;
-    // One request and its reply; the next address (and request) when it is
-    // a redirect.
-    bool RunExchange(HttpTarget& target, RequestOptions& request, BodySink& sink);
+    struct Download;
+    void StartExchange(Download& download);
+    // The exchange of a download has ended: the next request of a redirect,
+    // or the download's end.
+    void ExchangeEnded(DownloadId id);
+    // The request of a redirect's next hop, as the rules above say.
+    void FollowRedirect(Download& download, int status, const HttpTarget& next);
+    void Finish(DownloadId id);
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
 
     std::unique_ptr<CookieStore> cookies_;
-    // One connection for each request, one connect timer for all.
-    QTimer connectTimer_;
-    RequestOptions options_;
     ProxySetting proxy_;
-    DownloadOutcome outcome_;
-    Exchange* exchange_ = nullptr;
-    bool running_ = false;
-    bool stop_ = false;
     int connectTimeoutMs_ = kConnectTimeoutMs;
+    DownloadId nextId_ = 0;
+    std::unordered_map<DownloadId, std::unique_ptr<Download>> downloads_;
 };
 
 } // namespace tw

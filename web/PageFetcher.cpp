@@ -4,8 +4,10 @@
 #include "web/core/PageText.h"
 #include "web/core/Secrets.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
+#include <charconv>
 #include <optional>
 
 namespace tw {
@@ -42,106 +44,197 @@ private:
     ExclusiveFile file_;
     std::string body_;
 };
+
+// How long a 429 or 503 asks to be left alone: Retry-After in seconds, or
+// the date it names.
+std::optional<std::int64_t> WaitAsked(const DownloadOutcome& outcome) {
+    if ((outcome.status != 429 && outcome.status != 503) || outcome.retryAfter.empty())
+        return std::nullopt;
+    const std::string& value = outcome.retryAfter;
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error == std::errc() && end == value.data() + value.size())
+        return seconds * 1000;
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(value), Qt::RFC2822Date);
+    if (!when.isValid())
+        return std::nullopt;
+    return std::max<std::int64_t>(0, QDateTime::currentDateTimeUtc().msecsTo(when));
+}
+
+class MemoryBody : public BodySink {
+public:
+    void Write(const char* data, std::size_t size) override { body_.append(data, size); }
+    void Discard() override { body_.clear(); }
+    const std::string& Body() const { return body_; }
+
+private:
+    std::string body_;
+};
 } // namespace
+
+// The page asked for in the open, while it runs.
+struct PageFetcher::Open {
+    Ticket ticket = 0;
+    HttpClient::DownloadId download = 0;
+    std::optional<DownloadFile> file;
+    std::function<void(PageAnswer)> done;
+    // Keys and passwords of the request, never shown.
+    std::vector<std::string> secrets;
+    // Stop (or closing the window) during the download cuts it.
+    std::optional<StopState::CutScope> cut;
+};
+
+struct PageFetcher::Quiet {
+    HttpClient::DownloadId download = 0;
+    MemoryBody body;
+    std::function<void(PageAnswer)> done;
+};
 
 PageFetcher::PageFetcher(HttpClient& client, StopState& stop, FetchView& view,
                          std::function<std::string()> downloadFolder)
-    : client_(client), stop_(stop), view_(view), downloadFolder_(std::move(downloadFolder)) {
-    client_.OnWorkBegin = [this](WorkMode mode, int max) { WorkBegin(mode, max); };
-    client_.OnWork = [this](WorkMode mode, int count) { Work(mode, count); };
-    client_.OnWorkEnd = [this](WorkMode mode) { WorkEnd(mode); };
-}
+    : client_(client), stop_(stop), view_(view), downloadFolder_(std::move(downloadFolder)) {}
 
 PageFetcher::~PageFetcher() {
-    client_.OnWorkBegin = nullptr;
-    client_.OnWork = nullptr;
-    client_.OnWorkEnd = nullptr;
+    // Their ends find the fetcher gone (alive_) and call nobody.
+    if (open_)
+        client_.Cut(open_->download);
+    for (const auto& [ticket, quiet] : quiet_)
+        client_.Cut(quiet->download);
 }
 
-bool PageFetcher::GetPage(const std::string& address, std::string& page, const RequestOptions& options) {
-    if (stop_.IsSet())
-        return false;
-    page.clear();
+PageSource::Ticket PageFetcher::Fetch(PageRequest request, std::function<void(PageAnswer)> done) {
+    return request.quiet ? FetchQuietly(std::move(request), std::move(done))
+                         : FetchInOpen(std::move(request), std::move(done));
+}
+
+PageSource::Ticket PageFetcher::FetchInOpen(PageRequest request, std::function<void(PageAnswer)> done) {
+    if (stop_.IsSet()) {
+        AnswerLater(std::move(done), {});
+        return ++lastTicket_;
+    }
     outcome_ = DownloadOutcome{};
-    outcome_.address = address;
-    std::optional<DownloadFile> opened;
+    outcome_.address = request.address;
+    auto open = std::make_unique<Open>();
     try {
-        opened.emplace(DownloadPath());
+        open->file.emplace(DownloadPath());
     } catch (const DownloadFileError& e) {
         outcome_.error = std::string("the download file cannot be written: ") + e.what();
         throw;
     }
-    DownloadFile& file = *opened;
-    // Stop (or closing the window) during the download cuts it.
-    const auto cut = stop_.CutWith([this] { client_.Disconnect(); });
-    // Keys and passwords never reach the status bar.
-    const auto reason = [this, &options] { return MaskSecrets(outcome_.Describe(), options.secrets); };
-    try {
-        view_.SetStatusText(kStatusGettingUrl + MaskSecrets(address, options.secrets) + "...");
-        view_.SetStatusReason({});
+    open->ticket = ++lastTicket_;
+    open->done = std::move(done);
+    open->cut.emplace(stop_, [this] {
+        if (open_)
+            client_.Cut(open_->download);
+    });
+    open->secrets = request.options.secrets;
+    view_.SetStatusText(kStatusGettingUrl + MaskSecrets(request.address, open->secrets) + "...");
+    view_.SetStatusReason({});
+    view_.SetGaugeValue(0);
+    open_ = std::move(open);
+
+    const std::weak_ptr<char> alive = alive_;
+    HttpClient::Events events;
+    events.workBegin = [this](WorkMode, int max) {
+        view_.SetGaugeMax(max);
         view_.SetGaugeValue(0);
-        view_.Pump();
-        // A stop (or a close of the window) while pumping: no download
-        // starts, as if it had been cut while connecting.
-        if (stop_.IsSet()) {
-            outcome_.error = "the download was stopped before it began";
-            throw HttpFailure(outcome_.error);
-        }
-        client_.SetRequestOptions(options);
+    };
+    events.work = [this](WorkMode, int count) {
+        if (stop_.IsSet() && open_)
+            client_.Cut(open_->download);
+        view_.SetGaugeValue(count);
+    };
+    events.workEnd = [this](WorkMode) { view_.SetGaugeValue(view_.GaugeMax()); };
+    events.done = [this, alive](const DownloadOutcome& outcome) {
+        if (!alive.expired())
+            OpenEnded(outcome);
+    };
+    open_->download = client_.Start(request.address, *open_->file, std::move(request.options), std::move(events));
+    return open_->ticket;
+}
+
+void PageFetcher::OpenEnded(const DownloadOutcome& outcome) {
+    const std::unique_ptr<Open> open = std::move(open_);
+    outcome_ = outcome;
+    DownloadFile& file = *open->file;
+    PageAnswer answer;
+    bool failed = !outcome.succeeded && !outcome.bodyCut;
+    if (!failed && (outcome.bodyCut || stop_.IsSet())) {
+        file.Close();
+        view_.SetStatusText(kStatusAborted);
+        view_.SetStatusReason(MaskSecrets(outcome_.Describe(), open->secrets));
+    } else if (!failed) {
         try {
-            client_.Download(address, file);
-        } catch (...) {
-            outcome_ = client_.LastOutcome();
-            throw;
-        }
-        outcome_ = client_.LastOutcome();
-        client_.Disconnect();
-        if (stop_.IsSet()) {
-            file.Close();
-            view_.SetStatusText(kStatusAborted);
-            view_.SetStatusReason(reason());
-            return false;
-        }
-        std::string text;
-        try {
-            text = PageTextFromBody(file.Body());
+            answer.page = PageTextFromBody(file.Body());
+            answer.ok = true;
         } catch (const std::exception& e) {
             outcome_.succeeded = false;
             outcome_.error = std::string("the download file cannot be read: ") + e.what();
-            throw;
+            failed = true;
         }
-        file.Close();
-        page = std::move(text);
-        view_.SetStatusText(kStatusCompleted);
-        view_.SetStatusReason(reason());
-        return true;
-    } catch (...) {
-        // Sets the state and disconnects the client through the cut above.
-        stop_.Set();
-        view_.SetStatusText(kStatusConnectionError);
-        view_.SetStatusReason(reason());
-        file.Close();
-        page.clear();
-        return false;
     }
+    if (failed) {
+        // Sets the state and cuts the client through the cut above.
+        stop_.Set();
+        answer.page.clear();
+        view_.SetStatusText(kStatusConnectionError);
+        view_.SetStatusReason(MaskSecrets(outcome_.Describe(), open->secrets));
+    } else if (answer.ok) {
+        view_.SetStatusText(kStatusCompleted);
+        view_.SetStatusReason(MaskSecrets(outcome_.Describe(), open->secrets));
+    }
+    file.Close();
+    answer.outcome = outcome_;
+    answer.waitMs = WaitAsked(outcome_);
+    // The caller's own cut is back before it hears the answer.
+    open->cut.reset();
+    open->done(std::move(answer));
 }
 
-void PageFetcher::WorkBegin(WorkMode, int workCountMax) {
-    view_.SetGaugeMax(workCountMax);
-    view_.SetGaugeValue(0);
-    view_.Pump();
+PageSource::Ticket PageFetcher::FetchQuietly(PageRequest request, std::function<void(PageAnswer)> done) {
+    const Ticket ticket = ++lastTicket_;
+    auto quiet = std::make_unique<Quiet>();
+    quiet->done = std::move(done);
+    const std::weak_ptr<char> alive = alive_;
+    HttpClient::Events events;
+    events.done = [this, alive, ticket](const DownloadOutcome& outcome) {
+        if (!alive.expired())
+            QuietEnded(ticket, outcome);
+    };
+    quiet->download = client_.Start(request.address, quiet->body, std::move(request.options), std::move(events));
+    quiet_.emplace(ticket, std::move(quiet));
+    return ticket;
 }
 
-void PageFetcher::Work(WorkMode, int workCount) {
-    if (stop_.IsSet())
-        client_.Disconnect();
-    view_.SetGaugeValue(workCount);
-    view_.Pump();
+void PageFetcher::QuietEnded(Ticket ticket, const DownloadOutcome& outcome) {
+    const auto found = quiet_.find(ticket);
+    if (found == quiet_.end())
+        return;
+    const std::unique_ptr<Quiet> quiet = std::move(found->second);
+    quiet_.erase(found);
+    PageAnswer answer;
+    answer.outcome = outcome;
+    answer.waitMs = WaitAsked(outcome);
+    if (outcome.succeeded) {
+        answer.page = PageTextFromBody(quiet->body.Body());
+        answer.ok = true;
+    }
+    quiet->done(std::move(answer));
 }
 
-void PageFetcher::WorkEnd(WorkMode) {
-    view_.SetGaugeValue(view_.GaugeMax());
-    view_.Pump();
+void PageFetcher::Cut(Ticket ticket) {
+    if (open_ && open_->ticket == ticket) {
+        client_.Cut(open_->download);
+        return;
+    }
+    if (const auto found = quiet_.find(ticket); found != quiet_.end())
+        client_.Cut(found->second->download);
+}
+
+void PageFetcher::AnswerLater(std::function<void(PageAnswer)> done, PageAnswer answer) {
+    QMetaObject::invokeMethod(
+        &context_, [done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); },
+        Qt::QueuedConnection);
 }
 
 std::string PageFetcher::DownloadPath() const {

@@ -1,81 +1,81 @@
 #pragma once
 
 #include "web/HttpClient.h"
+#include "web/core/FetchView.h"
 #include "web/core/PageSource.h"
 #include "web/core/StopState.h"
 
+#include <QObject>
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace tw {
 
-// What the fetcher shows while it works: the main status text and the gauge.
-class FetchView {
-public:
-    virtual ~FetchView() = default;
-    virtual void SetStatusText(const std::string& text) = 0;
-    virtual int GaugeMax() const = 0;
-    virtual void SetGaugeMax(int max) = 0;
-    virtual void SetGaugeValue(int value) = 0;
-    virtual void Pump() = 0;
-    // Why the last download ended as it did (the status line and host, or
-    // the network error), beside the status text; empty while one runs.
-    virtual void SetStatusReason(const std::string& /*reason*/) {}
-};
-
 // The download file could not be created, emptied or locked: the one failure
-// GetPage lets pass to its caller.
+// Fetch lets pass to its caller.
 class DownloadFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 inline constexpr const char* kDownloadFileName = "test.html";
-inline constexpr const char* kStatusGettingUrl = "Getting URL: ";
-inline constexpr const char* kStatusCompleted = "Process completed sucessfull!";
-inline constexpr const char* kStatusAborted = "Process aborted!";
-inline constexpr const char* kStatusConnectionError = "Connection error, check if you are connected and url exists.";
 
-// Downloads one address into the download file, reads it back and reports
-// by a Boolean; see GetPage.
+// Downloads pages through the client.
+//
+// A page asked for in the open goes one at a time as the program always
+// has: its address and end in the status text, its bytes on the gauge,
+// its body written to the download file and read back. A stop set while it
+// runs cuts it; a failure leaves the stop state set.
+//
+// Quiet pages go side by side: nothing is shown, the body stays in memory,
+// and the caller decides what a failure means.
 class PageFetcher : public PageSource {
 public:
     // downloadFolder names the folder the download file belongs in, asked
-    // at every download (the owner's program folder). The fetcher takes the
-    // client's progress events for as long as it lives.
+    // at every download (the owner's program folder).
     PageFetcher(HttpClient& client, StopState& stop, FetchView& view, std::function<std::string()> downloadFolder);
+    // Cuts what is under way; no done comes after this.
     ~PageFetcher() override;
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;
 
-    // False at once when a stop is requested. Otherwise empties page,
-    // creates the download file (a DownloadFileError passes out when that
-    // fails), downloads into it and reads it back with CR LF line breaks.
-    // Every other failure is shown in the status text and gives false with
-    // the stop state set. While the download runs, setting the stop state
-    // cuts it.
-    bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override;
-    using PageSource::GetPage;
-    // How the last download went (the client's account, or why none was
-    // made); kept as it was when GetPage returns at once.
-    const DownloadOutcome& LastOutcome() const override { return outcome_; }
-
-    // The client's progress events.
-    void WorkBegin(WorkMode mode, int workCountMax);
-    void Work(WorkMode mode, int workCount);
-    void WorkEnd(WorkMode mode);
+    // In the open: answers false at once (touching nothing) when a stop is
+    // requested. Otherwise creates the download file (a DownloadFileError
+    // passes out when that fails) and downloads into it.
+    Ticket Fetch(PageRequest request, std::function<void(PageAnswer)> done) override;
+    void Cut(Ticket ticket) override;
+    // How the last page asked for in the open went (the client's account,
+    // or why none was made); kept as it was when a stop answered at once.
+    const DownloadOutcome& LastOutcome() const { return outcome_; }
 
     // Where the download file lies: the download folder, or the user's
     // cache folder when the download folder cannot be written.
     std::string DownloadPath() const;
 
 private:
+    struct Open;
+    struct Quiet;
+    Ticket FetchInOpen(PageRequest request, std::function<void(PageAnswer)> done);
+    Ticket FetchQuietly(PageRequest request, std::function<void(PageAnswer)> done);
+    void OpenEnded(const DownloadOutcome& outcome);
+    void QuietEnded(Ticket ticket, const DownloadOutcome& outcome);
+    // Calls done from the event loop, unless the fetcher is gone by then.
+    void AnswerLater(std::function<void(PageAnswer)> done, PageAnswer answer);
+
     HttpClient& client_;
     StopState& stop_;
     FetchView& view_;
     std::function<std::string()> downloadFolder_;
     DownloadOutcome outcome_;
+    Ticket lastTicket_ = 0;
+    std::unique_ptr<Open> open_;
+    std::map<Ticket, std::unique_ptr<Quiet>> quiet_;
+    // Queued calls and the client's ends go with the fetcher.
+    QObject context_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 } // namespace tw

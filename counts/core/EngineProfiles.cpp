@@ -14,6 +14,7 @@ namespace tw {
 
 namespace {
 constexpr int kMaxPauseMs = 3600000;
+constexpr int kMaxConcurrency = 32;
 constexpr std::size_t kMaxProblemsShown = 20;
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
@@ -36,10 +37,10 @@ std::string WithoutLogin(std::string_view proxy) {
     return std::string(proxy.substr(0, scheme + 3)) + kMaskedSecret + std::string(proxy.substr(at));
 }
 
-std::optional<int> Milliseconds(std::string_view text) {
+std::optional<int> Number(std::string_view text, int least, int most) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxPauseMs)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most)
         return std::nullopt;
     return value;
 }
@@ -139,7 +140,7 @@ std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::stri
         return problem;
     }
     if (is("PauseMs") || is("JitterMs")) {
-        const auto ms = Milliseconds(value);
+        const auto ms = Number(value, 0, kMaxPauseMs);
         if (!ms)
             return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
                    Quoted(value);
@@ -226,6 +227,14 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
         (is("CountFrom") ? engine.countFrom : engine.countTo) = std::move(value);
         return {};
     }
+    if (is("Concurrency")) {
+        const auto n = Number(value, 1, kMaxConcurrency);
+        if (!n)
+            return "Concurrency is not a number of requests from 1 to " + std::to_string(kMaxConcurrency) + ": " +
+                   Quoted(value);
+        engine.concurrency = *n;
+        return {};
+    }
     if (is("CountPath")) {
         std::string problem;
         if (!value.empty() && !ParseJsonPath(value, &problem))
@@ -242,8 +251,8 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
     }
     return "unknown key " + Quoted(name) + " in [" + engine.name +
            "]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, CountPath, ErrorPath, "
-           "ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, UserAgent and "
-           "Header1 to Header9";
+           "ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, Concurrency, "
+           "UserAgent and Header1 to Header9";
 }
 
 class FileReader {
@@ -355,9 +364,16 @@ private:
     }
 
     std::string SetNetworkKey(const IniFile::Key& key) {
-        if (!IniFile::SameName(key.name, "Proxy"))
-            return "unknown key " + Quoted(key.name) + " in [Network]; the key is Proxy";
         const std::string value = key.Value();
+        if (IniFile::SameName(key.name, "ParallelEngines")) {
+            const auto on = YesOrNo(value);
+            if (!on)
+                return "ParallelEngines is neither yes nor no: " + Quoted(value);
+            settings_.parallelEngines = *on;
+            return {};
+        }
+        if (!IniFile::SameName(key.name, "Proxy"))
+            return "unknown key " + Quoted(key.name) + " in [Network]; the keys are Proxy and ParallelEngines";
         if (value.empty()) {
             settings_.proxy = {};
             return {};

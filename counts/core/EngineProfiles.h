@@ -33,6 +33,9 @@ struct SearchPlace {
 struct EngineSettings {
     EngineProfileSet engines = BuiltInEngines();
     ProxySetting proxy;
+    // [Network] ParallelEngines=yes: every engine column asks on its own,
+    // side by side with the others, with its Concurrency of requests at once.
+    bool parallelEngines = false;
     SearchPlace search;
     // The presets that "Preset=" may name.
     PresetLibrary presets;

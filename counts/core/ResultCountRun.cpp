@@ -2,89 +2,197 @@
 
 #include "counts/core/CountReading.h"
 #include "counts/core/ResultCounts.h"
+#include "web/core/Secrets.h"
+
+#include <algorithm>
 
 namespace tw {
 
-ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks,
-                               EngineProfileSet engines)
-    : table_(table), pages_(pages), stop_(stop), precise_(precise), hooks_(std::move(hooks)),
-      engines_(std::move(engines)) {
-    previousOnRowsRemoved_ = table_.OnRowsRemoved;
-    table_.OnRowsRemoved = [this] {
-        if (previousOnRowsRemoved_)
-            previousOnRowsRemoved_();
-        RowsRemoved();
-    };
+namespace {
+std::vector<SourcePace> PacesOf(const EngineProfileSet& engines) {
+    std::vector<SourcePace> paces;
+    for (const EngineProfile& engine : engines)
+        paces.push_back({engine.pauseMs, engine.jitterMs, engine.concurrency});
+    return paces;
 }
+} // namespace
+
+ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, RunClock& clock,
+                               FetchView& view, bool precise, Hooks hooks, EngineProfileSet engines, bool sideBySide)
+    : table_(table), pages_(pages), stop_(stop), clock_(clock), view_(view), precise_(precise), sideBySide_(sideBySide),
+      hooks_(std::move(hooks)), engines_(std::move(engines)) {}
 
 ResultCountRun::~ResultCountRun() {
-    table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
+    for (const auto& [job, ticket] : tickets_)
+        pages_.Cut(ticket);
+    Detach();
 }
 
-void ResultCountRun::Run(Cells cells) {
+void ResultCountRun::Start(Cells cells) {
+    cells_ = cells;
     // The rows are taken once: rows added during the run are not asked.
     const int n = table_.RowCount();
     rows_.clear();
     rows_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         rows_.push_back(table_.IdAt(i));
+    openJobs_.assign(rows_.size(), static_cast<std::uint8_t>(engines_.size()));
+    firstOpenRow_ = 0;
 
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(running_);
-
-    for (current_ = 0; current_ < rows_.size(); ++current_) {
-        if (stop_.IsSet())
-            return;
-        const RowId id = rows_[current_];
-        for (std::size_t e = 0; e < engines_.size(); ++e) {
-            const EngineProfile& engine = engines_[e];
-            // The keyword is read again for every engine, from wherever the
-            // row stands now.
-            const auto at = table_.PositionOf(id);
-            if (!at)
-                break;
-            if (cells == Cells::EmptyOnly && !table_.GetCell(*at, engine.column).empty())
-                continue;
-            PauseBefore(e);
-            const auto before = table_.PositionOf(id);
-            if (!before)
-                break;
-            const EngineRequest request = BuildEngineRequest(engine, precise_, table_.GetCell(*before, 1));
-            // A stop already set makes no request, so there is no outcome.
-            const bool asks = !stop_.IsSet();
-            std::string page;
-            const bool downloaded = pages_.GetPage(request.address, page, request.options);
-            if (!downloaded && !asks)
-                continue;
-            const CountReading reading = ReadEngineReply(engine, downloaded, page, pages_.LastOutcome());
-            if (hooks_.asked)
-                hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
-            if (!downloaded)
-                continue;
-            // The download pumped events: the row may have moved or gone.
-            if (const auto after = table_.PositionOf(id))
-                table_.SetCell(*after, engine.column, reading.value);
-            if (hooks_.pump)
-                hooks_.pump();
-            if (stop_.IsSet())
-                return;
-        }
+    previousOnRowsRemoved_ = table_.OnRowsRemoved;
+    table_.OnRowsRemoved = [this] {
+        if (previousOnRowsRemoved_)
+            previousOnRowsRemoved_();
+        RowsRemoved();
+    };
+    attached_ = true;
+    running_ = true;
+    scheduler_ = std::make_unique<RunScheduler>(
+        PacesOf(engines_), sideBySide_ ? RunScheduler::Order::SourcesSideBySide : RunScheduler::Order::OneAtATime,
+        clock_, static_cast<RunRequests&>(*this));
+    // Stop, closing the window or the rows' end: nothing more is asked and
+    // what is under way is cut (the page asked in the open cuts itself).
+    cut_.emplace(stop_, [this] { scheduler_->Stop(); });
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        for (std::size_t e = 0; e < engines_.size(); ++e)
+            scheduler_->Add(e);
+    if (sideBySide_) {
+        view_.SetStatusReason({});
+        view_.SetGaugeMax(scheduler_->Planned());
     }
+    scheduler_->Go();
+    ShowProgress();
 }
 
-void ResultCountRun::PauseBefore(std::size_t engine) {
-    const bool first = !askedBefore_[engine];
-    askedBefore_[engine] = true;
-    const EngineProfile& p = engines_[engine];
-    if (first || !hooks_.pause || stop_.IsSet() || (p.pauseMs <= 0 && p.jitterMs <= 0))
+bool ResultCountRun::Wanted(std::size_t job) {
+    if (!stop_.IsSet()) {
+        if (const auto position = table_.PositionOf(rows_[job / engines_.size()])) {
+            const int column = engines_[job % engines_.size()].column;
+            if (cells_ == Cells::All || table_.GetCell(*position, column).empty())
+                return true;
+        }
+    }
+    JobClosed(job);
+    return false;
+}
+
+bool ResultCountRun::Start(std::size_t job) {
+    const std::size_t e = job % engines_.size();
+    const EngineProfile& engine = engines_[e];
+    // The keyword is read again for every engine, from wherever the row
+    // stands now.
+    const auto position = table_.PositionOf(rows_[job / engines_.size()]);
+    EngineRequest asked = BuildEngineRequest(engine, precise_, table_.GetCell(*position, 1));
+    PageRequest request{std::move(asked.address), std::move(asked.options), sideBySide_};
+    const std::weak_ptr<char> alive = alive_;
+    try {
+        tickets_[job] = pages_.Fetch(std::move(request), [this, alive, job](PageAnswer answer) {
+            if (!alive.expired())
+                Answered(job, std::move(answer));
+        });
+    } catch (const std::exception& e) {
+        // Reported once the run is over: a report may wait for the user.
+        tickets_.erase(job);
+        JobClosed(job);
+        notMade_ = e.what();
+        scheduler_->Stop();
+        return false;
+    }
+    return true;
+}
+
+void ResultCountRun::Cut(std::size_t job) {
+    if (const auto found = tickets_.find(job); found != tickets_.end())
+        pages_.Cut(found->second);
+}
+
+void ResultCountRun::Answered(std::size_t job, PageAnswer answer) {
+    tickets_.erase(job);
+    try {
+        if (WaitsAndAsksAgain(job, answer))
+            return;
+        TakeAnswer(job, std::move(answer));
+    } catch (const std::exception& e) {
+        // Reported once the run is over, as a request that could not be made.
+        notMade_ = e.what();
+        scheduler_->Stop();
+    }
+    JobClosed(job);
+    if (stop_.IsSet())
+        scheduler_->Stop();
+    scheduler_->Ended(job);
+    ShowProgress();
+}
+
+void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
+    const RowId id = rows_[job / engines_.size()];
+    const std::size_t e = job % engines_.size();
+    const EngineProfile& engine = engines_[e];
+    const CountReading reading = ReadEngineReply(engine, answer.ok, answer.page, answer.outcome);
+    lastReason_ = MaskSecrets(answer.outcome.Describe(), engine.Secrets());
+    if (hooks_.asked)
+        hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
+    if (!answer.ok) {
+        // Side by side the first failure ends the run, cutting the others;
+        // the page asked in the open has set the stop already.
+        if (sideBySide_ && !stop_.IsSet()) {
+            failure_ = lastReason_;
+            stop_.Set();
+        }
         return;
-    int ms = p.pauseMs;
-    if (p.jitterMs > 0)
-        ms += std::uniform_int_distribution<int>(0, p.jitterMs)(jitter_);
-    hooks_.pause(ms);
+    }
+    if (const auto position = table_.PositionOf(id))
+        table_.SetCell(*position, engine.column, reading.value);
+}
+
+bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer) {
+    // One request at a time, a source that asks to wait ends the run as any
+    // failure does.
+    if (!sideBySide_ || answer.ok || !answer.waitMs || stop_.IsSet())
+        return false;
+    int& waits = waits_[job];
+    if (waits >= kMostWaitsPerRequest || *answer.waitMs > kLongestWaitMs)
+        return false;
+    ++waits;
+    lastReason_ = MaskSecrets(answer.outcome.Describe(), engines_[job % engines_.size()].Secrets());
+    scheduler_->Requeue(job, std::max(kShortestWaitMs, *answer.waitMs));
+    ShowProgress();
+    return true;
+}
+
+void ResultCountRun::JobClosed(std::size_t job) {
+    const std::size_t row = job / engines_.size();
+    if (openJobs_[row] > 0)
+        --openJobs_[row];
+    while (firstOpenRow_ < openJobs_.size() && openJobs_[firstOpenRow_] == 0)
+        ++firstOpenRow_;
+}
+
+void ResultCountRun::Drained() {
+    running_ = false;
+    Detach();
+    if (!notMade_.empty() && hooks_.failed)
+        hooks_.failed(notMade_);
+    if (sideBySide_) {
+        view_.SetGaugeValue(scheduler_->Answered());
+        if (!failure_.empty()) {
+            view_.SetStatusText(kStatusConnectionError);
+            view_.SetStatusReason(failure_);
+        } else {
+            view_.SetStatusText(stop_.IsSet() ? kStatusAborted : kStatusCompleted);
+            view_.SetStatusReason(lastReason_);
+        }
+    }
+    if (hooks_.ended)
+        hooks_.ended();
+}
+
+void ResultCountRun::Detach() {
+    cut_.reset();
+    if (attached_) {
+        table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
+        attached_ = false;
+    }
 }
 
 bool ResultCountRun::AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines) {
@@ -96,8 +204,8 @@ bool ResultCountRun::AnyEmptyCell(const KeywordTable& table, const EngineProfile
 }
 
 bool ResultCountRun::AnyRowLeftToAsk() const {
-    for (std::size_t i = current_; i < rows_.size(); ++i)
-        if (table_.PositionOf(rows_[i]))
+    for (std::size_t i = firstOpenRow_; i < rows_.size(); ++i)
+        if (openJobs_[i] > 0 && table_.PositionOf(rows_[i]))
             return true;
     return false;
 }
@@ -109,6 +217,29 @@ void ResultCountRun::RowsRemoved() {
     stop_.Set();
     if (hooks_.rowsGone)
         hooks_.rowsGone();
+}
+
+void ResultCountRun::ShowProgress() {
+    if (!sideBySide_ || !running_)
+        return;
+    view_.SetStatusText(SideBySideStatus(engines_, *scheduler_, clock_.NowMs()));
+    view_.SetGaugeMax(scheduler_->Planned());
+    view_.SetGaugeValue(scheduler_->Answered());
+}
+
+std::string SideBySideStatus(const EngineProfileSet& engines, const RunScheduler& scheduler, std::int64_t nowMs) {
+    std::string text = "Getting URLs: ";
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+        if (e > 0)
+            text += ", ";
+        text += engines[e].name;
+        if (const auto until = scheduler.WaitingUntil(e))
+            text += " waits " + std::to_string((*until - nowMs + 999) / 1000) + " s";
+        else
+            text += " " + std::to_string(scheduler.InFlight(e));
+    }
+    return text + " (" + std::to_string(scheduler.Answered()) + " of " + std::to_string(scheduler.Planned()) +
+           " answered)";
 }
 
 } // namespace tw

@@ -3,46 +3,68 @@
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/ResultCounts.h"
 #include "table/core/KeywordTable.h"
+#include "web/core/FetchView.h"
 #include "web/core/PageSource.h"
+#include "web/core/RunScheduler.h"
 #include "web/core/StopState.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <random>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tw {
 
+// A run's limits on a source that asks to be left alone for a while: at most
+// this many waits for one request, each of at least kShortestWaitMs and at
+// most kLongestWaitMs; longer or more is the failure it would be otherwise.
+inline constexpr int kMostWaitsPerRequest = 3;
+inline constexpr std::int64_t kShortestWaitMs = 1000;
+inline constexpr std::int64_t kLongestWaitMs = 3600 * 1000;
+
 // One "Gather Data" run: asks every engine for every row that the table held
 // when the run began, and writes each count into the row it was asked for.
 //
+// By default one request at a time, row after row and engine after engine,
+// each request shown in the status bar as it goes. With the engines side by
+// side every engine column is a queue of its own, paced on its own, with up
+// to its concurrency of requests in flight; the status text and gauge then
+// count the answers.
+//
 // Rows are followed by identity, not by position, because the window keeps
-// handling clicks during the run: a row deleted meanwhile is skipped, a row
-// that moved still gets its own counts, and rows added later are not asked.
-// When none of the rows still to be asked is left, the run ends at once as
-// the Stop button ends it, so that emptying the table never leaves a
-// download hanging.
-class ResultCountRun {
+// handling clicks during the run and answers come in any order: a row
+// deleted meanwhile is skipped, a row that moved still gets its own counts,
+// and rows added later are not asked. When none of the rows still to be
+// asked is left, the run ends at once as the Stop button ends it, so that
+// emptying the table never leaves a download hanging.
+class ResultCountRun : private RunRequests {
 public:
     struct Hooks {
-        // Lets the window handle waiting events; called after every page.
-        std::function<void()> pump;
         // Puts the window back as Stop does (caption, sorting) when the run
         // ends because its rows are gone. Runs inside the handler that
-        // removed them, so it must not pump.
+        // removed them.
         std::function<void()> rowsGone;
-        // Waits ms milliseconds while the window handles events; a stop ends
-        // the wait at once. Without it there is no pause.
-        std::function<void(int ms)> pause;
         // A request was made for the row's engine (index into the profiles)
         // and ended so, for that reason (secrets masked); called before the
         // count is written.
         std::function<void(RowId row, int engine, CellResult result, const std::string& reason)> asked;
+        // A request could not be made (the download file): the run ended,
+        // and this is the failure to report. Called just before ended.
+        std::function<void(const std::string& what)> failed;
+        // The run is over. Called from the event loop; the run must not be
+        // destroyed before control has gone back to it.
+        std::function<void()> ended;
     };
 
-    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, bool precise, Hooks hooks,
-                   EngineProfileSet engines = BuiltInEngines());
-    ~ResultCountRun();
+    // view shows the run's progress when the engines go side by side.
+    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, RunClock& clock, FetchView& view,
+                   bool precise, Hooks hooks, EngineProfileSet engines = BuiltInEngines(), bool sideBySide = false);
+    // Cuts what is still under way; no hook is called after this.
+    ~ResultCountRun() override;
     ResultCountRun(const ResultCountRun&) = delete;
     ResultCountRun& operator=(const ResultCountRun&) = delete;
 
@@ -50,9 +72,10 @@ public:
     // the run comes to them (a run that goes on where another stopped).
     enum class Cells { All, EmptyOnly };
 
-    // Walks the rows; returns when every row is done or a stop is requested.
-    // A failure of the page source passes out unchanged.
-    void Run(Cells cells = Cells::All);
+    // Takes the rows and makes the first request; the rest follow as answers
+    // come. Nothing is asked when a stop is requested already.
+    void Start(Cells cells = Cells::All);
+    bool Running() const { return running_; }
 
     // Whether some row has an engine cell without text.
     static bool AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines = BuiltInEngines());
@@ -61,24 +84,57 @@ public:
     bool EndedByRemoval() const { return endedByRemoval_; }
 
 private:
+    // RunRequests
+    bool Wanted(std::size_t job) override;
+    bool Start(std::size_t job) override;
+    void Cut(std::size_t job) override;
+    void Drained() override;
+
+    void Answered(std::size_t job, PageAnswer answer);
+    void TakeAnswer(std::size_t job, PageAnswer answer);
+    // A source asked to be left alone: true when the request goes again later.
+    bool WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer);
+    void JobClosed(std::size_t job);
     void RowsRemoved();
     bool AnyRowLeftToAsk() const;
-    // The pause before a request to an engine asked before in this run.
-    void PauseBefore(std::size_t engine);
+    void ShowProgress();
+    void Detach();
 
     KeywordTable& table_;
     PageSource& pages_;
     StopState& stop_;
+    RunClock& clock_;
+    FetchView& view_;
     const bool precise_;
+    const bool sideBySide_;
+    Cells cells_ = Cells::All;
     Hooks hooks_;
     const EngineProfileSet engines_;
+    std::unique_ptr<RunScheduler> scheduler_;
+    std::optional<StopState::CutScope> cut_;
     std::function<void()> previousOnRowsRemoved_;
+    bool attached_ = false;
     std::vector<RowId> rows_;
-    std::size_t current_ = 0;
+    // Jobs of each row not yet answered or dropped, and the first row that
+    // has any.
+    std::vector<std::uint8_t> openJobs_;
+    std::size_t firstOpenRow_ = 0;
+    std::unordered_map<std::size_t, PageSource::Ticket> tickets_;
+    std::unordered_map<std::size_t, int> waits_;
+    // Side by side: the first failure's reason, which ended the run, and the
+    // reason of the last answer.
+    std::string failure_;
+    std::string lastReason_;
+    // Why a request could not be made, or its answer not taken.
+    std::string notMade_;
     bool running_ = false;
     bool endedByRemoval_ = false;
-    std::array<bool, kEngineCount> askedBefore_{};
-    std::minstd_rand jitter_{std::random_device{}()};
+    // The answers come through the page source after the run may be gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
+
+// The status text while engines go side by side, as "Getting URLs: Google 4,
+// Yahoo waits 118 s, Msn 4 (37 of 900 answered)".
+std::string SideBySideStatus(const EngineProfileSet& engines, const RunScheduler& scheduler, std::int64_t nowMs);
 
 } // namespace tw

@@ -35,6 +35,9 @@ struct EngineProfile {
     // to jitterMs.
     int pauseMs = 0;
     int jitterMs = 0;
+    // How many requests to this engine may be in flight at once when the
+    // engines go side by side.
+    int concurrency = 1;
     // User-Agent (empty: the program's own) and extra header lines
     // "Name: value" by their number (empty: none), sent in number order.
     std::string userAgent;

@@ -4,6 +4,8 @@
 #include "web/core/PageSource.h"
 #include "web/core/StopState.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,8 +35,47 @@ public:
 
 // Asks the suggestion service at host for phrases related to mainKeyword,
 // answers its security images through prompts for as long as the user wants,
-// and appends the suggestions to table.
-void GatherSuggestions(const std::string& host, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                       GatheringPrompts& prompts, KeywordTable& table);
+// and appends the suggestions to table. Each page is asked in the open, so a
+// stop cuts the one under way.
+class SuggestionGathering {
+public:
+    struct Hooks {
+        // A page could not be asked for (the download file), or its reading
+        // failed: the gathering ended, and this is the failure to report.
+        // Called just before ended.
+        std::function<void(const std::string& what)> failed;
+        // The gathering is over (also from inside Start, when there is
+        // nothing to ask); it must not be destroyed from inside this.
+        std::function<void()> ended;
+    };
+
+    SuggestionGathering(std::string host, std::string mainKeyword, StopState& stop, PageSource& pages,
+                        GatheringPrompts& prompts, KeywordTable& table, Hooks hooks);
+    // Cuts the page under way; nothing is called after this.
+    ~SuggestionGathering();
+    SuggestionGathering(const SuggestionGathering&) = delete;
+    SuggestionGathering& operator=(const SuggestionGathering&) = delete;
+
+    void Start();
+    bool Running() const { return running_; }
+
+private:
+    void Ask(const std::string& address, bool answersImage);
+    void PageCame(PageAnswer answer, bool answersImage);
+    // What to do with a page; false when the gathering is over.
+    bool GoOn(const std::string& page, bool answersImage);
+    void End(const std::string& failure = {});
+
+    const std::string host_;
+    const std::string mainKeyword_;
+    StopState& stop_;
+    PageSource& pages_;
+    GatheringPrompts& prompts_;
+    KeywordTable& table_;
+    Hooks hooks_;
+    std::optional<PageSource::Ticket> ticket_;
+    bool running_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
 
 } // namespace tw

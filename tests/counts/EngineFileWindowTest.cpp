@@ -55,6 +55,7 @@ protected:
         AnswerSearchDialog(Ok);
         ClickGatherData(*window);
         FinishDrivers();
+        EXPECT_TRUE(test::WindowDriver(*window).WaitForRunsToEnd(30000));
     }
     QVariant CellData(int row, int column, int role) const {
         return test::WindowDriver(*window).CellData(row, column, role);

@@ -83,7 +83,7 @@ protected:
         server.Route(target, std::move(reply));
     }
 
-    // Starts a run through the dialog and returns when the click has.
+    // Starts a run through the dialog and returns when it has ended.
     void Gather(test::GatherDataFixture::Button button = Ok, std::optional<bool> first = {},
                 std::optional<bool> second = {}) {
         // Nothing here may hang the test program: a run that does not end
@@ -99,6 +99,7 @@ protected:
         AnswerSearchDialog(button, first, second);
         ClickGatherData(*window);
         FinishDrivers();
+        EXPECT_TRUE(Window().WaitForRunsToEnd());
     }
 
     Texts Counts(int row) const {
@@ -200,6 +201,7 @@ TEST_F(GatherDataServerTest, GatherDataForEmptyCellsAsksExactlyTheEmptyCells) {
     AnswerSearchDialog(Ok);
     action->trigger();
     FinishDrivers();
+    ASSERT_TRUE(Window().WaitForRunsToEnd());
     EXPECT_EQ(server.Targets(),
               (Texts{"/search?q=%22tennis%22", "/results.aspx?q=%22tennis%22", "/search?q=%22chess%22",
                      "/search?p=%22chess%22", "/results.aspx?q=%22chess%22", "/search?p=%22darts%22"}));

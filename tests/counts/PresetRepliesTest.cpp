@@ -99,7 +99,7 @@ TEST_F(PresetRepliesTest, EveryPresetReadsItsServicesReply) {
         const std::size_t before = services.Requests().size();
         stop.Clear();
         std::string page;
-        const bool downloaded = fetcher.GetPage(request.address, page, request.options);
+        const bool downloaded = GetPage(request.address, page, request.options);
         ASSERT_TRUE(downloaded) << fetcher.LastOutcome().Describe();
         const CountReading reading = ReadEngineReply(profile, downloaded, page, fetcher.LastOutcome());
         EXPECT_EQ(reading.value, c.count) << reading.reason;
@@ -123,7 +123,7 @@ TEST_F(PresetRepliesTest, DataForSeoPostsItsJsonBodyWithABasicLogin) {
     services.Route("/v3/serp/google/organic/live/regular", Reply::Ok(c.reply));
     const EngineRequest request = BuildEngineRequest(profile, true, "golf clubs");
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(request.address, page, request.options)) << fetcher.LastOutcome().Describe();
+    ASSERT_TRUE(GetPage(request.address, page, request.options)) << fetcher.LastOutcome().Describe();
     ASSERT_EQ(services.Requests().size(), 1u);
     const std::string body = R"([{"keyword":"\"golf clubs\"","location_code":2840,"language_code":"en"}])";
     EXPECT_EQ(services.Requests()[0], "POST /v3/serp/google/organic/live/regular HTTP/1.1\r\n"
@@ -168,7 +168,7 @@ TEST_F(PresetRepliesTest, ServicesSayWhyThereIsNoCount) {
         services.Route(target->target, Reply::Status(c.status, c.reason, c.body, c.headers));
         stop.Clear();
         std::string page;
-        const bool downloaded = fetcher.GetPage(request.address, page, request.options);
+        const bool downloaded = GetPage(request.address, page, request.options);
         const CountReading reading = ReadEngineReply(profile, downloaded, page, fetcher.LastOutcome());
         EXPECT_EQ(reading.value, "");
         EXPECT_EQ(reading.reason, c.says);

@@ -5,6 +5,7 @@
 #include "counts/EngineFiles.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
@@ -81,6 +82,7 @@ protected:
         AnswerSearchDialog(Ok);
         ClickGatherData(*window);
         FinishDrivers();
+        EXPECT_TRUE(test::WindowDriver(*window).WaitForRunsToEnd());
     }
     QVariant CellData(int row, int column, int role) const {
         return test::WindowDriver(*window).CellData(row, column, role);
@@ -169,6 +171,7 @@ TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
         key(Qt::Key_Space); // Test: asks SerpApi through the proxy
         QAccessibleInterface* result = Accessible(dialog, QStringLiteral("Test result"));
         ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(test::EventsUntil([&] { return result->text(QAccessible::Value) != "Google: asking..."; }, 20000));
         testResult = result->text(QAccessible::Value).toStdString();
         key(Qt::Key_Tab);
         type(QStringLiteral("Mojeek"));

@@ -83,7 +83,13 @@ protected:
         qunsetenv("TARNWICK_SUGGEST_HOST");
         SeamTest::TearDown();
     }
-    void Click() { Window().Click("btnGatherKeyword"); }
+    // A press on the button, as a person makes it.
+    void Press() { Window().Click("btnGatherKeyword"); }
+    // A press that starts a gathering, and its end.
+    void Click() {
+        Press();
+        EXPECT_TRUE(Window().WaitForRunsToEnd());
+    }
     std::string Cell(int row, int column) const { return Window().Cell(row, column); }
 
     test::TestHttpServer server;
@@ -244,7 +250,7 @@ TEST_F(GatherKeywords, ItsButtonStopsAServiceThatNeverAnswers) {
     std::string captionDuring;
     server.OnRequest = [&](const std::string&, const std::string&) {
         captionDuring = Window().Text("btnGatherKeyword");
-        QTimer::singleShot(20, [this] { Click(); });
+        QTimer::singleShot(20, [this] { Press(); });
     };
     Click();
     EXPECT_EQ(captionDuring, "Stop");

@@ -6,6 +6,8 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tw::test {
@@ -51,6 +53,13 @@ Reply Reply::Redirect(const std::string& location, int status) {
 Reply Reply::Never() {
     Reply r;
     return r.ThenPause();
+}
+
+Reply Reply::After(int ms, const Reply& reply) {
+    Reply r;
+    r.ThenWait(ms);
+    r.steps.insert(r.steps.end(), reply.steps.begin(), reply.steps.end());
+    return r;
 }
 
 Reply Reply::PartialThenPause(std::size_t announcedLength, const std::string& part) {
@@ -135,9 +144,10 @@ void TestHttpServer::OnNewConnection() {
         Connection* raw = c.get();
         connections_.push_back(std::move(c));
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { OnReadyRead(raw); });
-        connect(socket, &QTcpSocket::disconnected, this, [raw] {
+        connect(socket, &QTcpSocket::disconnected, this, [this, raw] {
             raw->socket->deleteLater();
             raw->socket = nullptr;
+            Close(raw);
         });
         OnReadyRead(raw);
     }
@@ -154,6 +164,8 @@ void TestHttpServer::OnReadyRead(Connection* c) {
     if (c->answered || raw.find("\r\n\r\n") == std::string::npos)
         return;
     c->answered = true;
+    c->open = true;
+    mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
     const std::size_t sp1 = raw.find(' ');
     const std::size_t sp2 = sp1 == std::string::npos ? sp1 : raw.find(' ', sp1 + 1);
     const std::string target = sp2 == std::string::npos ? std::string() : raw.substr(sp1 + 1, sp2 - sp1 - 1);
@@ -170,12 +182,24 @@ void TestHttpServer::Continue(Connection* c) {
         const Reply::Step& step = c->reply.steps[c->nextStep++];
         if (step.kind == Reply::Step::Pause)
             return;
+        if (step.kind == Reply::Step::Wait) {
+            QTimer::singleShot(step.waitMs, Qt::PreciseTimer, this, [this, c] { Continue(c); });
+            return;
+        }
         if (step.kind == Reply::Step::Close)
             break;
         c->socket->write(step.bytes.data(), static_cast<qint64>(step.bytes.size()));
     }
+    Close(c);
     if (c->socket)
         c->socket->disconnectFromHost();
+}
+
+void TestHttpServer::Close(Connection* c) {
+    if (!c->open)
+        return;
+    c->open = false;
+    --atOnce_;
 }
 
 void TestHttpServer::Resume() {

@@ -3,18 +3,19 @@
 // An in-process HTTP server for network tests. It listens on a loopback
 // address (127.0.0.1 by default, 127.0.0.2 for a second host) at a port of
 // its own, records the raw bytes received on every connection, and answers
-// each request with a scripted reply. It runs on the test's thread: the
-// client's nested event loop drives it.
+// each request with a scripted reply. It runs on the test's thread, whose
+// event loop drives it and the client alike.
 //
 //   TestHttpServer server;                       // 127.0.0.1, any port
 //   server.Route("/a?q=1", Reply::Ok("<b>7</b>"));
 //   server.SetFallback(Reply::Status(404, "Not Found"));  // the default
-//   fetcher.GetPage(server.Url("/a?q=1"), page);
+//   DownloadAndWait(client, server.Url("/a?q=1"), sink);
 //   server.Requests()[0];                        // raw bytes, connection 1
 //
-// A reply is a list of steps: send bytes, pause (the connection stays open
-// and silent until Resume() or the server's end), close. A reply without a
-// pause closes the connection after its last step. Routes match the request
+// A reply is a list of steps: send bytes, wait a number of milliseconds,
+// pause (the connection stays open and silent until Resume() or the server's
+// end), close. A reply without a pause closes the connection after its last
+// step. Routes match the request
 // target (path and query) exactly; otherwise the fallback answers.
 //
 // With a TlsIdentity the server speaks TLS: it records and answers what
@@ -37,13 +38,18 @@ namespace tw::test {
 
 struct Reply {
     struct Step {
-        enum Kind { Send, Pause, Close } kind = Send;
+        enum Kind { Send, Wait, Pause, Close } kind = Send;
         std::string bytes;
+        int waitMs = 0;
     };
     std::vector<Step> steps;
 
     Reply& Then(std::string bytes) {
         steps.push_back({Step::Send, std::move(bytes)});
+        return *this;
+    }
+    Reply& ThenWait(int ms) {
+        steps.push_back({Step::Wait, {}, ms});
         return *this;
     }
     Reply& ThenPause() {
@@ -72,6 +78,8 @@ struct Reply {
     // A head announcing announcedLength, the first part of the body, then
     // silence until Resume().
     static Reply PartialThenPause(std::size_t announcedLength, const std::string& part);
+    // The reply after ms of silence, as a server that takes its time.
+    static Reply After(int ms, const Reply& reply);
 };
 
 // The path of a file of the TLS tests: TlsFile("ca.pem").
@@ -110,6 +118,8 @@ public:
     // The targets of the requests, in order.
     const std::vector<std::string>& Targets() const { return targets_; }
     int ConnectionCount() const { return static_cast<int>(requests_.size()); }
+    // The most requests that waited for the end of their reply at once.
+    int MostAtOnce() const { return mostAtOnce_; }
 
     // Sends the rest of every paused reply.
     void Resume();
@@ -123,10 +133,13 @@ private:
         bool answered = false;
         Reply reply;
         std::size_t nextStep = 0;
+        // Asked and its reply not yet over.
+        bool open = false;
     };
     void OnNewConnection();
     void OnReadyRead(Connection* c);
     void Continue(Connection* c);
+    void Close(Connection* c);
 
     std::unique_ptr<QTcpServer> server_;
     bool secure_ = false;
@@ -135,6 +148,8 @@ private:
     std::vector<std::string> requests_;
     std::vector<std::string> targets_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    int atOnce_ = 0;
+    int mostAtOnce_ = 0;
 };
 
 } // namespace tw::test

@@ -16,6 +16,7 @@
 // named hooks at the end, and nowhere else.
 
 #include "app/FMain.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FormDriver.h"
 
 #include <QHeaderView>
@@ -79,6 +80,11 @@ public:
     NetworkBusy& NetworkActions() const { return window_.NetworkActions; }
     RunControl& GatherDataRun() const { return window_.gatherDataRun_; }
     RunControl& GatherKeywordsRun() const { return window_.gatherKeywordsRun_; }
+    // A run goes on after the click that started it; this waits until every
+    // run has ended and let go of the network. Whether they did in time.
+    bool WaitForRunsToEnd(int timeoutMs = 20000) const {
+        return EventsUntil([this] { return !window_.NetworkActions.Busy(); }, timeoutMs);
+    }
     PageFetcher& Fetcher() const { return *window_.fetcher_; }
     // The import behind "Add Keywords", without its dialog.
     void ImportKeywordFile(const std::string& path) const { window_.ImportKeywordFile(path); }

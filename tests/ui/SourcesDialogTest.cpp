@@ -22,10 +22,12 @@ std::vector<SourceRow> FiveRows() {
 
 TEST(SourcesDialog, RowsComeFromTheirDescriptionsAndGoBackAsTheFieldsSetThem) {
     std::vector<std::size_t> tested;
-    TfrmSources dialog(FiveRows(), {"us", "en"}, "golf", [&](std::size_t row) {
-        tested.push_back(row);
-        return std::string("1340000000");
-    });
+    std::function<void(const std::string&)> answer;
+    TfrmSources dialog(FiveRows(), {"us", "en"}, "golf",
+                       [&](std::size_t row, std::function<void(const std::string&)> show) {
+                           tested.push_back(row);
+                           answer = std::move(show);
+                       });
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Sources");
     auto* google = dialog.findChild<QComboBox*>(QStringLiteral("cmbGooglePreset"));
     auto* msn = dialog.findChild<QComboBox*>(QStringLiteral("cmbMsnPreset"));
@@ -44,7 +46,11 @@ TEST(SourcesDialog, RowsComeFromTheirDescriptionsAndGoBackAsTheFieldsSetThem) {
     key->setText(QStringLiteral("login:pw"));
     dialog.findChild<QLineEdit*>(QStringLiteral("edtCountry"))->setText(QStringLiteral("DE"));
     QTest::mouseClick(test, Qt::LeftButton);
-    EXPECT_EQ(tested, std::vector<std::size_t>{3});
+    EXPECT_EQ(result->toPlainText().toStdString(), "Suggestions: asking...");
+    QTest::mouseClick(test, Qt::LeftButton);
+    EXPECT_EQ(tested, std::vector<std::size_t>{3}) << "one test at a time";
+    ASSERT_TRUE(answer);
+    answer("1340000000");
     EXPECT_EQ(result->toPlainText().toStdString(), "Suggestions: 1340000000");
 
     const std::vector<SourceRow> rows = dialog.Rows();

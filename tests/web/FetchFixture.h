@@ -1,58 +1,36 @@
 #pragma once
 
 #include "base/Paths.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 namespace tw::test {
 
-// A status bar that records what the fetcher shows; Pump handles pending
-// events (the server's among them) and runs a test's hook.
-class RecordingView : public FetchView {
-public:
-    struct GaugeEvent {
-        char kind; // 'M' maximum, 'V' value
-        int value;
-        bool operator==(const GaugeEvent&) const = default;
-    };
-    std::string status = "(untouched)";
-    std::vector<std::string> statusHistory;
-    std::string reason;
-    int max = 100;
-    int value = 0;
-    std::vector<GaugeEvent> gauge;
-    std::function<void()> onPump;
+using test::RecordingView;
 
-    void SetStatusText(const std::string& text) override {
-        status = text;
-        statusHistory.push_back(text);
-    }
-    int GaugeMax() const override { return max; }
-    void SetGaugeMax(int m) override {
-        max = std::max(0, m);
-        value = std::clamp(value, 0, max);
-        gauge.push_back({'M', m});
-    }
-    void SetGaugeValue(int v) override {
-        value = std::clamp(v, 0, max);
-        gauge.push_back({'V', v});
-    }
-    void SetStatusReason(const std::string& text) override { reason = text; }
-    void Pump() override {
-        QCoreApplication::processEvents();
-        if (onPump)
-            onPump();
-    }
-};
+// The longest a test waits for an answer.
+inline constexpr int kAnswerWaitMs = 20000;
+
+// Starts a download and waits for its end; the outcome.
+inline DownloadOutcome DownloadAndWait(HttpClient& client, const std::string& address, BodySink& sink,
+                                       RequestOptions options = {}, HttpClient::Events events = {}) {
+    std::optional<DownloadOutcome> outcome;
+    events.done = [&outcome](const DownloadOutcome& o) { outcome = o; };
+    client.Start(address, sink, std::move(options), std::move(events));
+    EXPECT_TRUE(EventsUntil([&] { return outcome.has_value(); }, kAnswerWaitMs)) << "no end of " << address;
+    return outcome.value_or(DownloadOutcome{});
+}
 
 inline constexpr const char* kConnectionError = "Connection error, check if you are connected and url exists.";
 
@@ -74,6 +52,19 @@ protected:
         SetProgramFolderForTesting(folder.path().toStdString());
     }
     void TearDown() override { SetProgramFolderForTesting({}); }
+
+    // Asks for a page in the open and waits for the answer, as a run does;
+    // page is left as it was when no download was made.
+    bool GetPage(const std::string& address, std::string& page, RequestOptions options = {}) {
+        std::optional<PageAnswer> answer;
+        fetcher.Fetch({address, std::move(options), false}, [&answer](PageAnswer a) { answer = std::move(a); });
+        EXPECT_TRUE(EventsUntil([&] { return answer.has_value(); }, kAnswerWaitMs)) << "no answer for " << address;
+        if (!answer)
+            return false;
+        if (!answer->outcome.address.empty())
+            page = answer->page;
+        return answer->ok;
+    }
 
     std::string DownloadFilePath() const { return folder.path().toStdString() + "/test.html"; }
     std::string DownloadFileBytes() const {

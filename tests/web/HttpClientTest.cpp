@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,14 +25,47 @@ TEST(HttpClient, DownloadsIntoTheSink) {
     server.Route("/p", Reply::Ok("hello"));
     HttpClient client;
     StringSink sink;
-    EXPECT_NO_THROW(client.Download(server.Url("/p"), sink));
+    const DownloadOutcome outcome = DownloadAndWait(client, server.Url("/p"), sink);
+    EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(sink.bytes, "hello");
-    EXPECT_FALSE(client.Busy());
-    EXPECT_TRUE(client.LastOutcome().succeeded);
-    EXPECT_EQ(client.LastOutcome().Describe(), "HTTP/1.1 200 OK from " + server.HostPort());
+    EXPECT_EQ(client.Running(), 0);
+    EXPECT_EQ(outcome.Describe(), "HTTP/1.1 200 OK from " + server.HostPort());
 }
 
-TEST(HttpClient, RequestOptionsApplyToEveryRequestUntilChanged) {
+TEST(HttpClient, DownloadsSideBySideEachEndingOnItsOwn) {
+    TestHttpServer server;
+    server.Route("/slow", Reply::PartialThenPause(4, "ab").Then("cd"));
+    server.Route("/quick", Reply::Ok("quick"));
+    HttpClient client;
+    StringSink slow, quick;
+    std::vector<std::string> ends;
+    HttpClient::Events slowEvents;
+    slowEvents.done = [&](const DownloadOutcome& o) { ends.push_back("slow " + o.Describe()); };
+    client.Start(server.Url("/slow"), slow, {}, slowEvents);
+    ASSERT_TRUE(EventsUntil([&] { return server.ConnectionCount() == 1; }, kAnswerWaitMs));
+    EXPECT_TRUE(DownloadAndWait(client, server.Url("/quick"), quick).succeeded) << "while the first one waits";
+    EXPECT_EQ(client.Running(), 1);
+    server.Resume();
+    ASSERT_TRUE(EventsUntil([&] { return ends.size() == 1; }, kAnswerWaitMs));
+    EXPECT_EQ(ends[0], "slow HTTP/1.1 200 OK from " + server.HostPort());
+    EXPECT_EQ(slow.bytes, "abcd");
+    EXPECT_EQ(quick.bytes, "quick");
+    EXPECT_EQ(server.ConnectionCount(), 2) << "a connection of its own for each";
+}
+
+TEST(HttpClient, TheEndComesFromTheEventLoopEvenForAnAddressThatCannotBeAsked) {
+    HttpClient client;
+    StringSink sink;
+    bool ended = false;
+    HttpClient::Events events;
+    events.done = [&](const DownloadOutcome&) { ended = true; };
+    const HttpClient::DownloadId id = client.Start("ftp://127.0.0.1/", sink, {}, events);
+    client.Cut(id);
+    EXPECT_FALSE(ended) << "never from inside Start or Cut";
+    EXPECT_TRUE(EventsUntil([&] { return ended; }));
+}
+
+TEST(HttpClient, RequestOptionsApplyToTheRequestAndItsRedirects) {
     TestHttpServer server;
     server.Route("/first", Reply::Redirect("/second"));
     server.Route("/second", Reply::Ok("x"));
@@ -39,17 +73,15 @@ TEST(HttpClient, RequestOptionsApplyToEveryRequestUntilChanged) {
     RequestOptions options;
     options.userAgent = "Engine/1.0";
     options.extraHeaders = {"X-Api-Key: k", "Accept-Language: en"};
-    client.SetRequestOptions(options);
     StringSink sink;
-    client.Download(server.Url("/first"), sink);
+    DownloadAndWait(client, server.Url("/first"), sink, options);
     const std::string withOptions = "Accept: text/html, */*\r\nUser-Agent: Engine/1.0\r\nX-Api-Key: k\r\n"
                                     "Accept-Language: en\r\n\r\n";
     ASSERT_EQ(server.Requests().size(), 2u);
     for (const std::string& request : server.Requests())
         EXPECT_NE(request.find(withOptions), std::string::npos) << request;
 
-    client.SetRequestOptions({});
-    client.Download(server.Url("/second"), sink);
+    DownloadAndWait(client, server.Url("/second"), sink);
     ASSERT_EQ(server.Requests().size(), 3u);
     EXPECT_NE(server.Requests()[2].find("User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n"),
               std::string::npos);
@@ -62,8 +94,7 @@ TEST(HttpClient, OutcomeNamesTheStatusAndHostOrTheNetworkError) {
     other.Route("/limited", Reply::Status(429, "Too Many Requests", "slow down"));
     HttpClient client;
     StringSink sink;
-    EXPECT_THROW(client.Download(server.Url("/busy"), sink), HttpFailure);
-    const DownloadOutcome& outcome = client.LastOutcome();
+    const DownloadOutcome outcome = DownloadAndWait(client, server.Url("/busy"), sink);
     EXPECT_EQ(outcome.address, server.Url("/busy")) << "the address asked, not where it led";
     EXPECT_EQ(outcome.host, other.HostPort());
     EXPECT_EQ(outcome.statusLine, "HTTP/1.1 429 Too Many Requests");
@@ -74,13 +105,15 @@ TEST(HttpClient, OutcomeNamesTheStatusAndHostOrTheNetworkError) {
     ASSERT_TRUE(closed.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
     const std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
     closed.close();
-    EXPECT_THROW(client.Download(refused, sink), HttpFailure);
-    EXPECT_EQ(client.LastOutcome().address, refused);
-    EXPECT_EQ(client.LastOutcome().statusLine, "");
-    EXPECT_NE(client.LastOutcome().Describe().find("refused"), std::string::npos) << client.LastOutcome().Describe();
+    const DownloadOutcome refusedOutcome = DownloadAndWait(client, refused, sink);
+    EXPECT_FALSE(refusedOutcome.succeeded);
+    EXPECT_EQ(refusedOutcome.address, refused);
+    EXPECT_EQ(refusedOutcome.statusLine, "");
+    EXPECT_NE(refusedOutcome.Describe().find("refused"), std::string::npos) << refusedOutcome.Describe();
 
-    EXPECT_THROW(client.Download("ftp://127.0.0.1/", sink), HttpFailure);
-    EXPECT_NE(client.LastOutcome().error.find("not an http or https address"), std::string::npos);
+    const DownloadOutcome ftp = DownloadAndWait(client, "ftp://127.0.0.1/", sink);
+    EXPECT_FALSE(ftp.succeeded);
+    EXPECT_NE(ftp.error.find("not an http or https address"), std::string::npos);
 }
 
 // A loopback port that takes no connection: its queue of connections not yet
@@ -190,26 +223,31 @@ Outcome Download(const Case& c, const Peers& peers, TestHttpServer& server, Test
     HttpClient client;
     client.SetConnectTimeoutMs(c.connectTimeoutMs);
     Outcome o;
-    client.OnWorkBegin = [&](WorkMode, int max) { o.events += "B" + std::to_string(max) + " "; };
-    client.OnWork = [&](WorkMode, int count) {
+    HttpClient::DownloadId id = 0;
+    HttpClient::Events events;
+    events.workBegin = [&](WorkMode, int max) { o.events += "B" + std::to_string(max) + " "; };
+    events.work = [&](WorkMode, int count) {
         o.events += "W" + std::to_string(count) + " ";
         if (c.stopAfterMs == 0)
-            client.Disconnect();
+            client.Cut(id);
     };
-    client.OnWorkEnd = [&](WorkMode) { o.events += "E "; };
+    events.workEnd = [&](WorkMode) { o.events += "E "; };
+    std::optional<DownloadOutcome> outcome;
+    events.done = [&](const DownloadOutcome& ended) { outcome = ended; };
     QTimer stop;
     stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [&] { client.Disconnect(); });
+    QObject::connect(&stop, &QTimer::timeout, [&] { client.Cut(id); });
     if (c.stopAfterMs > 0)
         stop.start(c.stopAfterMs);
     StringSink sink;
-    try {
-        client.Download(peers.Fill(c.address), sink);
-    } catch (const HttpFailure&) {
-        o.failed = true;
-    }
-    o.described = client.LastOutcome().Describe();
-    o.statusLine = client.LastOutcome().statusLine;
+    id = client.Start(peers.Fill(c.address), sink, {}, events);
+    EXPECT_TRUE(EventsUntil([&] { return outcome.has_value(); }, kAnswerWaitMs));
+    if (!outcome)
+        return o;
+    // A stop in the final body keeps the part that came and is no failure.
+    o.failed = !outcome->succeeded && !outcome->bodyCut;
+    o.described = outcome->Describe();
+    o.statusLine = outcome->statusLine;
     o.body = sink.bytes;
     o.requests = server.Requests();
     o.requests.insert(o.requests.end(), other.Requests().begin(), other.Requests().end());
@@ -380,9 +418,10 @@ TEST(HttpClient, ReachesAnIpv6Address) {
     const std::string hostPort = "[::1]:" + std::to_string(server.Port());
     HttpClient client;
     StringSink sink;
-    EXPECT_NO_THROW(client.Download("http://" + hostPort + "/p", sink));
+    const DownloadOutcome outcome = DownloadAndWait(client, "http://" + hostPort + "/p", sink);
+    EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(sink.bytes, "over IPv6");
-    EXPECT_EQ(client.LastOutcome().Describe(), "HTTP/1.1 200 OK from " + hostPort);
+    EXPECT_EQ(outcome.Describe(), "HTTP/1.1 200 OK from " + hostPort);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/p", hostPort));
 }
@@ -413,10 +452,9 @@ TEST(HttpClient, APostIsRepeatedOr303dIntoAGetAndALoginStaysWithItsHost) {
         options.contentType = "application/json";
         options.body = R"({"k":"v"})";
         options.login = "u:p";
-        client.SetRequestOptions(options);
         StringSink sink;
         const std::size_t before = server.Requests().size();
-        ASSERT_NO_THROW(client.Download(server.Url(from), sink)) << c.status;
+        ASSERT_TRUE(DownloadAndWait(client, server.Url(from), sink, options).succeeded) << c.status;
         ASSERT_EQ(server.Requests().size(), before + 2) << c.status;
         const std::string& first = server.Requests()[before];
         const std::string& second = server.Requests()[before + 1];
@@ -434,9 +472,8 @@ TEST(HttpClient, APostIsRepeatedOr303dIntoAGetAndALoginStaysWithItsHost) {
     HttpClient client;
     RequestOptions options;
     options.login = "u:p";
-    client.SetRequestOptions(options);
     StringSink sink;
-    ASSERT_NO_THROW(client.Download(server.Url("/away"), sink));
+    ASSERT_TRUE(DownloadAndWait(client, server.Url("/away"), sink, options).succeeded);
     ASSERT_EQ(other.Requests().size(), 1u);
     EXPECT_EQ(other.Requests()[0].find("Authorization"), std::string::npos) << other.Requests()[0];
 }
@@ -451,8 +488,8 @@ TEST(HttpClient, KeepsTheFactsOfTheLastReply) {
     server.Route("/huge-error", Reply::Status(500, "Internal Server Error", std::string(100000, 'x')));
     HttpClient client;
     StringSink sink;
-    ASSERT_NO_THROW(client.Download(server.Url("/start"), sink));
-    DownloadOutcome o = client.LastOutcome();
+    DownloadOutcome o = DownloadAndWait(client, server.Url("/start"), sink);
+    ASSERT_TRUE(o.succeeded);
     EXPECT_EQ(o.address, server.Url("/start"));
     EXPECT_EQ(o.finalAddress, server.Url("/consent?continue=1"));
     EXPECT_EQ(o.status, 200);
@@ -460,16 +497,17 @@ TEST(HttpClient, KeepsTheFactsOfTheLastReply) {
     EXPECT_EQ(o.retryAfter, "");
     EXPECT_EQ(o.refusedBody, "");
 
-    EXPECT_THROW(client.Download(server.Url("/limited"), sink), HttpFailure);
-    o = client.LastOutcome();
+    o = DownloadAndWait(client, server.Url("/limited"), sink);
+    EXPECT_FALSE(o.succeeded);
     EXPECT_EQ(o.status, 429);
     EXPECT_EQ(o.retryAfter, "120");
     EXPECT_EQ(o.contentType, "application/json");
     EXPECT_EQ(o.refusedBody, R"({"error":"Slow down."})");
     EXPECT_EQ(o.Describe(), "HTTP/1.1 429 Too Many Requests from " + server.HostPort() + ", which asks to wait 120 s");
 
-    EXPECT_THROW(client.Download(server.Url("/huge-error"), sink), HttpFailure);
-    EXPECT_EQ(client.LastOutcome().refusedBody, std::string(DownloadOutcome::kRefusedBodyMax, 'x'));
+    o = DownloadAndWait(client, server.Url("/huge-error"), sink);
+    EXPECT_FALSE(o.succeeded);
+    EXPECT_EQ(o.refusedBody, std::string(DownloadOutcome::kRefusedBodyMax, 'x'));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
 TEST_F(HttpsTest, SendsTheSameRequestBytesOverTls) {
     tls.Route("/search?q=golf+clubs", Reply::Ok("line1\nline2"));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(tls.Url("/search?q=golf+clubs"), page)) << fetcher.LastOutcome().Describe();
+    ASSERT_TRUE(GetPage(tls.Url("/search?q=golf+clubs"), page)) << fetcher.LastOutcome().Describe();
     EXPECT_EQ(page, "line1\r\nline2\r\n");
     EXPECT_EQ(view.status, "Process completed sucessfull!");
     ASSERT_EQ(tls.Requests().size(), 1u);
@@ -28,8 +28,7 @@ TEST_F(HttpsTest, SendsTheSameRequestBytesOverTls) {
 
     // By name: the certificate names localhost too.
     const std::string byName = "localhost:" + std::to_string(tls.Port());
-    ASSERT_TRUE(fetcher.GetPage("https://" + byName + "/search?q=golf+clubs", page))
-        << fetcher.LastOutcome().Describe();
+    ASSERT_TRUE(GetPage("https://" + byName + "/search?q=golf+clubs", page)) << fetcher.LastOutcome().Describe();
     ASSERT_EQ(tls.Requests().size(), 2u);
     EXPECT_EQ(tls.Requests()[1], Expected("/search?q=golf+clubs", byName));
 }
@@ -39,7 +38,7 @@ TEST_F(HttpsTest, FollowsARedirectFromHttpToHttpsOnAnotherPort) {
                  Reply::Status(301, "Moved Permanently", "old body", "Location: " + tls.Url("/new") + "\r\n"));
     tls.Route("/new", Reply::Chunked({"new ", "page"}));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/start"), page)) << fetcher.LastOutcome().Describe();
+    ASSERT_TRUE(GetPage(server.Url("/start"), page)) << fetcher.LastOutcome().Describe();
     EXPECT_EQ(page, "new page\r\n");
     EXPECT_EQ(DownloadFileBytes(), "new page") << "only the final body";
     const DownloadOutcome& outcome = fetcher.LastOutcome();
@@ -62,7 +61,7 @@ TEST_F(HttpsTest, CertificatesThatDoNotVerifyTakeTheFailureRoad) {
         bad.SetFallback(Reply::Ok("secret"));
         stop.Clear();
         std::string page = "old";
-        EXPECT_FALSE(fetcher.GetPage(bad.Url("/"), page)) << c.identity;
+        EXPECT_FALSE(GetPage(bad.Url("/"), page)) << c.identity;
         EXPECT_EQ(view.status, kConnectionError) << c.identity;
         EXPECT_TRUE(stop.IsSet());
         EXPECT_EQ(page, "");
@@ -79,11 +78,11 @@ TEST_F(HttpsTest, TrustInTheTestAuthorityComesOnlyFromSslCertFile) {
     std::string page;
     {
         ScopedEnv none("SSL_CERT_FILE", "");
-        EXPECT_FALSE(fetcher.GetPage(tls.Url("/"), page));
+        EXPECT_FALSE(GetPage(tls.Url("/"), page));
         EXPECT_NE(fetcher.LastOutcome().Describe().find("certificate"), std::string::npos);
     }
     stop.Clear();
-    EXPECT_TRUE(fetcher.GetPage(tls.Url("/"), page)) << fetcher.LastOutcome().Describe();
+    EXPECT_TRUE(GetPage(tls.Url("/"), page)) << fetcher.LastOutcome().Describe();
 }
 
 TEST_F(HttpsTest, SecureCookiesGoOnlyOverHttps) {
@@ -92,9 +91,9 @@ TEST_F(HttpsTest, SecureCookiesGoOnlyOverHttps) {
     tls.Route("/again", Reply::Ok("again"));
     server.Route("/plain", Reply::Ok("plain"));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(tls.Url("/set"), page)) << fetcher.LastOutcome().Describe();
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/plain"), page));
-    ASSERT_TRUE(fetcher.GetPage(tls.Url("/again"), page)) << fetcher.LastOutcome().Describe();
+    ASSERT_TRUE(GetPage(tls.Url("/set"), page)) << fetcher.LastOutcome().Describe();
+    ASSERT_TRUE(GetPage(server.Url("/plain"), page));
+    ASSERT_TRUE(GetPage(tls.Url("/again"), page)) << fetcher.LastOutcome().Describe();
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/plain", server.HostPort(), "p=2"));
     ASSERT_EQ(tls.Requests().size(), 2u);
@@ -108,10 +107,10 @@ TEST_F(HttpsTest, StopDuringTheHandshakeTakesTheFailureRoad) {
     server.OnBytes = [this](const std::string&) { stop.Set(); };
     const std::string address = "https://" + server.HostPort() + "/";
     std::string page = "old";
-    EXPECT_FALSE(fetcher.GetPage(address, page));
+    EXPECT_FALSE(GetPage(address, page));
     EXPECT_EQ(view.status, kConnectionError);
     EXPECT_EQ(page, "");
-    EXPECT_FALSE(client.Busy());
+    EXPECT_EQ(client.Running(), 0);
     EXPECT_EQ(fetcher.LastOutcome().error, "the download was stopped");
 }
 
@@ -125,11 +124,11 @@ TEST_F(HttpsTest, ProxiesCarryExactlyTheBytesOfADirectRequest) {
         const std::string address = (secure ? "https://" : "http://") + hostPort + "/q?x=1";
         client.SetProxy({});
         std::string page;
-        ASSERT_TRUE(fetcher.GetPage(address, page)) << fetcher.LastOutcome().Describe();
+        ASSERT_TRUE(GetPage(address, page)) << fetcher.LastOutcome().Describe();
         for (const auto kind : {ProxySetting::Socks5, ProxySetting::Http}) {
             TestProxy proxy(kind);
             client.SetProxy(proxy.Setting());
-            ASSERT_TRUE(fetcher.GetPage(address, page)) << kind << ": " << fetcher.LastOutcome().Describe();
+            ASSERT_TRUE(GetPage(address, page)) << kind << ": " << fetcher.LastOutcome().Describe();
             EXPECT_EQ(page, "through\r\n");
             ASSERT_EQ(proxy.Tunnels().size(), 1u);
             EXPECT_EQ(proxy.Tunnels()[0], hostPort);
@@ -148,7 +147,7 @@ TEST_F(HttpsTest, AProxyThatRefusesIsAConnectionErrorWithItsReason) {
         client.SetProxy(proxy.Setting());
         stop.Clear();
         std::string page;
-        EXPECT_FALSE(fetcher.GetPage(tls.Url("/"), page));
+        EXPECT_FALSE(GetPage(tls.Url("/"), page));
         EXPECT_EQ(view.status, kConnectionError);
         const std::string why = fetcher.LastOutcome().Describe();
         EXPECT_NE(why.find("refused the tunnel to 127.0.0.1"), std::string::npos) << why;
@@ -164,8 +163,8 @@ TEST_F(HttpsTest, TheEnvironmentsProxyVariablesAreNeverUsed) {
     server.Route("/", Reply::Ok("direct"));
     tls.Route("/", Reply::Ok("direct"));
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/"), page));
-    EXPECT_TRUE(fetcher.GetPage(tls.Url("/"), page)) << fetcher.LastOutcome().Describe();
+    EXPECT_TRUE(GetPage(server.Url("/"), page));
+    EXPECT_TRUE(GetPage(tls.Url("/"), page)) << fetcher.LastOutcome().Describe();
     EXPECT_TRUE(proxy.Tunnels().empty());
 }
 

@@ -10,7 +10,7 @@ namespace {
 TEST_F(FetchTest, SendsExactlyTheRequestAndReadsThePageBack) {
     server.Route("/search?q=golf+clubs", Reply::Ok("line1\nline2"));
     std::string page = "old";
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/search?q=golf+clubs"), page));
+    EXPECT_TRUE(GetPage(server.Url("/search?q=golf+clubs"), page));
     EXPECT_EQ(page, "line1\r\nline2\r\n");
     ASSERT_EQ(server.ConnectionCount(), 1);
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -36,7 +36,7 @@ TEST_F(FetchTest, PageTextHasCrLfAfterEveryLineAndEndsAtNul) {
     for (const auto& c : cases) {
         server.Route("/p", Reply::Ok(c.body));
         std::string page;
-        EXPECT_TRUE(fetcher.GetPage(server.Url("/p"), page));
+        EXPECT_TRUE(GetPage(server.Url("/p"), page));
         EXPECT_EQ(page, c.page);
         EXPECT_EQ(DownloadFileBytes(), c.body) << "the file holds the body unchanged";
         EXPECT_EQ(view.status, "Process completed sucessfull!");
@@ -47,7 +47,7 @@ TEST_F(FetchTest, StopRequestedBeforeTheCallTouchesNothing) {
     WriteDownloadFile("earlier");
     stop.Set();
     std::string page = "kept";
-    EXPECT_FALSE(fetcher.GetPage(server.Url("/"), page));
+    EXPECT_FALSE(GetPage(server.Url("/"), page));
     EXPECT_EQ(page, "kept");
     EXPECT_EQ(view.status, "(untouched)");
     EXPECT_TRUE(view.gauge.empty());
@@ -60,7 +60,7 @@ TEST_F(FetchTest, FailureStatusesTakeTheFailureRoad) {
         stop.Clear();
         server.Route("/x", Reply::Status(status, "Nope", "error body"));
         std::string page = "old";
-        EXPECT_FALSE(fetcher.GetPage(server.Url("/x"), page)) << status;
+        EXPECT_FALSE(GetPage(server.Url("/x"), page)) << status;
         EXPECT_EQ(page, "");
         EXPECT_TRUE(stop.IsSet());
         EXPECT_EQ(view.status, kConnectionError);
@@ -71,7 +71,7 @@ TEST_F(FetchTest, FailureStatusesTakeTheFailureRoad) {
 TEST_F(FetchTest, Status100IsSkipped) {
     server.Route("/c", Reply::Raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/c"), page));
+    EXPECT_TRUE(GetPage(server.Url("/c"), page));
     EXPECT_EQ(page, "ok\r\n");
 }
 
@@ -80,7 +80,7 @@ TEST_F(FetchTest, NoServerIsAConnectionError) {
     server.~TestHttpServer();
     new (&server) TestHttpServer(QHostAddress(QStringLiteral("127.0.0.2")));
     std::string page;
-    EXPECT_FALSE(fetcher.GetPage(address, page));
+    EXPECT_FALSE(GetPage(address, page));
     EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(view.status, kConnectionError);
 }
@@ -90,7 +90,7 @@ TEST_F(FetchTest, RedirectToAnotherHostKeepsOnlyTheFinalBody) {
     other.Route("/final", Reply::Ok("final page"));
     server.Route("/start", Reply::Status(302, "Found", "redirect body", "Location: " + other.Url("/final") + "\r\n"));
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/start"), page));
+    EXPECT_TRUE(GetPage(server.Url("/start"), page));
     EXPECT_EQ(page, "final page\r\n");
     EXPECT_EQ(DownloadFileBytes(), "final page");
     ASSERT_EQ(other.ConnectionCount(), 1);
@@ -103,7 +103,7 @@ TEST_F(FetchTest, RelativeRedirectsResolveAgainstTheCurrentAddress) {
     server.Route("/a/c?y=2", Reply::Redirect("/d", 307));
     server.Route("/d", Reply::Ok("done"));
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/a/b?x=1"), page));
+    EXPECT_TRUE(GetPage(server.Url("/a/b?x=1"), page));
     EXPECT_EQ(page, "done\r\n");
     EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/a/b?x=1", "/a/c?y=2", "/d"}));
 }
@@ -113,7 +113,7 @@ TEST_F(FetchTest, RedirectChainEndsAfterFifteenRequestsOnTheFailureRoad) {
         server.Route("/r" + std::to_string(i), Reply::Redirect("/r" + std::to_string(i + 1)));
     server.Route("/r15", Reply::Ok("never reached"));
     std::string page;
-    EXPECT_FALSE(fetcher.GetPage(server.Url("/r0"), page));
+    EXPECT_FALSE(GetPage(server.Url("/r0"), page));
     EXPECT_EQ(server.ConnectionCount(), 15);
     EXPECT_TRUE(stop.IsSet());
     EXPECT_EQ(view.status, kConnectionError);
@@ -122,7 +122,7 @@ TEST_F(FetchTest, RedirectChainEndsAfterFifteenRequestsOnTheFailureRoad) {
     // Fourteen redirects are still followed.
     stop.Clear();
     server.Route("/r14", Reply::Ok("fifteenth"));
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/r0"), page));
+    EXPECT_TRUE(GetPage(server.Url("/r0"), page));
     EXPECT_EQ(page, "fifteenth\r\n");
 }
 
@@ -131,7 +131,7 @@ TEST_F(FetchTest, RedirectToAnythingButHttpOrHttpsIsAFailure) {
         stop.Clear();
         server.Route("/r", Reply::Redirect(location));
         std::string page;
-        EXPECT_FALSE(fetcher.GetPage(server.Url("/r"), page)) << location;
+        EXPECT_FALSE(GetPage(server.Url("/r"), page)) << location;
         EXPECT_EQ(view.status, kConnectionError);
     }
 }
@@ -144,9 +144,9 @@ TEST_F(FetchTest, CookieGoesBackToItsHostOnlyAndSurvivesRedirects) {
                  Reply::Status(302, "Found", {}, "Set-Cookie: hop=2\r\nLocation: " + server.Url("/again") + "\r\n"));
     server.Route("/again", Reply::Ok("again"));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/set"), page));
-    ASSERT_TRUE(fetcher.GetPage(other.Url("/o"), page));
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/bounce"), page));
+    ASSERT_TRUE(GetPage(server.Url("/set"), page));
+    ASSERT_TRUE(GetPage(other.Url("/o"), page));
+    ASSERT_TRUE(GetPage(server.Url("/bounce"), page));
     ASSERT_EQ(server.Requests().size(), 3u);
     ASSERT_EQ(other.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/set", server.HostPort()));
@@ -164,7 +164,7 @@ TEST_F(FetchTest, HostHeaderNamesThePortOnlyWhenItIsNot80) {
     EXPECT_EQ(target->HostHeader(), "Example.com");
     server.Route("/", Reply::Ok("x"));
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage("http://localhost:" + std::to_string(server.Port()), page));
+    EXPECT_TRUE(GetPage("http://localhost:" + std::to_string(server.Port()), page));
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/", "localhost:" + std::to_string(server.Port())));
 }
@@ -173,7 +173,7 @@ TEST_F(FetchTest, ControlBytesAndSpacesArePercentEncodedBackslashesAndFragmentsH
     server.SetFallback(Reply::Ok("x"));
     std::string page;
     const std::string address = server.Url("/a b\\c?q=x\r\nX-Evil: 1\x7f#frag");
-    EXPECT_TRUE(fetcher.GetPage(address, page));
+    EXPECT_TRUE(GetPage(address, page));
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], Expected("/a%20b/c?q=x%0D%0AX-Evil:%201%7F", server.HostPort()));
     ASSERT_FALSE(view.statusHistory.empty());
@@ -183,7 +183,7 @@ TEST_F(FetchTest, ControlBytesAndSpacesArePercentEncodedBackslashesAndFragmentsH
 TEST_F(FetchTest, ContentLengthFillsTheGaugeToTheAnnouncedLength) {
     server.Route("/big", Reply::Ok(std::string(5000, 'x')));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/big"), page));
+    ASSERT_TRUE(GetPage(server.Url("/big"), page));
     ASSERT_GE(view.gauge.size(), 3u);
     EXPECT_EQ(view.gauge[0], (RecordingView::GaugeEvent{'V', 0})) << "the gauge starts from empty before the download";
     EXPECT_EQ(view.gauge[1], (RecordingView::GaugeEvent{'M', 5000}));
@@ -195,7 +195,7 @@ TEST_F(FetchTest, ContentLengthFillsTheGaugeToTheAnnouncedLength) {
 TEST_F(FetchTest, BodyEndedByCloseLeavesTheGaugeMaximumAtZero) {
     server.Route("/close", Reply::CloseDelimited("until\nclose"));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/close"), page));
+    ASSERT_TRUE(GetPage(server.Url("/close"), page));
     EXPECT_EQ(page, "until\r\nclose\r\n");
     EXPECT_EQ(view.max, 0);
     EXPECT_EQ(view.value, 0);
@@ -204,7 +204,7 @@ TEST_F(FetchTest, BodyEndedByCloseLeavesTheGaugeMaximumAtZero) {
 TEST_F(FetchTest, ChunkedReplyGivesOneGaugeCyclePerChunk) {
     server.Route("/chunks", Reply::Chunked({"abc", "defgh", "ij"}));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/chunks"), page));
+    ASSERT_TRUE(GetPage(server.Url("/chunks"), page));
     EXPECT_EQ(page, "abcdefghij\r\n");
     std::vector<int> maxima;
     for (const auto& e : view.gauge)
@@ -216,14 +216,14 @@ TEST_F(FetchTest, ChunkedReplyGivesOneGaugeCyclePerChunk) {
 
 TEST_F(FetchTest, StopDuringABodyOfAnnouncedLengthKeepsThePartThatArrived) {
     server.Route("/slow", Reply::PartialThenPause(5000, std::string(1200, 'p')));
-    view.onPump = [this] {
+    view.onGauge = [this] {
         if (view.value == 1200 && !stop.IsSet()) {
             // As the Stop button does: set the flag and cut the client.
             stop.Set();
         }
     };
     std::string page = "old";
-    EXPECT_FALSE(fetcher.GetPage(server.Url("/slow"), page));
+    EXPECT_FALSE(GetPage(server.Url("/slow"), page));
     EXPECT_EQ(view.status, "Process aborted!");
     EXPECT_EQ(page, "");
     EXPECT_TRUE(stop.IsSet());
@@ -237,7 +237,7 @@ TEST_F(FetchTest, StopWhileWaitingForTheHeadIsAConnectionError) {
         stop.Set();
     };
     std::string page;
-    EXPECT_FALSE(fetcher.GetPage(server.Url("/never"), page));
+    EXPECT_FALSE(GetPage(server.Url("/never"), page));
     EXPECT_EQ(view.status, kConnectionError);
     EXPECT_TRUE(stop.IsSet());
 }
@@ -246,13 +246,13 @@ TEST_F(FetchTest, StopBetweenChunksIsAConnectionError) {
     Reply reply;
     reply.Then("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n").ThenPause();
     server.Route("/chunks", reply);
-    view.onPump = [this] {
+    view.onGauge = [this] {
         if (view.value == 3 && !stop.IsSet()) {
             stop.Set();
         }
     };
     std::string page;
-    EXPECT_FALSE(fetcher.GetPage(server.Url("/chunks"), page));
+    EXPECT_FALSE(GetPage(server.Url("/chunks"), page));
     EXPECT_EQ(view.status, kConnectionError);
 }
 
@@ -272,7 +272,7 @@ TEST_F(FetchTest, HostileRepliesAreFailures) {
         stop.Clear();
         server.Route("/h", Reply::Raw(raw));
         std::string page;
-        EXPECT_FALSE(fetcher.GetPage(server.Url("/h"), page)) << "[" << raw.substr(0, 60) << "]";
+        EXPECT_FALSE(GetPage(server.Url("/h"), page)) << "[" << raw.substr(0, 60) << "]";
         EXPECT_EQ(view.status, kConnectionError);
     }
 }
@@ -281,7 +281,7 @@ TEST_F(FetchTest, LargeHeadAndLargeBodyPass) {
     const std::string body(9 * 1024 * 1024, 'b');
     server.Route("/large", Reply::Ok(body, "X-Pad: " + std::string(60 * 1024, 'h') + "\r\n"));
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/large"), page));
+    ASSERT_TRUE(GetPage(server.Url("/large"), page));
     EXPECT_EQ(page.size(), body.size() + 2);
     EXPECT_EQ(view.max, static_cast<int>(body.size()));
 }
@@ -289,37 +289,35 @@ TEST_F(FetchTest, LargeHeadAndLargeBodyPass) {
 TEST_F(FetchTest, DownloadFileThatCannotBeCreatedPassesOut) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("test.html")));
     std::string page = "old";
-    EXPECT_THROW(fetcher.GetPage(server.Url("/"), page), DownloadFileError);
-    EXPECT_EQ(page, "") << "emptied before the file is created";
+    EXPECT_THROW(GetPage(server.Url("/"), page), DownloadFileError);
     EXPECT_EQ(view.status, "(untouched)");
     EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(server.ConnectionCount(), 0);
 }
 
 TEST_F(FetchTest, DownloadFileIsHeldWhileADownloadRuns) {
-    // A second download started from inside the first one's loop (what a
-    // second copy of the program, or a handler, would do) cannot create it.
+    // A second download started while the first one runs (what a second
+    // copy of the program would do) cannot create it.
     server.Route("/inner", Reply::Ok("inner"));
     server.Route("/outer", Reply::PartialThenPause(10, "12345").Then("67890"));
     bool threw = false;
-    view.onPump = [&] {
+    view.onGauge = [&] {
         if (view.value != 5 || threw)
             return;
         HttpClient other;
         StopState otherStop;
         RecordingView otherView;
         PageFetcher second(other, otherStop, otherView, &ProgramFolder);
-        std::string page;
         try {
-            const bool ok = second.GetPage(server.Url("/inner"), page);
-            ADD_FAILURE() << "the second download went ahead: " << ok << " " << otherView.status;
+            second.Fetch({server.Url("/inner"), {}, false}, [](PageAnswer) {});
+            ADD_FAILURE() << "the second download went ahead: " << otherView.status;
         } catch (const DownloadFileError&) {
             threw = true;
         }
         server.Resume();
     };
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/outer"), page));
+    EXPECT_TRUE(GetPage(server.Url("/outer"), page));
     EXPECT_TRUE(threw);
     EXPECT_EQ(page, "1234567890\r\n") << "the first download's page is intact";
 }
@@ -330,13 +328,13 @@ TEST_F(FetchTest, KeysNeverReachTheStatusBar) {
     RequestOptions options;
     options.secrets = {"SeCrEt-42"};
     std::string page;
-    ASSERT_TRUE(fetcher.GetPage(server.Url("/s?q=golf&api_key=SeCrEt-42"), page, options));
+    ASSERT_TRUE(GetPage(server.Url("/s?q=golf&api_key=SeCrEt-42"), page, options));
     EXPECT_EQ(view.statusHistory.at(view.statusHistory.size() - 2),
               "Getting URL: " + server.Url("/s?q=golf&api_key=\xE2\x80\xA6") + "...");
-    EXPECT_FALSE(fetcher.GetPage(server.Url("/s?q=tennis&api_key=SeCrEt-42"), page, options));
+    EXPECT_FALSE(GetPage(server.Url("/s?q=tennis&api_key=SeCrEt-42"), page, options));
     stop.Clear();
     // A download that fails before any request names the address it was given.
-    EXPECT_FALSE(fetcher.GetPage("ftp://h/s?api_key=SeCrEt-42", page, options));
+    EXPECT_FALSE(GetPage("ftp://h/s?api_key=SeCrEt-42", page, options));
     EXPECT_NE(view.reason.find("not an http or https address: ftp://h/s?api_key=\xE2\x80\xA6"), std::string::npos)
         << view.reason;
     for (const std::string& text : view.statusHistory)
@@ -351,7 +349,7 @@ TEST_F(FetchTest, UnwritableProgramFolderUsesTheCacheFolder) {
     EXPECT_EQ(path, QDir(cache).filePath(QStringLiteral("test.html")).toStdString());
     server.Route("/", Reply::Ok("cached"));
     std::string page;
-    EXPECT_TRUE(fetcher.GetPage(server.Url("/"), page));
+    EXPECT_TRUE(GetPage(server.Url("/"), page));
     EXPECT_EQ(page, "cached\r\n");
     QStandardPaths::setTestModeEnabled(false);
 }

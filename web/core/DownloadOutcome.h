@@ -30,7 +30,11 @@ struct DownloadOutcome {
     // Why the download failed, when it was not a refused status: the
     // network, proxy, TLS or certificate error, or the stop.
     std::string error;
+    // The final reply's whole body came.
     bool succeeded = false;
+    // A stop came during the final reply's body of announced length (or one
+    // read until close): what arrived stays, yet the page is not whole.
+    bool bodyCut = false;
 
     static constexpr std::size_t kRefusedBodyMax = 65536;
 

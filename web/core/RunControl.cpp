@@ -18,8 +18,6 @@ std::optional<RunControl::Run> RunControl::TryBegin() {
 void RunControl::Stop() {
     stop_.Set();
     GiveButtonBack();
-    if (hooks_.pump)
-        hooks_.pump();
 }
 
 void RunControl::ShowStopped() {
@@ -48,13 +46,11 @@ void RunControl::Run::Go() {
 
 void RunControl::Run::End() {
     RunControl& c = *owner_;
-    // After a Stop the button is back already; the events still run here.
+    // After a Stop the button is back already.
     const bool going = c.phase_ == Phase::Going;
     c.phase_ = Phase::WindingDown;
     if (going && c.hooks_.showCaption)
         c.hooks_.showCaption(c.caption_);
-    if (c.hooks_.pump)
-        c.hooks_.pump();
     if (going && c.hooks_.runEnds)
         c.hooks_.runEnds();
 }

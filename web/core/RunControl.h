@@ -20,7 +20,7 @@ inline constexpr const char* kStopCaption = "Stop";
 //   auto run = control.TryBegin();   // nothing while the network is busy
 //   ... ask what the run needs; returning here changes nothing ...
 //   run->Go();                       // "Stop" shows
-//   ... the run ...
+//   ... the run, kept (moved) until it ends ...
 //   run->End();                      // the caption is back
 class RunControl {
 public:
@@ -30,12 +30,10 @@ public:
         // Stop, after the run ended by itself, at its end, on a failure).
         std::function<void()> runStarts;
         std::function<void()> runEnds;
-        // Lets pending events run (a press on another button among them).
-        std::function<void()> pump;
     };
 
-    // The run's place from TryBegin to the end of the handler: the network
-    // stays busy for as long as it lives, on every way out.
+    // The run's place from TryBegin to its end: the network stays busy for
+    // as long as it lives, on every way out.
     class Run {
     public:
         Run(RunControl& owner, NetworkBusy::Scope network) : owner_(&owner), network_(std::move(network)) {}
@@ -46,8 +44,8 @@ public:
 
         // The run is under way: the stop is cleared and the button reads "Stop".
         void Go();
-        // The run is over: the caption comes back, pending events run, then
-        // whatever the run had switched off is switched on again.
+        // The run is over: the caption comes back, then whatever the run had
+        // switched off is switched on again.
         void End();
 
     private:
@@ -62,7 +60,7 @@ public:
     // Whether the button reads "Stop", so that a press stops the run.
     bool Stoppable() const { return phase_ == Phase::Going; }
     // A press on "Stop": the wait under way is cut and the button is back at
-    // once; the run itself ends when control comes back to it.
+    // once; the run itself ends once what was cut has wound down.
     void Stop();
     // The run stopped itself (its rows are gone): the button is back at once,
     // as after Stop.

@@ -29,6 +29,9 @@ namespace {
 
 using tw::test::EscapeLine;
 
+// The longest a "gather" or "suggest" waits for its run's end.
+constexpr int kRunWaitMs = 600000;
+
 void Say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
@@ -77,9 +80,11 @@ public:
                 w_.Click("btnGatherData");
             else if (auto* action = w_.Window().findChild<QAction*>(QStringLiteral("actGatherEmptyCells")))
                 action->trigger();
+            w_.WaitForRunsToEnd(kRunWaitMs);
             Say("gathered");
         } else if (verb == "suggest") {
             w_.Click("btnGatherKeyword");
+            w_.WaitForRunsToEnd(kRunWaitMs);
             Say("suggested " + std::to_string(rows.RowCount()));
         } else if (verb == "save") {
             tw::FileDialogSeam::SetNextAnswer(rest);

@@ -39,11 +39,13 @@ TEST(EngineProfiles, EveryKeyReplacesItsPartOfTheProfile) {
                                          "countto='</b>'\n"
                                          "PauseMs=250\n"
                                          "JitterMs=50\n"
+                                         "Concurrency=4\n"
                                          "UserAgent=Tester/1.0 (test)\n"
                                          "Header2=Accept-Language: de\n"
                                          "Header1=X-Api-Key: k1\n"
                                          "[Network]\n"
-                                         "Proxy=socks5://127.0.0.1:1080\n");
+                                         "Proxy=socks5://127.0.0.1:1080\n"
+                                         "ParallelEngines=Yes\n");
     ASSERT_TRUE(settings.problems.empty()) << Problems(settings);
     const EngineProfile& g = settings.engines[0];
     EXPECT_EQ(EngineAddress(g, true, "a b"), "https://api.example/s?k=a+b&exact=%22");
@@ -53,6 +55,8 @@ TEST(EngineProfiles, EveryKeyReplacesItsPartOfTheProfile) {
     EXPECT_EQ(g.countTo, "</b>");
     EXPECT_EQ(g.pauseMs, 250);
     EXPECT_EQ(g.jitterMs, 50);
+    EXPECT_EQ(g.concurrency, 4);
+    EXPECT_TRUE(settings.parallelEngines);
     EXPECT_EQ(BuildEngineRequest(g, true, "a b").options.userAgent, "Tester/1.0 (test)");
     EXPECT_EQ(BuildEngineRequest(g, true, "a b").options.extraHeaders,
               (std::vector<std::string>{"X-Api-Key: k1", "Accept-Language: de"}));
@@ -95,6 +99,9 @@ TEST(EngineProfiles, ALineThatCannotBeUsedIsReportedWithItsLineAndChangesNothing
         {"PauseMs=-5", "PauseMs is not a number"},
         {"JitterMs=1.5", "JitterMs is not a number"},
         {"PauseMs=99999999999", "PauseMs is not a number"},
+        {"Concurrency=0", "Concurrency is not a number of requests from 1 to 32"},
+        {"Concurrency=33", "Concurrency is not a number"},
+        {"Concurrency=many", "Concurrency is not a number"},
         {"Header3=Host: evil.example", "Header3"},
         {"Header4=Transfer-Encoding: chunked", "Header4"},
         {"Header5=no colon", "Header5"},
@@ -122,8 +129,8 @@ TEST(EngineProfiles, ALineThatCannotBeUsedIsReportedWithItsLineAndChangesNothing
 TEST(EngineProfiles, NetworkAndPlacementProblems) {
     const EngineSettings settings = Read("Stray=1\n[Network]\nProxy=ftp://127.0.0.1:21\nTimeout=5\n[Google]\n"
                                          "CountTo=</i>\n[google]\nCountTo=</u>\n",
-                                         "[Network]\nProxy=socks5://127.0.0.1:0\n");
-    ASSERT_EQ(settings.problems.size(), 5u) << Problems(settings);
+                                         "[Network]\nProxy=socks5://127.0.0.1:0\nParallelEngines=sometimes\n");
+    ASSERT_EQ(settings.problems.size(), 6u) << Problems(settings);
     EXPECT_EQ(settings.problems[0].line, 1);
     EXPECT_NE(settings.problems[0].what.find("before any section"), std::string::npos);
     EXPECT_EQ(settings.problems[1].line, 3);
@@ -134,6 +141,8 @@ TEST(EngineProfiles, NetworkAndPlacementProblems) {
     EXPECT_NE(settings.problems[3].what.find("stands twice"), std::string::npos);
     EXPECT_EQ(settings.problems[4].file, "/home/u/.config/tarnwick/engines.ini");
     EXPECT_EQ(settings.problems[4].line, 2);
+    EXPECT_EQ(settings.problems[5].what, "ParallelEngines is neither yes nor no: \"sometimes\"");
+    EXPECT_FALSE(settings.parallelEngines);
     EXPECT_EQ(settings.engines[0].countTo, "</i>") << "only the first [Google] counts";
     EXPECT_EQ(settings.proxy.kind, ProxySetting::None);
 }

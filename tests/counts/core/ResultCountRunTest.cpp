@@ -2,7 +2,11 @@
 #include "counts/core/ResultCounts.h"
 
 #include "tests/counts/core/EnginePages.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/HeldPages.h"
+#include "tests/support/RecordingView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -13,44 +17,6 @@ namespace {
 using test::GooglePage;
 using test::MsnPage;
 using test::YahooPage;
-
-// Stands in for the page fetcher: the same contract on the stop flag, and a
-// script that answers each request and may act on the table meanwhile, as a
-// click handled during a download would.
-class FakePages : public PageSource {
-public:
-    explicit FakePages(StopState& stop) : stop_(stop) {}
-
-    // Returns the page, or nothing for a failed download.
-    std::function<std::optional<std::string>(int request, const std::string& address)> script;
-    std::vector<std::string> addresses;
-    std::vector<RequestOptions> requestOptions;
-    int disconnects = 0;
-
-    using PageSource::GetPage;
-    bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override {
-        if (stop_.IsSet())
-            return false;
-        page.clear();
-        addresses.push_back(address);
-        requestOptions.push_back(options);
-        std::optional<std::string> answer;
-        {
-            // As the fetcher does: a stop while the page is asked cuts it.
-            const auto cut = stop_.CutWith([this] { ++disconnects; });
-            answer = script(static_cast<int>(addresses.size()), address);
-        }
-        if (!answer || stop_.IsSet()) {
-            stop_.Set();
-            return false;
-        }
-        page = *answer;
-        return true;
-    }
-
-private:
-    StopState& stop_;
-};
 
 const EngineProfileSet kEngines = BuiltInEngines();
 
@@ -64,25 +30,46 @@ std::optional<std::string> CountsNamingTheRequest(const std::string& address) {
     return MsnPage("m:" + keyword);
 }
 
+using Script = std::function<std::optional<std::string>(int request, const std::string& address)>;
+using Texts = std::vector<std::string>;
+
 class ResultCountRunTest : public ::testing::Test {
 protected:
     void AddRows(std::initializer_list<const char*> keywords) {
         for (const char* k : keywords)
             table.AddKeywordRow(table.RowCount() + 1, k, "");
     }
-    void Run(bool precise = false) {
-        ResultCountRun run(table, pages, stop, precise,
-                           {[this] { ++pumps; },
-                            [this] {
-                                ++rowsGone;
-                                stopEndedAtRequest = static_cast<int>(pages.addresses.size());
-                            },
-                            {},
-                            {}});
-        run.Run();
-        endedByRemoval = run.EndedByRemoval();
+    std::unique_ptr<ResultCountRun> MakeRun(bool precise = false, EngineProfileSet engines = BuiltInEngines(),
+                                            bool sideBySide = false) {
+        ResultCountRun::Hooks hooks;
+        hooks.rowsGone = [this] {
+            ++rowsGone;
+            stopEndedAtRequest = static_cast<int>(pages.requests.size());
+        };
+        hooks.asked = [this](RowId row, int engine, CellResult result, const std::string& reason) {
+            const char* names[] = {"failed", "no count", "counted"};
+            asked.push_back(std::to_string(row) + "/" + std::to_string(engine) + " " + names[static_cast<int>(result)]);
+            reasons.push_back(reason);
+            if (onAsked)
+                onAsked();
+        };
+        hooks.failed = [this](const std::string& what) { failures.push_back(what); };
+        hooks.ended = [this] { ++ended; };
+        return std::make_unique<ResultCountRun>(table, pages, stop, clock, view, precise, std::move(hooks),
+                                                std::move(engines), sideBySide);
     }
-    std::vector<std::string> Counts(int row) const {
+    // A whole run of today's kind: one request at a time, each answered in
+    // turn by the script, pauses waited on the clock.
+    void Run(const Script& script, bool precise = false, EngineProfileSet engines = BuiltInEngines(),
+             const std::function<void(std::int64_t)>& onPause = {}) {
+        auto run = MakeRun(precise, std::move(engines));
+        run->Start();
+        pages.AnswerInTurn(clock, script, onPause);
+        EXPECT_EQ(ended, 1) << "the run ends once";
+        EXPECT_FALSE(run->Running());
+        endedByRemoval = run->EndedByRemoval();
+    }
+    Texts Counts(int row) const {
         return {std::string(table.GetCell(row, 3)), std::string(table.GetCell(row, 4)),
                 std::string(table.GetCell(row, 5))};
     }
@@ -90,44 +77,50 @@ protected:
 
     KeywordTable table;
     StopState stop;
-    FakePages pages{stop};
-    int pumps = 0;
+    test::FakeClock clock;
+    test::RecordingView view;
+    test::HeldPages pages{stop};
     int rowsGone = 0;
     int stopEndedAtRequest = -1;
+    int ended = 0;
     bool endedByRemoval = false;
+    std::vector<std::string> asked;
+    std::vector<std::string> reasons;
+    std::vector<std::string> failures;
+    std::function<void()> onAsked;
 };
 
-using Texts = std::vector<std::string>;
+const Script kNamingTheRequest = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
 
 TEST_F(ResultCountRunTest, AsksEveryEngineForEveryRowInOrder) {
     AddRows({"golf clubs", "tennis"});
-    pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
-    Run(true);
+    Run(kNamingTheRequest, true);
     const std::vector<std::string> expected = {
         EngineAddress(kEngines[0], true, "golf clubs"), EngineAddress(kEngines[1], true, "golf clubs"),
         EngineAddress(kEngines[2], true, "golf clubs"), EngineAddress(kEngines[0], true, "tennis"),
         EngineAddress(kEngines[1], true, "tennis"),     EngineAddress(kEngines[2], true, "tennis"),
     };
-    EXPECT_EQ(pages.addresses, expected);
+    EXPECT_EQ(pages.Addresses(), expected);
     EXPECT_EQ(Counts(0), (Texts{"g:%22golf+clubs%22", "y:%22golf+clubs%22", "m:%22golf+clubs%22"}));
     EXPECT_EQ(Counts(1), (Texts{"g:%22tennis%22", "y:%22tennis%22", "m:%22tennis%22"}));
-    EXPECT_EQ(pumps, 6);
+    for (const auto& request : pages.requests)
+        EXPECT_FALSE(request.asked.quiet) << "each shown in the status bar as it goes";
+    EXPECT_TRUE(view.statusHistory.empty()) << "the page source shows each request, not the run";
     EXPECT_FALSE(stop.IsSet());
     EXPECT_FALSE(endedByRemoval);
 }
 
 TEST_F(ResultCountRunTest, KeywordIsReadAgainForEveryEngine) {
     AddRows({"old"});
-    pages.script = [this](int request, const std::string& a) {
+    Run([this](int request, const std::string& a) {
         if (request == 1)
             table.SetCell(0, 1, "new words");
         return CountsNamingTheRequest(a);
-    };
-    Run();
-    ASSERT_EQ(pages.addresses.size(), 3u);
-    EXPECT_EQ(Keyword(pages.addresses[0]), "old");
-    EXPECT_EQ(Keyword(pages.addresses[1]), "new+words");
-    EXPECT_EQ(Keyword(pages.addresses[2]), "new+words");
+    });
+    ASSERT_EQ(pages.requests.size(), 3u);
+    EXPECT_EQ(Keyword(pages.Addresses()[0]), "old");
+    EXPECT_EQ(Keyword(pages.Addresses()[1]), "new+words");
+    EXPECT_EQ(Keyword(pages.Addresses()[2]), "new+words");
 }
 
 TEST_F(ResultCountRunTest, PageWithoutMarkersErasesAnOldCount) {
@@ -135,63 +128,55 @@ TEST_F(ResultCountRunTest, PageWithoutMarkersErasesAnOldCount) {
     table.SetCell(0, 3, "1");
     table.SetCell(0, 4, "2");
     table.SetCell(0, 5, "3");
-    pages.script = [](int, const std::string&) { return std::string("<html>nothing here</html>"); };
-    Run();
+    Run([](int, const std::string&) { return std::string("<html>nothing here</html>"); });
     EXPECT_EQ(Counts(0), (Texts{"", "", ""}));
-    EXPECT_EQ(pumps, 3);
 }
 
 TEST_F(ResultCountRunTest, FailedDownloadEndsTheRunAndKeepsOldTexts) {
     AddRows({"a", "b", "c"});
     for (int c = 3; c <= 5; ++c)
         table.SetCell(1, c, "old");
-    pages.script = [](int request, const std::string& a) -> std::optional<std::string> {
+    Run([](int request, const std::string& a) -> std::optional<std::string> {
         if (request == 4)
             return std::nullopt;
         return CountsNamingTheRequest(a);
-    };
-    Run();
-    EXPECT_EQ(pages.addresses.size(), 4u);
+    });
+    EXPECT_EQ(pages.requests.size(), 4u);
     EXPECT_EQ(Counts(0), (Texts{"g:a", "y:a", "m:a"}));
     EXPECT_EQ(Counts(1), (Texts{"old", "old", "old"}));
     EXPECT_EQ(Counts(2), (Texts{"", "", ""}));
     EXPECT_TRUE(stop.IsSet());
-    EXPECT_EQ(pages.disconnects, 0);
+    EXPECT_EQ(pages.cuts, 0);
 }
 
 TEST_F(ResultCountRunTest, StopDuringTheThirdRowEndsAfterThatDownload) {
     AddRows({"a", "b", "c", "d"});
-    pages.script = [this](int request, const std::string& a) {
+    Run([this](int request, const std::string& a) {
         if (request == 8)
             stop.Set(); // the Stop button, pressed while Yahoo answers row 3
         return CountsNamingTheRequest(a);
-    };
-    Run();
-    EXPECT_EQ(pages.addresses.size(), 8u);
+    });
+    EXPECT_EQ(pages.requests.size(), 8u);
     EXPECT_EQ(Counts(1), (Texts{"g:b", "y:b", "m:b"}));
     EXPECT_EQ(Counts(2), (Texts{"g:c", "", ""}));
     EXPECT_EQ(Counts(3), (Texts{"", "", ""}));
+    EXPECT_EQ(pages.cuts, 1);
 }
 
-TEST_F(ResultCountRunTest, StopAfterAStoredCountEndsBeforeTheNextRequest) {
+TEST_F(ResultCountRunTest, StopAsAnAnswerIsTakenEndsBeforeTheNextRequest) {
     AddRows({"a", "b"});
-    pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
-    ResultCountRun run(table, pages, stop, false,
-                       {[this] {
-                            if (++pumps == 2)
-                                stop.Set();
-                        },
-                        {},
-                        {},
-                        {}});
-    run.Run();
-    EXPECT_EQ(pages.addresses.size(), 2u);
-    EXPECT_EQ(Counts(0), (Texts{"g:a", "y:a", ""}));
+    onAsked = [this] {
+        if (asked.size() == 2)
+            stop.Set();
+    };
+    Run(kNamingTheRequest);
+    EXPECT_EQ(pages.requests.size(), 2u);
+    EXPECT_EQ(Counts(0), (Texts{"g:a", "y:a", ""})) << "the answer taken is stored";
 }
 
 TEST_F(ResultCountRunTest, CountsFollowTheirRowsThroughDeletionsAndMoves) {
     AddRows({"a", "b", "c", "d", "e"});
-    pages.script = [this](int request, const std::string& a) {
+    Run([this](int request, const std::string& a) {
         if (request == 5) {
             // While row b's Yahoo page arrives: a goes, then d, then the rest
             // is turned round (b c e -> e c b).
@@ -200,8 +185,7 @@ TEST_F(ResultCountRunTest, CountsFollowTheirRowsThroughDeletionsAndMoves) {
             table.ApplyOrder({2, 1, 0});
         }
         return CountsNamingTheRequest(a);
-    };
-    Run();
+    });
     ASSERT_EQ(table.RowCount(), 3);
     EXPECT_EQ(table.GetCell(0, 1), "e");
     EXPECT_EQ(Counts(0), (Texts{"g:e", "y:e", "m:e"}));
@@ -210,24 +194,23 @@ TEST_F(ResultCountRunTest, CountsFollowTheirRowsThroughDeletionsAndMoves) {
     EXPECT_EQ(table.GetCell(2, 1), "b");
     EXPECT_EQ(Counts(2), (Texts{"g:b", "y:b", "m:b"}));
     // d was never asked.
-    for (const auto& address : pages.addresses)
+    for (const auto& address : pages.Addresses())
         EXPECT_NE(Keyword(address), "d");
-    EXPECT_EQ(pages.addresses.size(), 12u);
+    EXPECT_EQ(pages.requests.size(), 12u);
     EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(rowsGone, 0);
 }
 
 TEST_F(ResultCountRunTest, RowDeletedDuringItsDownloadIsSkipped) {
     AddRows({"a", "b"});
-    pages.script = [this](int request, const std::string& a) {
+    Run([this](int request, const std::string& a) {
         if (request == 1)
             table.DeleteRow(0);
         return CountsNamingTheRequest(a);
-    };
-    Run();
+    });
     // a's Google page is dropped and its other engines are not asked.
-    ASSERT_EQ(pages.addresses.size(), 4u);
-    EXPECT_EQ(Keyword(pages.addresses[1]), "b");
+    ASSERT_EQ(pages.requests.size(), 4u);
+    EXPECT_EQ(Keyword(pages.Addresses()[1]), "b");
     ASSERT_EQ(table.RowCount(), 1);
     EXPECT_EQ(Counts(0), (Texts{"g:b", "y:b", "m:b"}));
     EXPECT_EQ(rowsGone, 0);
@@ -251,24 +234,24 @@ TEST_F(ResultCountRunTest, TableEmptiedDuringADownloadEndsTheRunAtOnce) {
         SCOPED_TRACE(c.name);
         table.ClearRows();
         stop.Clear();
-        pages.addresses.clear();
-        pages.disconnects = 0;
+        pages.requests.clear();
+        pages.cuts = 0;
         rowsGone = 0;
+        ended = 0;
         AddRows({"a", "b", "c"});
-        pages.script = [&](int request, const std::string& a) {
+        Run([&](int request, const std::string& a) {
             if (request == 2) {
                 c.act(table);
                 // The download under way was cut and the window put back
                 // before the handler that removed the rows returned.
                 EXPECT_TRUE(stop.IsSet());
-                EXPECT_EQ(pages.disconnects, 1);
+                EXPECT_EQ(pages.cuts, 1);
                 EXPECT_EQ(rowsGone, 1);
             }
             return CountsNamingTheRequest(a);
-        };
-        Run();
+        });
         EXPECT_TRUE(endedByRemoval);
-        EXPECT_EQ(pages.addresses.size(), 2u);
+        EXPECT_EQ(pages.requests.size(), 2u);
         EXPECT_EQ(rowsGone, 1);
         EXPECT_EQ(stopEndedAtRequest, 2);
         for (int r = 0; r < table.RowCount(); ++r)
@@ -278,7 +261,7 @@ TEST_F(ResultCountRunTest, TableEmptiedDuringADownloadEndsTheRunAtOnce) {
 
 TEST_F(ResultCountRunTest, RowsLeftOnlyBehindTheRunEndIt) {
     AddRows({"a", "b", "c"});
-    pages.script = [this](int request, const std::string& a) {
+    Run([this](int request, const std::string& a) {
         if (request == 4) {
             table.DeleteRow(2); // c: b is still to be finished
             EXPECT_EQ(rowsGone, 0);
@@ -286,35 +269,34 @@ TEST_F(ResultCountRunTest, RowsLeftOnlyBehindTheRunEndIt) {
             EXPECT_EQ(rowsGone, 1);
         }
         return CountsNamingTheRequest(a);
-    };
-    Run();
-    EXPECT_EQ(pages.addresses.size(), 4u);
+    });
+    EXPECT_EQ(pages.requests.size(), 4u);
     EXPECT_EQ(Counts(0), (Texts{"g:a", "y:a", "m:a"}));
 }
 
 TEST_F(ResultCountRunTest, RowsAddedDuringTheRunAreNotAsked) {
     AddRows({"a"});
-    pages.script = [this](int request, const std::string& a) {
+    Run([this](int request, const std::string& a) {
         if (request == 1)
             AddRows({"late"});
         return CountsNamingTheRequest(a);
-    };
-    Run();
-    EXPECT_EQ(pages.addresses.size(), 3u);
+    });
+    EXPECT_EQ(pages.requests.size(), 3u);
     EXPECT_EQ(Counts(1), (Texts{"", "", ""}));
 }
 
-TEST_F(ResultCountRunTest, FailurePassesOutAndTheTableCallbackIsGivenBack) {
+TEST_F(ResultCountRunTest, ARequestThatCannotBeMadeEndsTheRunWithItsReportAndGivesTheTableCallbackBack) {
     AddRows({"a", "b"});
     int earlier = 0;
     table.OnRowsRemoved = [&] { ++earlier; };
-    pages.script = [](int request, const std::string& a) -> std::optional<std::string> {
+    pages.onFetch = [](int request, const std::string&) {
         if (request == 2)
             throw std::runtime_error("cannot create the download file");
-        return CountsNamingTheRequest(a);
     };
-    EXPECT_THROW(Run(), std::runtime_error);
+    Run(kNamingTheRequest);
+    EXPECT_EQ(failures, Texts{"cannot create the download file"});
     EXPECT_EQ(Counts(0), (Texts{"g:a", "", ""}));
+    EXPECT_EQ(pages.requests.size(), 1u);
     table.ClearRows();
     EXPECT_EQ(earlier, 1);
     EXPECT_EQ(rowsGone, 0);
@@ -323,9 +305,8 @@ TEST_F(ResultCountRunTest, FailurePassesOutAndTheTableCallbackIsGivenBack) {
 TEST_F(ResultCountRunTest, StopSetBeforeTheRunAsksNothing) {
     AddRows({"a"});
     stop.Set();
-    pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
-    Run();
-    EXPECT_TRUE(pages.addresses.empty());
+    Run(kNamingTheRequest);
+    EXPECT_TRUE(pages.requests.empty());
 }
 
 TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
@@ -341,64 +322,206 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
     api.jitterMs = 20;
     api.userAgent = "Tester/1";
     api.headers[2] = "X-Key: k";
-    pages.script = [](int, const std::string& a) -> std::optional<std::string> {
-        if (a.find("api.example") != std::string::npos)
-            return a.find("k=%22c%22") != std::string::npos ? "{\"hits\":0}" : "{\"total\":42,}";
-        return CountsNamingTheRequest(a);
-    };
-    std::vector<int> pauses;
-    std::vector<std::string> asked;
-    ResultCountRun::Hooks hooks;
-    hooks.pause = [&](int ms) {
-        pauses.push_back(ms);
-        // The pause comes before the request it spaces.
-        EXPECT_EQ(pages.addresses.size() % 3, 1u);
-    };
-    hooks.asked = [&](RowId row, int engine, CellResult result, const std::string&) {
-        const char* names[] = {"failed", "no count", "counted"};
-        asked.push_back(std::to_string(row) + "/" + std::to_string(engine) + " " + names[static_cast<int>(result)]);
-    };
-    pages.script = [script = pages.script](int request, const std::string& a) -> std::optional<std::string> {
-        if (request == 9)
-            return std::nullopt; // Msn fails for the last row
-        return script(request, a);
-    };
-    ResultCountRun run(table, pages, stop, true, std::move(hooks), engines);
-    run.Run();
+    std::vector<std::int64_t> pauses;
+    Run(
+        [](int request, const std::string& a) -> std::optional<std::string> {
+            if (request == 9)
+                return std::nullopt; // Msn fails for the last row
+            if (a.find("api.example") != std::string::npos)
+                return a.find("k=%22c%22") != std::string::npos ? "{\"hits\":0}" : "{\"total\":42,}";
+            return CountsNamingTheRequest(a);
+        },
+        true, engines,
+        [&](std::int64_t ms) {
+            pauses.push_back(ms);
+            // The pause comes before the request it spaces.
+            EXPECT_EQ(pages.requests.size() % 3, 1u);
+        });
 
-    ASSERT_EQ(pages.addresses.size(), 9u);
-    EXPECT_EQ(pages.addresses[1], "https://api.example/count?k=%22a+b%22");
+    ASSERT_EQ(pages.requests.size(), 9u);
+    EXPECT_EQ(pages.Addresses()[1], "https://api.example/count?k=%22a+b%22");
     EXPECT_EQ(Counts(0)[1], "42");
     EXPECT_EQ(Counts(1)[1], "");
-    ASSERT_EQ(pages.requestOptions.size(), 9u);
-    EXPECT_EQ(pages.requestOptions[0], RequestOptions{});
-    EXPECT_EQ(pages.requestOptions[4].userAgent, "Tester/1");
-    EXPECT_EQ(pages.requestOptions[4].extraHeaders, std::vector<std::string>{"X-Key: k"});
+    EXPECT_EQ(pages.requests[0].asked.options, RequestOptions{});
+    EXPECT_EQ(pages.requests[4].asked.options.userAgent, "Tester/1");
+    EXPECT_EQ(pages.requests[4].asked.options.extraHeaders, std::vector<std::string>{"X-Key: k"});
     // No pause before the engine's first request, one before each later one.
     ASSERT_EQ(pauses.size(), 2u);
-    for (int ms : pauses) {
+    for (std::int64_t ms : pauses) {
         EXPECT_GE(ms, 300);
         EXPECT_LE(ms, 320);
     }
-    EXPECT_EQ(asked,
-              (std::vector<std::string>{"0/0 counted", "0/1 counted", "0/2 counted", "1/0 counted", "1/1 no count",
-                                        "1/2 counted", "2/0 counted", "2/1 counted", "2/2 failed"}));
+    EXPECT_EQ(asked, (Texts{"0/0 counted", "0/1 counted", "0/2 counted", "1/0 counted", "1/1 no count", "1/2 counted",
+                            "2/0 counted", "2/1 counted", "2/2 failed"}));
+    ASSERT_EQ(reasons.size(), 9u);
+    EXPECT_EQ(reasons[0], "HTTP/1.1 200 OK from h");
+    EXPECT_EQ(reasons[8], "a failure");
 }
 
 TEST_F(ResultCountRunTest, StopDuringAPauseAsksNothingMore) {
     AddRows({"a", "b", "c"});
     EngineProfileSet engines = BuiltInEngines();
     engines[0].pauseMs = 60000;
-    pages.script = [](int, const std::string& a) { return CountsNamingTheRequest(a); };
-    int asked = 0;
-    ResultCountRun::Hooks hooks;
-    hooks.pause = [this](int) { stop.Set(); };
-    hooks.asked = [&](RowId, int, CellResult, const std::string&) { ++asked; };
-    ResultCountRun run(table, pages, stop, false, std::move(hooks), engines);
-    run.Run();
-    EXPECT_EQ(pages.addresses.size(), 3u);
-    EXPECT_EQ(asked, 3) << "the requests never made have no outcome";
+    Run(kNamingTheRequest, false, engines, [this](std::int64_t) { stop.Set(); });
+    EXPECT_EQ(pages.requests.size(), 3u);
+    EXPECT_EQ(asked.size(), 3u) << "the requests never made have no outcome";
     EXPECT_EQ(Counts(1), (Texts{"", "", ""}));
+    EXPECT_LT(clock.now, 60000) << "the pause was cut, not waited out";
+}
+
+// Without ParallelEngines a profile's concurrency has no say: today's order,
+// one request at a time.
+TEST_F(ResultCountRunTest, ConcurrencyAloneKeepsTodaysOrder) {
+    AddRows({"a", "b"});
+    EngineProfileSet engines = BuiltInEngines();
+    for (EngineProfile& e : engines)
+        e.concurrency = 4;
+    auto run = MakeRun(false, engines);
+    run->Start();
+    for (std::size_t i = 0; i < 6; ++i) {
+        ASSERT_EQ(pages.Open(), std::vector<std::size_t>{i});
+        pages.Answer(i, CountsNamingTheRequest(pages.Addresses()[i]));
+    }
+    EXPECT_EQ(pages.Addresses(),
+              (Texts{EngineAddress(kEngines[0], false, "a"), EngineAddress(kEngines[1], false, "a"),
+                     EngineAddress(kEngines[2], false, "a"), EngineAddress(kEngines[0], false, "b"),
+                     EngineAddress(kEngines[1], false, "b"), EngineAddress(kEngines[2], false, "b")}));
+    EXPECT_EQ(ended, 1);
+}
+
+// Engines side by side, four requests in flight to each.
+class SideBySideRunTest : public ResultCountRunTest {
+protected:
+    std::unique_ptr<ResultCountRun> StartSideBySide(int rows, int concurrency = 4) {
+        for (int r = 0; r < rows; ++r)
+            table.AddKeywordRow(r + 1, "k" + std::to_string(r), "");
+        EngineProfileSet engines = BuiltInEngines();
+        for (EngineProfile& e : engines)
+            e.concurrency = concurrency;
+        auto run = MakeRun(false, engines, true);
+        run->Start();
+        return run;
+    }
+    // Answers every open request, the newest first, until none is left.
+    void AnswerNewestFirst() {
+        for (auto open = pages.Open(); !open.empty(); open = pages.Open())
+            pages.Answer(open.back(), CountsNamingTheRequest(pages.Addresses()[open.back()]));
+    }
+    // The rows whose three cells name their own keyword.
+    int RowsNamingThemselves() const {
+        int n = 0;
+        for (int r = 0; r < table.RowCount(); ++r) {
+            const std::string k(table.GetCell(r, 1));
+            n += Counts(r) == Texts{"g:" + k, "y:" + k, "m:" + k};
+        }
+        return n;
+    }
+};
+
+TEST_F(SideBySideRunTest, AnswersInReverseOrderLandInTheirRows) {
+    auto run = StartSideBySide(10);
+    EXPECT_EQ(pages.Open().size(), 12u);
+    for (const auto& request : pages.requests)
+        EXPECT_TRUE(request.asked.quiet);
+    AnswerNewestFirst();
+    EXPECT_EQ(pages.requests.size(), 30u);
+    EXPECT_EQ(RowsNamingThemselves(), 10);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(view.status, "Process completed sucessfull!");
+    EXPECT_EQ(view.max, 30);
+    EXPECT_EQ(view.value, 30) << "the gauge counts answers";
+}
+
+TEST_F(SideBySideRunTest, TheStatusNamesWhatIsUnderWayAndTheGaugeCountsAnswers) {
+    auto run = StartSideBySide(10);
+    EXPECT_EQ(view.status, "Getting URLs: Google 4, Yahoo 4, Msn 4 (0 of 30 answered)");
+    pages.Answer(0, CountsNamingTheRequest(pages.Addresses()[0]));
+    EXPECT_EQ(view.status, "Getting URLs: Google 4, Yahoo 4, Msn 4 (1 of 30 answered)");
+    EXPECT_EQ(view.value, 1);
+    EXPECT_EQ(view.max, 30);
+}
+
+TEST_F(SideBySideRunTest, OneSourceFailingEndsTheRunAndCutsTheOthersInFlight) {
+    auto run = StartSideBySide(10);
+    // Yahoo's first request (the fifth made) fails.
+    ASSERT_NE(pages.Addresses()[4].find("/search?p="), std::string::npos);
+    pages.Answer(0, CountsNamingTheRequest(pages.Addresses()[0]));
+    pages.Answer(4, std::nullopt, "HTTP/1.1 500 Internal Server Error from h");
+    EXPECT_TRUE(stop.IsSet());
+    EXPECT_EQ(pages.cuts, 11) << "every other request in flight";
+    AnswerNewestFirst();
+    EXPECT_EQ(pages.requests.size(), 13u) << "nothing more was asked";
+    EXPECT_EQ(RowsNamingThemselves(), 0);
+    EXPECT_EQ(table.GetCell(0, 3), "g:k0") << "the answer that came before the failure stays";
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(view.status, "Connection error, check if you are connected and url exists.");
+    EXPECT_EQ(view.reason, "HTTP/1.1 500 Internal Server Error from h");
+    EXPECT_EQ(std::count(reasons.begin(), reasons.end(), "the download was stopped"), 11);
+}
+
+TEST_F(SideBySideRunTest, StopCutsTwelveDownloadsInFlight) {
+    auto run = StartSideBySide(10);
+    ASSERT_EQ(pages.Open().size(), 12u);
+    stop.Set();
+    EXPECT_EQ(pages.cuts, 12);
+    EXPECT_EQ(ended, 0) << "the cuts' ends are still to come";
+    AnswerNewestFirst();
+    EXPECT_EQ(pages.requests.size(), 12u);
+    EXPECT_EQ(RowsNamingThemselves(), 0);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(run->Running());
+    EXPECT_EQ(view.status, "Process aborted!");
+}
+
+TEST_F(SideBySideRunTest, RowsDeletedWithTheirRequestsInFlightGetNothingAndTheRestFill) {
+    auto run = StartSideBySide(10);
+    // Rows k0 .. k3 have all three requests in flight.
+    table.DeleteRow(0);
+    table.DeleteRow(1); // k2
+    EXPECT_EQ(rowsGone, 0);
+    AnswerNewestFirst();
+    ASSERT_EQ(table.RowCount(), 8);
+    EXPECT_EQ(RowsNamingThemselves(), 8) << "no count went to another row";
+    EXPECT_EQ(pages.requests.size(), 30u) << "their requests in flight were answered, not cut";
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(stop.IsSet());
+}
+
+TEST_F(SideBySideRunTest, RetryAfterPausesThatSourceOnlyAndAsksAgain) {
+    auto run = StartSideBySide(10, 1);
+    ASSERT_EQ(pages.Open(), (std::vector<std::size_t>{0, 1, 2}));
+    // Yahoo asks to be left alone for 5 s.
+    pages.Answer(1, std::nullopt, "HTTP/1.1 429 Too Many Requests from h", 5000);
+    EXPECT_FALSE(stop.IsSet());
+    EXPECT_EQ(view.status, "Getting URLs: Google 1, Yahoo waits 5 s, Msn 1 (0 of 30 answered)");
+    // Google and Msn go on; Yahoo asks nothing meanwhile.
+    for (int round = 0; round < 5; ++round)
+        for (const std::size_t i : pages.Open())
+            pages.Answer(i, CountsNamingTheRequest(pages.Addresses()[i]));
+    std::size_t yahoo = 0;
+    for (const std::string& address : pages.Addresses())
+        yahoo += address.find("/search?p=") != std::string::npos;
+    EXPECT_EQ(yahoo, 1u);
+    EXPECT_EQ(clock.alarm, 5000);
+    clock.AdvanceTo(5000);
+    ASSERT_EQ(pages.Open().size(), 3u);
+    EXPECT_EQ(pages.Addresses().back(), EngineAddress(kEngines[1], false, "k0"))
+        << "the request asked to wait goes again first";
+    AnswerNewestFirst();
+    EXPECT_EQ(RowsNamingThemselves(), 10);
+    EXPECT_EQ(view.status, "Process completed sucessfull!");
+}
+
+TEST_F(SideBySideRunTest, ASourceThatKeepsAskingToWaitEndsTheRunAsAFailure) {
+    auto run = StartSideBySide(1, 1);
+    for (int wait = 0; wait <= kMostWaitsPerRequest; ++wait) {
+        const std::size_t yahoo = pages.requests.size() - (wait == 0 ? 2 : 1);
+        ASSERT_NE(pages.Addresses()[yahoo].find("/search?p="), std::string::npos);
+        pages.Answer(yahoo, std::nullopt, "HTTP/1.1 429 Too Many Requests from h", 1000);
+        clock.AdvanceTo(clock.now + 1000);
+    }
+    EXPECT_TRUE(stop.IsSet());
+    EXPECT_EQ(pages.requests.size(), 3u + kMostWaitsPerRequest);
 }
 
 } // namespace

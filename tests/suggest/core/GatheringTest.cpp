@@ -1,5 +1,6 @@
 #include "suggest/core/Gathering.h"
 #include "suggest/core/Suggestions.h"
+#include "tests/support/HeldPages.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -8,40 +9,34 @@ namespace tw {
 namespace {
 
 // Serves scripted pages in order and records every address asked for.
-class ScriptedPages : public PageSource {
+class ScriptedPages : public test::HeldPages {
 public:
-    explicit ScriptedPages(StopState& stop) : stop_(stop) {}
+    explicit ScriptedPages(StopState& stop) : HeldPages(stop) {}
     struct Reply {
         bool ok;
         std::string page;
     };
     std::deque<Reply> replies;
-    std::vector<std::string> asked;
 
-    using PageSource::GetPage;
-    bool GetPage(const std::string& address, std::string& page, const RequestOptions& options) override {
-        if (stop_.IsSet())
-            return false;
-        asked.push_back(address);
-        EXPECT_EQ(options, RequestOptions{}) << "the suggestion service gets the program's own headers";
-        page.clear();
-        if (replies.empty()) {
-            ADD_FAILURE() << "unexpected request " << address;
-            stop_.Set();
-            return false;
-        }
-        Reply r = replies.front();
-        replies.pop_front();
-        if (!r.ok) {
-            stop_.Set();
-            return false;
-        }
-        page = r.page;
-        return true;
+    std::vector<std::string> Asked() const { return Addresses(); }
+    // Answers every request as it comes, from the replies in order.
+    void AnswerAll() {
+        test::FakeClock clock;
+        AnswerInTurn(clock, [this](int, const std::string& address) -> std::optional<std::string> {
+            EXPECT_EQ(requests.back().asked.options, RequestOptions{})
+                << "the suggestion service gets the program's own headers";
+            EXPECT_FALSE(requests.back().asked.quiet);
+            if (replies.empty()) {
+                ADD_FAILURE() << "unexpected request " << address;
+                return std::nullopt;
+            }
+            Reply r = replies.front();
+            replies.pop_front();
+            if (!r.ok)
+                return std::nullopt;
+            return r.page;
+        });
     }
-
-private:
-    StopState& stop_;
 };
 
 class ScriptedPrompts : public GatheringPrompts {
@@ -89,8 +84,18 @@ protected:
     ScriptedPrompts prompts;
     KeywordTable table;
 
-    void Run(const std::string& keyword = "golf clubs") {
-        GatherSuggestions("svc", keyword, stop, pages, prompts, table);
+    void Run(const std::string& keyword = "golf clubs") { Gather(keyword, stop, pages, prompts, table); }
+
+public:
+    // A whole gathering: started, each page answered, ended once.
+    static void Gather(const std::string& keyword, StopState& stop, ScriptedPages& pages, ScriptedPrompts& prompts,
+                       KeywordTable& table) {
+        int ended = 0;
+        SuggestionGathering gathering("svc", keyword, stop, pages, prompts, table, {{}, [&] { ++ended; }});
+        gathering.Start();
+        pages.AnswerAll();
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(gathering.Running());
     }
 };
 
@@ -98,13 +103,13 @@ TEST_F(Gathering, EmptyMainKeywordInformsAndDownloadsNothing) {
     Run("");
     EXPECT_FALSE(stop.IsSet());
     EXPECT_EQ(prompts.informed, std::vector<std::string>{"Please enter a main keyword before gather keywords."});
-    EXPECT_TRUE(pages.asked.empty());
+    EXPECT_TRUE(pages.Asked().empty());
 }
 
 TEST_F(Gathering, PlainFirstPageIsParsedWithoutDialog) {
     pages.replies = {{true, kResults}};
     Run();
-    EXPECT_EQ(pages.asked, std::vector<std::string>{kFirst});
+    EXPECT_EQ(pages.Asked(), std::vector<std::string>{kFirst});
     EXPECT_TRUE(prompts.imagePages.empty());
     ASSERT_EQ(table.RowCount(), 1);
     EXPECT_EQ(table.GetCell(0, 1), "golf");
@@ -123,9 +128,9 @@ TEST_F(Gathering, WrongAnswerThenRightAnswer) {
     prompts.imageAnswers = {SecurityImageAnswer{"abc", "r1", "s1"}, SecurityImageAnswer{" ", "r 2", "s&2"}};
     prompts.questionAnswers = {true};
     Run();
-    EXPECT_EQ(pages.asked, (std::vector<std::string>{
-                               kFirst, "http://svc/keyword-suggestion-tool.html?password=abc&random=r1&seed=s1",
-                               "http://svc/keyword-suggestion-tool.html?password= &random=r 2&seed=s&2"}));
+    EXPECT_EQ(pages.Asked(), (std::vector<std::string>{
+                                 kFirst, "http://svc/keyword-suggestion-tool.html?password=abc&random=r1&seed=s1",
+                                 "http://svc/keyword-suggestion-tool.html?password= &random=r 2&seed=s&2"}));
     // Each dialog gets the newest page.
     EXPECT_EQ(prompts.imagePages, (std::vector<std::string>{kImagePage1, kImagePage2}));
     EXPECT_EQ(prompts.asked, std::vector<std::string>{"Wrong password. Do you want try again?"});
@@ -153,8 +158,8 @@ TEST_F(Gathering, CancelEndsTheRunWithNothingMoreSent) {
         casePrompts.questionAnswers = c.questions;
         KeywordTable caseTable;
         caseTable.AddKeywordRow(1, "kept", "");
-        GatherSuggestions("svc", "golf", caseStop, casePages, casePrompts, caseTable);
-        EXPECT_EQ(casePages.asked.size(), c.requests) << c.name;
+        Gather("golf", caseStop, casePages, casePrompts, caseTable);
+        EXPECT_EQ(casePages.Asked().size(), c.requests) << c.name;
         EXPECT_EQ(caseTable.RowCount(), 1) << c.name;
         EXPECT_TRUE(casePrompts.imageAnswers.empty()) << c.name;
     }
@@ -164,7 +169,7 @@ TEST_F(Gathering, FailedAnswerRequestParsesTheEmptyPageSilently) {
     pages.replies = {{true, kImagePage1}, {false, ""}};
     prompts.imageAnswers = {SecurityImageAnswer{"a", "r", "s"}};
     Run();
-    EXPECT_EQ(pages.asked.size(), 2u);
+    EXPECT_EQ(pages.Asked().size(), 2u);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(prompts.informed.empty());
     EXPECT_EQ(table.RowCount(), 0);

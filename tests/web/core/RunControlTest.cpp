@@ -15,8 +15,7 @@ struct Button {
     std::vector<std::string> log;
     RunControl control{"Gather Data", network, stop,
                        RunControl::Hooks{[this](const std::string& caption) { log.push_back("caption " + caption); },
-                                         [this] { log.push_back("starts"); }, [this] { log.push_back("ends"); },
-                                         [this] { log.push_back("pump"); }}};
+                                         [this] { log.push_back("starts"); }, [this] { log.push_back("ends"); }}};
 };
 
 TEST(RunControl, EveryWayARunGoesShowsStopOnceAndGivesTheButtonBackOnce) {
@@ -34,15 +33,15 @@ TEST(RunControl, EveryWayARunGoesShowsStopOnceAndGivesTheButtonBackOnce) {
         return all;
     };
     const Case cases[] = {
-        {"runs to its end", {}, true, with({"caption Gather Data", "pump", "ends"}), false},
+        {"runs to its end", {}, true, with({"caption Gather Data", "ends"}), false},
         {"Stop pressed", [](Button& b, RunControl::Run&) { b.control.Stop(); }, true,
-         with({"caption Gather Data", "ends", "pump", "pump"}), true},
+         with({"caption Gather Data", "ends"}), true},
         {"stops itself",
          [](Button& b, RunControl::Run&) {
              b.stop.Set();
              b.control.ShowStopped();
          },
-         true, with({"caption Gather Data", "ends", "pump"}), true},
+         true, with({"caption Gather Data", "ends"}), true},
         {"a failure leaves the handler", {}, false, with({"caption Gather Data", "ends"}), false},
     };
     for (const auto& c : cases) {

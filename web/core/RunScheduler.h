@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace tw {
+
+// How one source is asked: before each request but a place's first, a pause
+// of pauseMs plus a random extra of up to jitterMs; up to concurrency
+// requests in flight at once, each in a place of its own.
+struct SourcePace {
+    int pauseMs = 0;
+    int jitterMs = 0;
+    int concurrency = 1;
+    bool operator==(const SourcePace&) const = default;
+};
+
+// The time a scheduler goes by, and its alarm.
+class RunClock {
+public:
+    virtual ~RunClock() = default;
+    virtual std::int64_t NowMs() const = 0;
+    // What the alarm calls (nothing once it is given an empty function).
+    virtual void OnAlarm(std::function<void()> wake) = 0;
+    // The alarm goes off at ms or soon after; replaces the one set before.
+    virtual void WakeAt(std::int64_t ms) = 0;
+    virtual void CancelWake() = 0;
+};
+
+// What a scheduler asks of the run it schedules. Jobs are numbered in the
+// order they were added.
+class RunRequests {
+public:
+    virtual ~RunRequests() = default;
+    // Whether the job still has something to ask (its row may be gone);
+    // asked when the job comes up and again after its pause.
+    virtual bool Wanted(std::size_t job) = 0;
+    // Starts the job's request; false when it could not go out (the run is
+    // failing). A request that went out ends through Ended or Requeue, never
+    // from inside Start.
+    virtual bool Start(std::size_t job) = 0;
+    // Cuts a request under way; its end still comes through Ended.
+    virtual void Cut(std::size_t job) = 0;
+    // Nothing is queued, waiting or in flight any more; called once, from
+    // Wake or Ended only.
+    virtual void Drained() = 0;
+};
+
+// The rules of a run that asks several sources: which request goes next,
+// when, and how many are in flight.
+//
+// One at a time (the default): one request in flight in the whole run, in
+// the order the jobs were added; a source asked before in the run is paced
+// from the end of the request before, whatever source that went to.
+//
+// Sources side by side: every source has a queue of its own (its jobs in the
+// order added) and its concurrency of places. A place that has asked before
+// waits the source's pause from its last end before it asks again. A source
+// asked to wait (Requeue) holds all its places until then; the others go on.
+class RunScheduler {
+public:
+    enum class Order { OneAtATime, SourcesSideBySide };
+
+    RunScheduler(std::vector<SourcePace> sources, Order order, RunClock& clock, RunRequests& requests,
+                 std::uint32_t jitterSeed = std::random_device{}());
+    ~RunScheduler();
+    RunScheduler(const RunScheduler&) = delete;
+    RunScheduler& operator=(const RunScheduler&) = delete;
+
+    // A job for the source, after every job added before; its number.
+    // Jobs added during an answer (before its Ended) are taken up by Ended.
+    std::size_t Add(std::size_t source);
+    // Starts what may start now and sets the alarm for the rest.
+    void Go();
+    // The clock's alarm (the scheduler sets it up with the clock).
+    void Wake();
+    // The job's request has ended: its place frees and the next goes.
+    void Ended(std::size_t job);
+    // The job's source asked to wait waitMs before it is asked again: the job
+    // goes back to the front of the source's queue and the source's places
+    // wait; the other sources go on.
+    void Requeue(std::size_t job, std::int64_t waitMs);
+    // Asks nothing more and cuts every request in flight; Drained follows
+    // once their ends have come.
+    void Stop();
+
+    bool Stopped() const { return stopped_; }
+    // Jobs not dropped (as a gauge's maximum), and those whose request ended.
+    int Planned() const { return static_cast<int>(jobs_.size()) - dropped_; }
+    int Answered() const { return answered_; }
+    int InFlight() const { return inFlight_; }
+    int InFlight(std::size_t source) const;
+    // Until when a source that asked to wait holds its places; nothing when
+    // it does not.
+    std::optional<std::int64_t> WaitingUntil(std::size_t source) const;
+
+private:
+    enum class State { Queued, Pausing, Starting, InFlight, Ended, Dropped };
+    struct Job {
+        std::size_t source = 0;
+        State state = State::Queued;
+    };
+    // Room for one request at a time: a job pausing before its start, or in
+    // flight.
+    struct Place {
+        std::optional<std::size_t> job;
+        std::int64_t startAt = 0;
+        bool askedBefore = false;
+    };
+    struct Source {
+        SourcePace pace;
+        std::deque<std::size_t> queue;
+        std::vector<Place> places;
+        std::int64_t waitUntil = 0;
+        bool askedBefore = false;
+        int inFlight = 0;
+    };
+
+    bool SideBySide() const { return order_ == Order::SourcesSideBySide; }
+    std::optional<std::size_t> NextJob(std::size_t source);
+    void Fill();
+    void FillPlace(Place& place, std::size_t source);
+    void StartOn(Place& place, std::size_t job);
+    void FreePlaceOf(std::size_t job);
+    int PauseMs(const SourcePace& pace);
+    void SetAlarm();
+    void ReportIfDrained();
+    bool AnythingLeft() const;
+
+    Order order_;
+    RunClock& clock_;
+    RunRequests& requests_;
+    std::vector<Source> sources_;
+    std::vector<Job> jobs_;
+    // One at a time: the one place of the run, and the next job in order.
+    Place only_;
+    std::size_t next_ = 0;
+    int inFlight_ = 0;
+    int answered_ = 0;
+    int dropped_ = 0;
+    bool stopped_ = false;
+    bool drained_ = false;
+    std::minstd_rand jitter_;
+};
+
+} // namespace tw
