@@ -5,7 +5,7 @@ BUILD ?= build
 TEST_BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench format demo package test-windows fuzz clean
+.PHONY: run test build deps configure bench format demo package windows package-windows test-windows fuzz clean
 
 deps:
 	@tools/setup-deps.sh base
@@ -61,6 +61,16 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz.sh build-fuzz $(FUZZ_TARGETS)
 
-# The plain C++ core and its tests, cross-built for Windows and run under Wine.
+# The whole program and its tests cross-built for Windows, against a Qt for
+# Windows built once from Debian's sources (tools/build-qt-windows.sh, cached
+# in ~/.cache/tarnwick; TARNWICK_QT_WINDOWS_PACK names a packed copy to use).
+windows:
+	@JOBS=$(JOBS) tools/build-windows.sh build-windows
+
+# The tests of the Windows build, run under Wine.
 test-windows:
 	@JOBS=$(JOBS) tools/test-windows.sh build-windows
+
+# The Windows installer and the portable zip, in build-windows/packages.
+package-windows: windows
+	@cd build-windows && cpack -C Release

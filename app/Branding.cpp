@@ -2,6 +2,7 @@
 
 #include "base/FileOps.h"
 #include "base/IniFile.h"
+#include "base/Paths.h"
 #include "base/SkinFile.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ constexpr const char* kSection = "Settings";
 // Anything at all at that path, a folder too.
 bool AnythingAt(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+    return std::filesystem::symlink_status(FsPath(path), ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 struct TypeInfo {

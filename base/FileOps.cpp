@@ -131,6 +131,28 @@ FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
     return result;
 }
 
+bool FolderTakesNewFiles(const std::string& folder) {
+#ifdef _WIN32
+    if (folder.empty())
+        return false;
+    // A file of a name no one else uses, gone again when it is closed.
+    std::string probe = folder;
+    if (probe.back() != '\\' && probe.back() != '/')
+        probe.push_back('\\');
+    probe += "tarnwick-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + ".tmp";
+    const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+#else
+    struct stat info {};
+    return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(folder.c_str(), W_OK) == 0;
+#endif
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to) {
 #ifdef _WIN32
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.

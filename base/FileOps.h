@@ -32,6 +32,11 @@ FileBytes ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
                            const std::function<std::size_t(std::string_view text, bool last)>& take,
                            const std::function<void(std::size_t)>& sizeHint = {});
 
+// Whether a new file can be made in the folder now. On Windows only making
+// one tells: the rights of the user decide (Program Files takes new files
+// from administrators only), not the folder's read-only mark.
+bool FolderTakesNewFiles(const std::string& folder);
+
 // Renames a file without ever replacing an existing one (as Windows does);
 // false when the target exists or the rename fails.
 bool RenameNoReplace(const std::string& from, const std::string& to);

@@ -40,6 +40,10 @@ std::string ProgramFolder() {
     return FolderPart(SelfPath());
 }
 
+std::filesystem::path FsPath(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 void SetProgramFolderForTesting(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder.push_back('/');

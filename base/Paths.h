@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ void SetProgramFolderForTesting(std::string folder);
 
 // The folder part of a path, up to and including its last separator.
 std::string FolderPart(std::string_view path);
+
+// A path as std::filesystem takes it. The program keeps paths as UTF-8,
+// which a plain narrow string is not to std::filesystem on Windows.
+std::filesystem::path FsPath(std::string_view utf8);
 
 } // namespace tw

@@ -18,6 +18,24 @@ if(WIN32)
   target_compile_definitions(tw_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 endif()
 
+# Every Windows program carries the manifest that makes UTF-8 its code page
+# (resources/windows/tarnwick.manifest); tarnwick.exe has its own resource
+# script with it (cmake/Windows.cmake).
+if(WIN32)
+  set(TW_MANIFEST ${CMAKE_SOURCE_DIR}/resources/windows/tarnwick.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/resources/windows/manifest.rc.in ${CMAKE_BINARY_DIR}/windows/manifest.rc @ONLY)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/windows/manifest.rc PROPERTIES OBJECT_DEPENDS ${TW_MANIFEST})
+endif()
+
+# The offscreen platform of the widget tests. On Windows it reads fonts from
+# files, not from the system: Liberation Sans, which has Arial's metrics, as
+# the layouts expect (Wine's Z: drive is the Linux root).
+set(TARNWICK_OFFSCREEN_ENV "QT_QPA_PLATFORM=offscreen")
+if(WIN32)
+  set(TARNWICK_FONT_DIR /usr/share/fonts/truetype/liberation CACHE PATH "Fonts of the offscreen tests on Windows")
+  list(APPEND TARNWICK_OFFSCREEN_ENV "QT_QPA_FONTDIR=Z:${TARNWICK_FONT_DIR}")
+endif()
+
 # EXCLUDE: a regular expression of sources this build leaves out.
 function(tarnwick_core sub)
   cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
@@ -75,12 +93,15 @@ function(tarnwick_test name dir)
   if(NOT srcs)
     return()
   endif()
+  if(WIN32)
+    list(APPEND srcs ${CMAKE_BINARY_DIR}/windows/manifest.rc)
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE tw_test_support Qt6::Core Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARNWICK_TEST_SOURCE=${CMAKE_SOURCE_DIR}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TARNWICK_OFFSCREEN_ENV};TARNWICK_TEST_SOURCE=${CMAKE_SOURCE_DIR}")
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)

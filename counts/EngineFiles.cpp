@@ -1,6 +1,7 @@
 #include "counts/EngineFiles.h"
 
 #include "base/FileOps.h"
+#include "base/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ void ApplyFileAt(EngineSettings& settings, const std::string& path, const AlsoRe
     if (!FileExists(path))
         return;
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(FsPath(path), error);
     if (!error && size > kMaxEngineFileBytes) {
         settings.problems.push_back({path, 0, "the file is larger than 1 MiB and was not read"});
         return;

@@ -126,8 +126,15 @@ KeywordCollation::KeywordCollation() : KeywordCollation(QLocale()) {}
 KeywordCollation::KeywordCollation(const QLocale& locale) : collator_(locale) {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
     // The C locale's collation compares code points and its sort keys keep
-    // letter case, so there the texts are case-folded first.
-    fold_ = locale.language() == QLocale::C;
+    // letter case, so there the texts are case-folded first. So are they on
+    // Windows, whose sort keys do not drop letter case everywhere (Wine's
+    // keep it); folding first makes case variants equal under any system.
+    codePoints_ = locale.language() == QLocale::C;
+#ifdef _WIN32
+    fold_ = true;
+#else
+    fold_ = codePoints_;
+#endif
 }
 
 QString KeywordCollation::Prepare(std::string_view text) const {

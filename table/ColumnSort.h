@@ -19,13 +19,14 @@ public:
     QCollatorSortKey Key(std::string_view text) const;
     // True where the collation is the order of case-folded code points (the
     // C locale), so that keys can be plain bytes.
-    bool CodePointOrder() const { return fold_; }
+    bool CodePointOrder() const { return codePoints_; }
     // The case-folded text in UTF-8, whose byte order is that code point order.
     std::string FoldedUtf8(std::string_view text) const;
 
 private:
     QString Prepare(std::string_view text) const;
     QCollator collator_;
+    bool codePoints_ = false;
     bool fold_ = false;
 };
 

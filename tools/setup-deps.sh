@@ -39,7 +39,12 @@ case "$group" in
   # The benchmarks' floors: a web server and a fetcher that are known to be fast, and
   # SQLite's own shell.
   bench) pkgs=(nginx-light apache2-utils sqlite3) ;;
-  windows) pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest libboost-dev nlohmann-json3-dev) ;;
+  # The cross build and its Qt (from Debian's source package: dpkg-dev,
+  # ninja, Wine's tablet headers), SQLite's single-file source (tcl), the
+  # installer (nsis), and the tests under Wine and a virtual display.
+  windows) pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest libboost-dev
+    nlohmann-json3-dev dpkg-dev ninja-build patch xz-utils libwine-dev tcl nsis xvfb xauth xdotool imagemagick
+    fonts-liberation) ;;
   *) echo "unknown package group: $group" >&2; exit 2 ;;
 esac
 

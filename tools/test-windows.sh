@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# Cross-builds the plain C++ core and its tests for 64-bit Windows and runs
-# the tests under Wine in a fresh, throw-away Wine prefix.
+# Cross-builds the whole program and its tests for 64-bit Windows
+# (tools/build-windows.sh) and runs every test under Wine in a fresh,
+# throw-away Wine prefix, then names every test that was skipped there and why.
 #   tools/test-windows.sh [build folder]   (default build-windows)
-# JOBS sets the build's parallel jobs (default: the number of cores).
+# JOBS sets the build's parallel jobs (default: the number of cores);
+# TARNWICK_WINDOWS_TESTS, a ctest regular expression, runs only the tests it
+# matches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${1:-build-windows}"
 jobs="${JOBS:-$(nproc)}"
 
-tools/setup-deps.sh windows
-
-cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DTARNWICK_CORE_ONLY=ON -DTARNWICK_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+JOBS="$jobs" tools/build-windows.sh "$build"
 
 # A prefix of its own for every run: nothing from an earlier run or from the
 # user's own ~/.wine can change what the tests see (the registry above all).
 prefix="$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-wine.XXXXXX")"
+results="$(realpath "$build")/gtest-results"
 cleanup() {
   WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
   rm -rf "$prefix"
@@ -32,4 +32,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+rm -rf "$results"
+mkdir -p "$results"
+status=0
+select=()
+[[ -z "${TARNWICK_WINDOWS_TESTS:-}" ]] || select=(-R "$TARNWICK_WINDOWS_TESTS")
+GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "${select[@]}" ||
+  status=$?
+python3 tools/gtest-skips.py "$results"
+exit "$status"

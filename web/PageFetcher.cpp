@@ -1,5 +1,6 @@
 #include "web/PageFetcher.h"
 
+#include "base/FileOps.h"
 #include "web/core/ExclusiveFile.h"
 #include "web/core/PageText.h"
 #include "web/core/Secrets.h"
@@ -239,7 +240,7 @@ void PageFetcher::AnswerLater(std::function<void(PageAnswer)> done, PageAnswer a
 
 std::string PageFetcher::DownloadPath() const {
     const std::string folder = downloadFolder_();
-    if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0)
+    if (!folder.empty() && FolderTakesNewFiles(folder))
         return folder + kDownloadFileName;
     // An installed program: the user's own cache folder.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

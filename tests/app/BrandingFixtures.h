@@ -1,11 +1,13 @@
 #pragma once
 
 // Program-folder fixtures for the branding tests: a temporary program
-// folder, picture and skin files made on the spot, and a fake xdg-open first
-// on PATH that logs what it is asked to open.
+// folder, picture and skin files made on the spot, and a fake browser that
+// logs what it is asked to open (xdg-open first on PATH; on Windows the
+// browser registered for HTML documents).
 #include "base/Paths.h"
 #include "base/SkinData.h"
 #include "base/SkinFile.h"
+#include "tests/support/WindowsBrowser.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,8 +21,14 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <shellapi.h>
+#endif
 
 namespace tw::test {
 
@@ -96,39 +104,77 @@ inline std::string Le32(std::int32_t v) {
 
 inline const std::string kFixtureSkin = "/* fixture skin */ QPushButton { color: #a01010; }";
 
+// A file of the system outside every test folder, which no setting may reach.
+#ifdef _WIN32
+inline const std::string kSystemFile = "C:\\windows\\win.ini";
+#else
+inline const std::string kSystemFile = "/etc/hostname";
+#endif
+
+// A new, empty folder whose name starts with prefix.
+inline std::string MakeUniqueFolder(const std::string& prefix) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = prefix + std::to_string(random());
+        std::error_code ec;
+        if (fs::create_directory(FsPath(candidate), ec))
+            return candidate;
+    }
+    ADD_FAILURE() << "no new folder could be made at " << prefix;
+    return prefix;
+}
+
 // A program folder of its own, and the fake launcher.
 class ProgramFolderFixture {
 public:
     ProgramFolderFixture() {
-        std::string pattern = ::testing::TempDir() + "branding_XXXXXX";
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern + "/";
+        root_ = MakeUniqueFolder(::testing::TempDir() + "branding_") + "/";
         folder_ = root_ + "prog/";
         fs::create_directories(folder_);
-        fs::create_directories(root_ + "bin");
         log_ = root_ + "opened.log";
+#ifdef _WIN32
+        key_.emplace();
+        HtmlCommandKey::Register("\"" + FakeBrowserProgram() + "\" \"%1\"");
+        SetEnvironmentVariableA("TARNWICK_FAKE_BROWSER_LOG", log_.c_str());
+#else
+        fs::create_directories(root_ + "bin");
         const std::string script = root_ + "bin/xdg-open";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << log_ << "'\n";
         fs::permissions(script, fs::perms::owner_all);
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
         setenv("PATH", (root_ + "bin").c_str(), 1);
+#endif
         SetProgramFolderForTesting(folder_);
     }
     ~ProgramFolderFixture() {
         SetProgramFolderForTesting({});
+#ifdef _WIN32
+        SetEnvironmentVariableA("TARNWICK_FAKE_BROWSER_LOG", nullptr);
+        key_.reset();
+#else
         setenv("PATH", oldPath_.c_str(), 1);
+#endif
         std::error_code ec;
         fs::permissions(folder_, fs::perms::owner_all, ec);
         fs::remove_all(root_, ec);
     }
-    const std::string& Folder() const { return folder_; }
-    const std::string& Root() const { return root_; }
+    ProgramFolderFixture(const ProgramFolderFixture&) = delete;
+    ProgramFolderFixture& operator=(const ProgramFolderFixture&) = delete;
+
+    const std::string& Folder() const {
+        return folder_;
+    }
+    const std::string& Root() const {
+        return root_;
+    }
 
     void Write(const std::string& path, const std::string& bytes) const {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    void WriteHere(const std::string& name, const std::string& bytes) const { Write(folder_ + name, bytes); }
+    void WriteHere(const std::string& name, const std::string& bytes) const {
+        Write(folder_ + name, bytes);
+    }
     std::string Read(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -141,7 +187,9 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::vector<std::string> NamesHere() const { return Names(folder_); }
+    std::vector<std::string> NamesHere() const {
+        return Names(folder_);
+    }
 
     // Every launch so far, one "argc|first argument" a line; waits (bounded,
     // pumping events) until there are at least n.
@@ -160,12 +208,29 @@ public:
 private:
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
+#ifdef _WIN32
+        // As the shell script writes them: the number of arguments, then the first.
+        for (const BrowserLaunch& launch : ReadBrowserLaunches(log_)) {
+            const QString commandLine = QString::fromUtf8(launch.commandLine);
+            int argc = 0;
+            wchar_t** argv = CommandLineToArgvW(reinterpret_cast<const wchar_t*>(commandLine.utf16()), &argc);
+            const QString first = argc > 1 ? QString::fromWCharArray(argv[1]) : QString();
+            LocalFree(argv);
+            lines.push_back(std::to_string(argc - 1) + "|" + first.toStdString());
+        }
+#else
         std::ifstream in(log_);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
+#endif
         return lines;
     }
-    std::string root_, folder_, log_, oldPath_;
+    std::string root_, folder_, log_;
+#ifdef _WIN32
+    std::optional<HtmlCommandKey> key_;
+#else
+    std::string oldPath_;
+#endif
 };
 
 } // namespace tw::test

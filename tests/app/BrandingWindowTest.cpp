@@ -253,10 +253,10 @@ TEST_F(BrandingWindowTest, SettingsCannotReachOutsideTheProgramFolder) {
         {"../x.gif", "../app.ico"},
         {"a/../../x.gif", "a/../../app.ico"},
         {"..\\x.gif", "..\\app.ico"},
-        {"/etc/hostname", "/etc/hostname"},
+        {test::kSystemFile.c_str(), test::kSystemFile.c_str()},
         {"..", ".."},
     };
-    const std::string hostname = test::ProgramFolderFixture().Read("/etc/hostname");
+    const std::string systemFile = test::ProgramFolderFixture().Read(test::kSystemFile);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bannerPath);
         FailureReport::Reset();
@@ -279,7 +279,7 @@ TEST_F(BrandingWindowTest, SettingsCannotReachOutsideTheProgramFolder) {
         EXPECT_EQ(folder.Read(folder.Root() + "x.gif"), outsideGif);
         EXPECT_EQ(folder.Read(folder.Root() + "app.ico"), outsideIcon);
         EXPECT_EQ(folder.NamesHere(), (std::vector<std::string>{"dbconfig.dat", "dbimg.dat"}));
-        EXPECT_EQ(folder.Read("/etc/hostname"), hostname);
+        EXPECT_EQ(folder.Read(test::kSystemFile), systemFile);
     }
 }
 

@@ -111,6 +111,9 @@ TEST_F(TableEntryTest, AnEmptyListEmptiesTheTableAndKeepsTheCountText) {
 }
 
 TEST_F(TableEntryTest, AnUnreadableListKeepsTheTableAndSaysWhy) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc/self/mem, a file that opens and then fails to read, is Linux's";
+#endif
     AddRows(2);
     Driver().UpdateRowCount(rcItemsListed);
     DialogDriver driver([](DialogDriver& d) {

@@ -1,4 +1,5 @@
 #include "table/ResultsFile.h"
+#include "table/ResultsOpen.h"
 #include "tests/app/TableFixture.h"
 
 namespace tw {
@@ -71,12 +72,37 @@ TEST_F(TableExportTest, ReplacesAnExistingFileInSortedOrder) {
                                       "\"2\",\"k2\",\"\",\"1,234\",\"\",\"\"\r\n");
 }
 
+TEST_F(TableExportTest, SavesAndOpensAgainUnderANameBeyondAscii) {
+    // Windows keeps names in UTF-16; the program hands them on as UTF-8, and
+    // both the save and the byte reads that open the file must mean the same name.
+    Items().AddKeywordRow(1, "caf\xC3\xA9", "");
+    const QString subfolder = QStringLiteral(u"f\u00fcr J\u00fcrgen");
+    ASSERT_TRUE(QDir(QString::fromStdString(folder.Folder())).mkdir(subfolder));
+    const std::string path = folder.Path("f\xC3\xBCr J\xC3\xBCrgen/\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.csv");
+    SaveAs(path);
+    EXPECT_TRUE(MessagesShown().empty());
+    EXPECT_EQ(QDir(QString::fromStdString(folder.Folder()) + subfolder).entryList(QDir::Files),
+              QStringList{QStringLiteral(u"\u00e9t\u00e9 \u65e5\u672c.csv")});
+    EXPECT_EQ(TempFolder::Read(path), "\"No\",\"Keywords\",\"Searches\",\"Google\",\"Yahoo\",\"Msn\"\r\n"
+                                      "\"1\",\"caf\xC3\xA9\",\"\",\"\",\"\",\"\"\r\n");
+
+    KeywordTable reopened;
+    const OpenResultsOutcome opened = OpenResultsFile(reopened, path);
+    EXPECT_EQ(opened.status, OpenResultsOutcome::Opened) << opened.message;
+    ASSERT_EQ(reopened.RowCount(), 1);
+    EXPECT_EQ(reopened.GetCell(0, 1), "caf\xC3\xA9");
+}
+
 TEST_F(TableExportTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     AddRows(1);
     const std::string plain = folder.Write("plain.txt", "keep");
     MessageBoxSeam::SetNextAnswer(mrOk);
     SaveAs(plain + "/results");
-    EXPECT_EQ(MessagesShown(), Cells{"The file \"" + plain + "/results.csv\" could not be saved: Not a directory"});
+    EXPECT_EQ(MessagesShown(),
+              Cells{"The file \"" + plain + "/results.csv\" could not be saved: " + test::kNotAFolderReason});
+#ifdef _WIN32
+    GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
 
     const std::string existing = folder.Write("old.csv", "old results");
     {
@@ -88,6 +114,7 @@ TEST_F(TableExportTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     EXPECT_EQ(TempFolder::Read(existing), "old results");
     EXPECT_EQ(folder.Entries(), (QStringList{"old.csv", "plain.txt"}));
     EXPECT_TRUE(FailureReport::Entries().empty());
+#endif
 }
 
 } // namespace

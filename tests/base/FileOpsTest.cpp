@@ -141,6 +141,19 @@ TEST_F(FileOpsTest, OnlyFilesExist) {
 #endif
 }
 
+TEST_F(FileOpsTest, AFolderTakesNewFilesOnlyWhereOneCanBeMade) {
+    Write("file", "x");
+    EXPECT_TRUE(FolderTakesNewFiles(dir_));
+    EXPECT_FALSE(FolderTakesNewFiles(dir_ + "missing/"));
+    EXPECT_FALSE(FolderTakesNewFiles(dir_ + "file"));
+    EXPECT_FALSE(FolderTakesNewFiles(""));
+    // Asking leaves the folder as it was.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"file"});
+}
+
 TEST_F(FileOpsTest, RenameMovesToAFreeName) {
     Write("dbimg.dat", "picture");
     EXPECT_TRUE(RenameNoReplace(dir_ + "dbimg.dat", dir_ + "Top.GIF"));

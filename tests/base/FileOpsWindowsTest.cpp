@@ -1,6 +1,6 @@
 // The file helpers on Windows paths: backslashes, file names that differ only
-// in letter case, reserved device names, and what the system itself makes of
-// a file-name part joined to the program folder.
+// in letter case, reserved device names, what the system itself makes of a
+// file-name part joined to the program folder, and names beyond ASCII.
 #ifdef _WIN32
 
 #include "base/FileOps.h"
@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 namespace tw {
@@ -124,6 +125,44 @@ TEST_F(FileOpsWindows, FileNamePartNamesAFileRightInTheFolder) {
         EXPECT_EQ(FolderPart(resolved), dir_) << setting << " -> " << resolved;
         EXPECT_EQ(resolved.find('\\', dir_.size()), std::string::npos) << setting << " -> " << resolved;
     }
+}
+
+std::wstring Wide(const std::string& utf8) {
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+TEST_F(FileOpsWindows, NamesBeyondAsciiAreTheUtf8TheProgramKeeps) {
+    // The manifest of every program of ours makes UTF-8 the code page of the
+    // process, so that the narrow calls take paths as the UTF-8 they are.
+    ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+    const std::string folder = "Programme f\xC3\xBCr J\xC3\xBCrgen\\";         // "für Jürgen"
+    const std::string name = "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.gif"; // "été 日本"
+    ASSERT_TRUE(CreateDirectoryA((dir_ + folder).c_str(), nullptr));
+    EXPECT_TRUE(FolderTakesNewFiles(dir_ + folder));
+    Write(folder + name, "picture");
+
+    // The name on disk is the one meant, as the wide calls see it.
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((Wide(dir_ + folder) + L"*.gif").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(std::wstring(found.cFileName), L"\u00e9t\u00e9 \u65e5\u672c.gif");
+
+    const std::string path = dir_ + folder + name;
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadWholeFile(path).bytes, "picture");
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(FsPath(path), error), 7u) << error.message();
+    ASSERT_TRUE(RenameNoReplace(path, dir_ + folder + "dbimg.dat"));
+    EXPECT_FALSE(FileExists(path));
+    ASSERT_TRUE(RenameNoReplace(dir_ + folder + "dbimg.dat", path));
+    EXPECT_EQ(Read(folder + name), "picture");
+
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA((dir_ + folder).c_str());
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace tw::test {
 
@@ -49,6 +53,18 @@ private:
     QTemporaryDir dir_;
 };
 
+// The reason a save gives when a part of its folder's path is a file.
+#ifdef _WIN32
+// The system's own text, which is Wine's under Wine.
+inline const std::string kNotAFolderReason = qt_error_string(ERROR_PATH_NOT_FOUND).toStdString();
+#else
+inline const std::string kNotAFolderReason = "Not a directory";
+#endif
+
+#ifdef _WIN32
+// Windows has no per-process limit on file sizes to stand for a full disk.
+inline constexpr const char* kNoFileSizeLimit = "Windows has no per-process file size limit to fill the disk with";
+#else
 // While it lives, the system refuses to write files beyond this many bytes
 // ("File too large"), as a full disk refuses, and the process goes on.
 class FileSizeLimit {
@@ -70,5 +86,6 @@ private:
     struct rlimit old_ {};
     void (*oldSignal_)(int);
 };
+#endif
 
 } // namespace tw::test

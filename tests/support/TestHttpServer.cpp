@@ -1,6 +1,7 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -73,6 +74,41 @@ std::string TlsFile(const std::string& name) {
 }
 
 namespace {
+#ifdef _WIN32
+// Wine has no TLS server side (AcceptSecurityContext), and Qt's Schannel
+// backend takes no elliptic-curve key of a server: the TLS end is the Linux
+// program tools/tls-relay, built for the host beside the cross build.
+std::unique_ptr<QTcpServer> MakeServer(const std::optional<TlsIdentity>&) {
+    return std::make_unique<QTcpServer>();
+}
+
+// The relay sends its port over a control connection, and ends when that
+// connection ends.
+std::unique_ptr<QProcess> StartRelay(const QHostAddress& address, const TlsIdentity& tls, quint16 plainPort,
+                                     quint16& relayPort, std::unique_ptr<QTcpSocket>& control) {
+    QTcpServer controlServer;
+    if (!controlServer.listen(address, 0))
+        throw std::runtime_error("no control port for the TLS relay");
+    auto relay = std::make_unique<QProcess>();
+    relay->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    relay->start(QStringLiteral(TARNWICK_TLS_RELAY),
+                 {address.toString(), QString::fromStdString(TlsFile(tls.name + ".pem")),
+                  QString::fromStdString(TlsFile(tls.name + ".key")), QString::number(plainPort),
+                  QString::number(controlServer.serverPort())});
+    if (!relay->waitForStarted(30000))
+        throw std::runtime_error("cannot start " TARNWICK_TLS_RELAY ": " + relay->errorString().toStdString());
+    if (!controlServer.waitForNewConnection(30000))
+        throw std::runtime_error("the TLS relay did not call back for " + tls.name);
+    control.reset(controlServer.nextPendingConnection());
+    control->setParent(nullptr);
+    while (!control->canReadLine() && control->waitForReadyRead(30000)) {
+    }
+    relayPort = static_cast<quint16>(control->readLine().trimmed().toUShort());
+    if (relayPort == 0)
+        throw std::runtime_error("the TLS relay reported no port for " + tls.name);
+    return relay;
+}
+#else
 QByteArray ReadFile(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly))
@@ -95,6 +131,7 @@ std::unique_ptr<QTcpServer> MakeServer(const std::optional<TlsIdentity>& tls) {
     server->setHandshakeTimeout(60000);
     return server;
 }
+#endif
 } // namespace
 
 TestHttpServer::TestHttpServer(const QHostAddress& address, std::optional<TlsIdentity> tls)
@@ -102,9 +139,18 @@ TestHttpServer::TestHttpServer(const QHostAddress& address, std::optional<TlsIde
     if (!server_->listen(address, 0))
         throw std::runtime_error("test server cannot listen on " + address.toString().toStdString());
     connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::OnNewConnection);
+#ifdef _WIN32
+    if (tls)
+        relay_ = StartRelay(address, *tls, server_->serverPort(), relayPort_, relayControl_);
+#endif
 }
 
 TestHttpServer::~TestHttpServer() {
+    if (relay_) {
+        // Its control connection ending ends it.
+        relayControl_->abort();
+        relay_->waitForFinished(5000);
+    }
     for (auto& c : connections_) {
         if (c->socket) {
             c->socket->disconnect(this);
@@ -116,7 +162,7 @@ TestHttpServer::~TestHttpServer() {
 }
 
 quint16 TestHttpServer::Port() const {
-    return server_->serverPort();
+    return relay_ ? relayPort_ : server_->serverPort();
 }
 
 std::string TestHttpServer::HostPort() const {

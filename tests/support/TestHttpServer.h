@@ -20,7 +20,9 @@
 //
 // With a TlsIdentity the server speaks TLS: it records and answers what
 // arrives once the handshake is done, and Url() gives "https://" addresses.
-// TlsFile("localhost") names the test certificates in tests/data/tls.
+// TlsFile("localhost") names the test certificates in tests/data/tls. Under
+// Wine, which has no TLS server side, the TLS end is tools/tls-relay, a Linux
+// program the server starts in front of itself.
 
 #include <QHostAddress>
 #include <QObject>
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+class QProcess;
 class QTcpSocket;
 
 namespace tw::test {
@@ -143,6 +146,9 @@ private:
 
     std::unique_ptr<QTcpServer> server_;
     bool secure_ = false;
+    std::unique_ptr<QProcess> relay_;
+    std::unique_ptr<QTcpSocket> relayControl_;
+    quint16 relayPort_ = 0;
     std::map<std::string, Reply> routes_;
     Reply fallback_;
     std::vector<std::string> requests_;

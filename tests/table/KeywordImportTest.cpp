@@ -49,6 +49,9 @@ TEST(ImportKeywordList, NoFileChangesNothing) {
 }
 
 TEST(ImportKeywordList, UnreadableFileKeepsTheTableAndSaysWhy) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc/self/mem, a file that opens and then fails to read, is Linux's";
+#endif
     // Reading /proc/self/mem from its start fails with EIO, even for root.
     KeywordTable table;
     table.AddKeywordRow(1, "old", "");

@@ -6,7 +6,9 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace tw {
 namespace {
@@ -38,13 +40,16 @@ TEST_F(ResultsFileTest, AFolderThatCannotBeWrittenFailsWithTheReason) {
     const std::string file = folder_.Write("plain.txt", "keep");
     const auto saved = SaveResultsFile(Golf(), file + "/results.csv");
     EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.error, "Not a directory");
+    EXPECT_EQ(saved.error, test::kNotAFolderReason);
     EXPECT_EQ(test::TempFolder::Read(file), "keep");
     EXPECT_EQ(SaveFailedMessage("/x/results.csv", saved.error),
-              "The file \"/x/results.csv\" could not be saved: Not a directory");
+              "The file \"/x/results.csv\" could not be saved: " + test::kNotAFolderReason);
 }
 
 TEST_F(ResultsFileTest, AFailurePartWayLeavesTheOldFileWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
     const std::string path = folder_.Write("results.csv", "old contents");
     KeywordTable table;
     for (int i = 1; i <= 100000; ++i)
@@ -57,9 +62,13 @@ TEST_F(ResultsFileTest, AFailurePartWayLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(test::TempFolder::Read(path), "old contents");
     EXPECT_EQ(folder_.Entries(), QStringList{"results.csv"});
+#endif
 }
 
 TEST_F(ResultsFileTest, WritesInPlaceWhereTheFolderTakesNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's read-only mark does not refuse new files on Windows";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     const std::string path = folder_.Write("results.csv", "old contents");
@@ -70,10 +79,14 @@ TEST_F(ResultsFileTest, WritesInPlaceWhereTheFolderTakesNoTemporaryFile) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(saved.ok) << saved.error;
     EXPECT_EQ(test::TempFolder::Read(path), CsvText(Golf()));
+#endif
 }
 
 // A real CSV reader gets every cell back, whatever the cell holds.
 TEST_F(ResultsFileTest, ReadsBackCellForCellWithPythonsCsvModule) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Python for Windows here: the reader is Linux's python3, which cannot open a Windows path";
+#endif
     KeywordTable table;
     table.AddKeywordRow(1, "golf, soccer", "1,234");
     table.AddKeywordRow(2, "the \"best\" clubs", "");

@@ -3,13 +3,19 @@
 
 #include <QTcpServer>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <optional>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace tw::test {
 namespace {
@@ -122,32 +128,72 @@ TEST(HttpClient, OutcomeNamesTheStatusAndHostOrTheNetworkError) {
 class FullListener {
 public:
     FullListener() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#ifdef _WIN32
+        // Winsock under Wine is the host's sockets, with the host's queue.
+        WSADATA data;
+        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+#endif
+        listener_ = Open();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        if (listener_ == kNone || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
             ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
             return;
         port_ = ntohs(address.sin_port);
-        for (int& filler : fillers_) {
-            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        for (Socket& filler : fillers_) {
+            filler = Open();
+#ifdef _WIN32
+            u_long nonBlocking = 1;
+            ioctlsocket(filler, FIONBIO, &nonBlocking);
+#else
+            fcntl(filler, F_SETFL, O_NONBLOCK);
+#endif
             (void)!::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
         }
     }
     ~FullListener() {
-        for (int filler : fillers_)
-            ::close(filler);
-        ::close(listener_);
+        for (Socket filler : fillers_)
+            Close(filler);
+        Close(listener_);
+#ifdef _WIN32
+        if (started_)
+            WSACleanup();
+#endif
     }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
-    quint16 Port() const { return port_; }
+    quint16 Port() const {
+        return port_;
+    }
 
 private:
-    int listener_ = -1;
-    int fillers_[2] = {-1, -1};
+#ifdef _WIN32
+    using Socket = SOCKET;
+    using socklen_t = int;
+    static constexpr Socket kNone = INVALID_SOCKET;
+    static Socket Open() {
+        return ::socket(AF_INET, SOCK_STREAM, 0);
+    }
+    static void Close(Socket s) {
+        if (s != kNone)
+            closesocket(s);
+    }
+    bool started_ = false;
+#else
+    using Socket = int;
+    static constexpr Socket kNone = -1;
+    static Socket Open() {
+        return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    static void Close(Socket s) {
+        if (s != kNone)
+            ::close(s);
+    }
+#endif
+    Socket listener_ = kNone;
+    Socket fillers_[2] = {kNone, kNone};
     quint16 port_ = 0;
 };
 

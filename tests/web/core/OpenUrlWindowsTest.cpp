@@ -5,6 +5,7 @@
 // a fresh Wine prefix registers a browser of its own there.
 #ifdef _WIN32
 
+#include "tests/support/WindowsBrowser.h"
 #include "web/core/UUtils.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,8 @@
 namespace tw {
 namespace {
 
-constexpr const char* kCommandKey = "htmlfile\\shell\\open\\command";
-
-std::string ThisProgramFolder() {
-    char buffer[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    std::string path(buffer, n);
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
+using test::BrowserLaunch;
+using test::HtmlCommandKey;
 
 std::string TempFolder() {
     char buffer[MAX_PATH + 1];
@@ -33,49 +28,10 @@ std::string TempFolder() {
     return std::string(buffer, n);
 }
 
-struct Launch {
-    std::string program;     // the started program's own path
-    std::string commandLine; // its whole command line
-};
-
-// The raw default value of the command key, to put back after the suite.
-struct SavedValue {
-    DWORD type = 0;
-    std::string data;
-};
-
 class OpenUrlWindows : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        saved_.reset();
-        keyExisted_ = false;
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-            return;
-        keyExisted_ = true;
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-            SavedValue value{type, std::string(size, '\0')};
-            if (RegQueryValueExA(key, nullptr, nullptr, &value.type, reinterpret_cast<BYTE*>(value.data.data()),
-                                 &size) == ERROR_SUCCESS) {
-                value.data.resize(size);
-                saved_ = value;
-            }
-        }
-        RegCloseKey(key);
-    }
-
-    static void TearDownTestSuite() {
-        DeleteCommandKey();
-        if (!keyExisted_)
-            return;
-        HKEY key = CreateCommandKey();
-        if (saved_)
-            RegSetValueExA(key, nullptr, 0, saved_->type, reinterpret_cast<const BYTE*>(saved_->data.data()),
-                           static_cast<DWORD>(saved_->data.size()));
-        RegCloseKey(key);
-    }
+    static void SetUpTestSuite() { key_.emplace(); }
+    static void TearDownTestSuite() { key_.reset(); }
 
     void SetUp() override {
         // A browser folder with a space in its name: the quoted path must be
@@ -89,7 +45,7 @@ protected:
             ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << browserFolder_;
         }
         browser_ = browserFolder_ + "Browser.exe";
-        ASSERT_TRUE(CopyFileA((ThisProgramFolder() + "fake_browser.exe").c_str(), browser_.c_str(), TRUE))
+        ASSERT_TRUE(CopyFileA(test::FakeBrowserProgram().c_str(), browser_.c_str(), TRUE))
             << "fake_browser.exe is built beside this test";
         log_ = browserFolder_ + "launches.txt";
         ASSERT_TRUE(SetEnvironmentVariableA("TARNWICK_FAKE_BROWSER_LOG", log_.c_str()));
@@ -106,65 +62,17 @@ protected:
         RemoveDirectoryA(browserFolder_.c_str());
     }
 
-    static HKEY CreateCommandKey() {
-        HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        return key;
-    }
-
-    static void DeleteCommandKey() {
-        const LSTATUS rc = RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
-        EXPECT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) << rc;
-    }
-
-    // The default value, stored byte for byte (embedded NULs included).
-    static void RegisterCommand(const std::string& data, DWORD type = REG_SZ) {
-        DeleteCommandKey();
-        HKEY key = CreateCommandKey();
-        std::string stored = data;
-        stored.push_back('\0');
-        EXPECT_EQ(RegSetValueExA(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(stored.data()),
-                                 static_cast<DWORD>(stored.size())),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
-
-    static void RegisterKeyWithoutValue() {
-        DeleteCommandKey();
-        RegCloseKey(CreateCommandKey());
-    }
+    static void RegisterCommand(const std::string& data, DWORD type = REG_SZ) { HtmlCommandKey::Register(data, type); }
+    static void RegisterKeyWithoutValue() { HtmlCommandKey::RegisterWithoutValue(); }
+    static void DeleteCommandKey() { HtmlCommandKey::Delete(); }
 
     std::string QuotedBrowserCommand() const { return "\"" + browser_ + "\" -nohome -osint -url \"%1\""; }
 
-    // Every launch recorded so far.
-    std::vector<Launch> Launches() const {
-        std::vector<Launch> launches;
-        HANDLE file = CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return launches;
-        std::string text;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            text.append(buffer, got);
-        CloseHandle(file);
-        std::size_t at = 0;
-        for (;;) {
-            const auto first = text.find('\n', at);
-            const auto second = first == std::string::npos ? first : text.find('\n', first + 1);
-            if (second == std::string::npos)
-                break;
-            launches.push_back({text.substr(at, first - at), text.substr(first + 1, second - first - 1)});
-            at = second + 1;
-        }
-        return launches;
-    }
+    std::vector<BrowserLaunch> Launches() const { return test::ReadBrowserLaunches(log_); }
 
     // Waits, for a bounded time, until the browser has recorded a launch whose
     // command line ends in the address.
-    std::vector<Launch> WaitForLaunchOf(const std::string& url) const {
+    std::vector<BrowserLaunch> WaitForLaunchOf(const std::string& url) const {
         for (int i = 0; i < 1500; ++i) {
             auto launches = Launches();
             for (const auto& l : launches)
@@ -191,8 +99,7 @@ protected:
     std::string browserFolder_;
     std::string browser_;
     std::string log_;
-    static inline std::optional<SavedValue> saved_;
-    static inline bool keyExisted_ = false;
+    static inline std::optional<HtmlCommandKey> key_;
 };
 
 TEST_F(OpenUrlWindows, StartsTheQuotedProgramWithTheAddressAsItsOnlyParameter) {

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Cross-builds the whole program and its tests for 64-bit Windows against the
+# Qt that tools/build-qt-windows.sh builds (once; it is cached).
+#   tools/build-windows.sh [build folder]   (default build-windows)
+# JOBS sets the build's parallel jobs (default: the number of cores).
+# The generators of the built-in resources (banner, icon, skin) are built for
+# this machine first, in <build folder>/host, and run from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build-windows}"
+jobs="${JOBS:-$(nproc)}"
+
+tools/setup-deps.sh base
+tools/setup-deps.sh windows
+
+qt="$(JOBS="$jobs" tools/build-qt-windows.sh)"
+
+cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF >/dev/null
+cmake --build "$build/host" -j "$jobs" --target bannergen icongen skinpack tls-relay
+
+cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WERROR=ON -DTARNWICK_BENCH=OFF -DTARNWICK_CORE_ONLY=OFF \
+  -DTARNWICK_QT_WINDOWS="$qt" -DTARNWICK_HOST_TOOLS="$(realpath -m "$build")/host/bin" >/dev/null
+cmake --build "$build" -j "$jobs"
