@@ -11,8 +11,18 @@ cd "$(dirname "$0")/.."
 build="${1:-build-windows}"
 jobs="${JOBS:-$(nproc)}"
 
-tools/setup-deps.sh base
 tools/setup-deps.sh windows
+
+# TARNWICK_WINDOWS_CORE_ONLY=1: the Qt-free cores and their tests alone, which
+# needs no Qt for Windows (CI on a machine with no Qt built or packed yet).
+if [[ "${TARNWICK_WINDOWS_CORE_ONLY:-}" == 1 ]]; then
+  cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DTARNWICK_CORE_ONLY=ON -DTARNWICK_WERROR=ON >/dev/null
+  cmake --build "$build" -j "$jobs"
+  exit 0
+fi
+
+tools/setup-deps.sh base
 
 qt="$(JOBS="$jobs" tools/build-qt-windows.sh)"
 
