@@ -107,7 +107,7 @@ std::vector<int> KeywordOrder(const KeywordTable& table, bool ascending) {
     const KeywordCollation collation;
     if (collation.CodePointOrder())
         return FoldedOrder(table, collation, ascending);
-    std::vector<QCollatorSortKey> keys;
+    std::vector<KeywordKey> keys;
     keys.reserve(static_cast<std::size_t>(table.RowCount()));
     for (int i = 0; i < table.RowCount(); ++i)
         keys.push_back(collation.Key(table.GetCell(i, kKeywordsColumn)));
@@ -149,8 +149,20 @@ std::string KeywordCollation::FoldedUtf8(std::string_view text) const {
     return FromQ(ToQ(text).toCaseFolded());
 }
 
-QCollatorSortKey KeywordCollation::Key(std::string_view text) const {
-    return collator_.sortKey(Prepare(text));
+KeywordKey KeywordCollation::Key(std::string_view text) const {
+#ifdef _WIN32
+    return KeywordKey(Prepare(text), collator_);
+#else
+    return KeywordKey(collator_.sortKey(Prepare(text)));
+#endif
+}
+
+int KeywordKey::compare(const KeywordKey& other) const {
+#ifdef _WIN32
+    return collator_->compare(text_, other.text_);
+#else
+    return key_.compare(other.key_);
+#endif
 }
 
 ItemComparer::ItemComparer(bool ascending) : ascending_(ascending) {}

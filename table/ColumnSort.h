@@ -6,8 +6,30 @@
 #include <QLocale>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tw {
+
+// A keyword worked out once for a sort; keys compare as their texts do.
+class KeywordKey {
+public:
+    int compare(const KeywordKey& other) const;
+
+private:
+    friend class KeywordCollation;
+#ifdef _WIN32
+    // Qt's sort keys on Windows end in memory Qt never writes (the system
+    // counts a key's length in bytes, Qt takes it for characters), so equal
+    // texts compared unequal at random: here a key is the prepared text,
+    // compared by the collator.
+    KeywordKey(QString text, const QCollator& collator) : text_(std::move(text)), collator_(&collator) {}
+    QString text_;
+    const QCollator* collator_;
+#else
+    explicit KeywordKey(QCollatorSortKey key) : key_(std::move(key)) {}
+    QCollatorSortKey key_;
+#endif
+};
 
 // Keywords compare by the user's locale collation, ignoring letter case.
 class KeywordCollation {
@@ -15,8 +37,7 @@ public:
     KeywordCollation(); // the user's locale
     explicit KeywordCollation(const QLocale& locale);
     int Compare(std::string_view a, std::string_view b) const;
-    // Keys compare as the texts do; worked out once per row for a sort.
-    QCollatorSortKey Key(std::string_view text) const;
+    KeywordKey Key(std::string_view text) const;
     // True where the collation is the order of case-folded code points (the
     // C locale), so that keys can be plain bytes.
     bool CodePointOrder() const { return codePoints_; }
