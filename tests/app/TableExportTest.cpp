@@ -53,9 +53,10 @@ TEST_F(TableExportTest, TheDialogRemembersTheLastFile) {
 
 TEST_F(TableExportTest, CsvIsAppendedUnlessTheNameEndsInIt) {
     Items().AddKeywordRow(1, "golf", "");
-    for (const char* name : {"data", "data.txt", "data.CSV"})
+    // Three stems: on Windows "data.CSV" and "data.csv" would be one file.
+    for (const char* name : {"data", "notes.txt", "report.CSV"})
         SaveAs(folder.Path(name));
-    EXPECT_EQ(folder.Entries(), (QStringList{"data.CSV", "data.csv", "data.txt.csv"}));
+    EXPECT_EQ(folder.Entries(), (QStringList{"data.csv", "notes.txt.csv", "report.CSV"}));
 }
 
 TEST_F(TableExportTest, ReplacesAnExistingFileInSortedOrder) {
