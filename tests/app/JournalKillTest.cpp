@@ -368,6 +368,10 @@ TEST_F(JournalKillTest, ACleanCloseEndsTheJournal) {
 // The program itself, started and closed as the smoke test does, ends its
 // journal too.
 TEST_F(JournalKillTest, TheProgramLeavesNoJournalAfterAnOrdinaryClose) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows program keeps its data in the user's AppData folder, which no variable moves, so "
+                    "this test cannot give the program a folder of its own; smoke_start closes it on Windows";
+#endif
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -20,10 +20,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSocketNotifier>
+#include <QFile>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -112,14 +119,13 @@ public:
 
     // Takes the lines that have arrived; runs inside the event loops of
     // running commands too, so that a run can be watched while it goes.
-    void ReadInput() {
-        char bytes[4096];
-        const ssize_t n = ::read(0, bytes, sizeof bytes);
-        if (n <= 0) {
-            QApplication::exit(n == 0 ? 0 : 1);
+    // A piece of standard input; an empty one is its end.
+    void TakeInput(const std::string& bytes) {
+        if (bytes.empty()) {
+            QApplication::exit(0);
             return;
         }
-        pending_.append(bytes, static_cast<std::size_t>(n));
+        pending_ += bytes;
         std::size_t end;
         while ((end = pending_.find('\n')) != std::string::npos) {
             const std::string line = pending_.substr(0, end);
@@ -134,9 +140,62 @@ private:
     std::string pending_;
 };
 
+// Standard input is read on a thread of its own and handed to the window's
+// thread piece by piece: a socket notifier would do on Linux only, since
+// Windows tells no readiness of pipes. Once the event loop has ended nothing
+// more is handed on.
+class InputReader {
+public:
+    explicit InputReader(Commands& commands) : state_(std::make_shared<State>()) {
+        std::thread([state = state_, &commands] {
+            char bytes[4096];
+            for (;;) {
+                const auto n = ::read(0, bytes, sizeof bytes);
+                const std::string piece(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+                const std::lock_guard lock(state->mutex);
+                if (!state->open)
+                    return;
+                QMetaObject::invokeMethod(
+                    qApp, [&commands, piece] { commands.TakeInput(piece); }, Qt::QueuedConnection);
+                if (piece.empty())
+                    return;
+            }
+        }).detach();
+    }
+    ~InputReader() {
+        const std::lock_guard lock(state_->mutex);
+        state_->open = false;
+    }
+    InputReader(const InputReader&) = delete;
+    InputReader& operator=(const InputReader&) = delete;
+
+private:
+    struct State {
+        std::mutex mutex;
+        bool open = true;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Windows programs keep no XDG folders; there the parent's XDG_DATA_HOME
+// names the child's data folder all the same, so each test has its own.
+std::string DataFolder() {
+#ifdef _WIN32
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!home.isEmpty())
+        return QFile::encodeName(home + QStringLiteral("/tarnwick")).toStdString();
+#endif
+    return tw::JournalFolder();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Lines end in "\n" alone, as the parent reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tw::InitBuiltInResources();
@@ -150,7 +209,7 @@ int main(int argc, char** argv) {
     if (!restore.isEmpty())
         tw::MessageBoxSeam::SetNextAnswer(restore == "yes" ? tw::mrYes : tw::mrNo);
     tw::ApplyBuiltInSkin();
-    tw::SessionJournal journal(tw::JournalFolder());
+    tw::SessionJournal journal(DataFolder());
     for (const auto& shown : tw::MessageBoxSeam::History())
         if (shown.buttons == tw::mbYesNo)
             Say("asked " + EscapeLine(shown.text));
@@ -158,8 +217,7 @@ int main(int argc, char** argv) {
     tw::TfrmMain window(nullptr, &journal);
     window.show();
     Commands commands(window, journal);
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&commands] { commands.ReadInput(); });
+    const InputReader input(commands);
     Say(journal.Keeping() ? "ready" : "ready without a journal");
     const int code = app.exec();
     journal.End();
