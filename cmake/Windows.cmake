@@ -101,6 +101,9 @@ set(CPACK_PACKAGE_EXECUTABLES tarnwick Tarnwick)
 # The installer: into Program Files (the 64-bit one), a Start menu entry, an
 # uninstaller, and the program folder holding tarnwick.exe itself.
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# A 64-bit installer for a 64-bit program: NSIS's default x86 stub would need
+# 32-bit Windows support (WoW64; under Wine, wine32) just to install.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Tarnwick)
 set(CPACK_NSIS_PACKAGE_NAME Tarnwick)
