@@ -70,6 +70,12 @@ wineserver -w
 folder="$WINEPREFIX/drive_c/Program Files/Tarnwick"
 [[ -f "$folder/tarnwick.exe" ]] || { echo "the installer put no tarnwick.exe in $folder" >&2; exit 1; }
 
+# Wine ships no Arial, the skin's font; Liberation Sans has its metrics, as
+# on the Linux side.
+cp /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1
+wineserver -w
+
 echo "The installed Windows program..."
 take_picture() {
   if [[ "$1" == 5-counts && -n "$picture" ]]; then
@@ -89,11 +95,16 @@ stop_last
 if cmp "$work/linux.csv" "$work/windows.csv"; then
   echo "The same $(stat -c %s "$work/windows.csv") bytes from both programs ($(wc -l <"$work/windows.csv") lines)."
 else
-  diff <(od -c "$work/linux.csv") <(od -c "$work/windows.csv") | head -n 20 >&2
+  cp "$work/linux.csv" "$work/windows.csv" "$windows/"
+  diff "$work/linux.csv" "$work/windows.csv" | head -n 20 >&2
+  echo "kept as $windows/linux.csv and $windows/windows.csv" >&2
   exit 1
 fi
 
 echo "A branding file beside the installed program..."
+# The walk's program was ended by a kill: its journal would ask about
+# restoring the session before any window shows.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/tarnwick
 printf '[Settings]\r\nAppName=Acme Keywords\r\n' >"$folder/dbconfig.dat"
 xsession_start branded.log wine "C:\\Program Files\\Tarnwick\\tarnwick.exe"
 if [[ -z "$(window 'Acme Keywords' 180)" ]]; then

@@ -76,6 +76,17 @@ settle() {
   exit 1
 }
 
+# Waits until the demo service's log has grown past $1 bytes: a run has begun
+# (a slow start would otherwise look settled).
+begun() {
+  for _ in $(seq 1 300); do
+    (($(stat -c %s "$demo_log") > $1)) && return 0
+    sleep 0.2
+  done
+  echo "the program sent no request" >&2
+  exit 1
+}
+
 # One session of the walk-through in the main window $1: the main keyword
 # "garden", Gather Keywords with the security image answered, Gather Data,
 # the Google column sorted twice, then Save Results as file $2 (as the
@@ -107,13 +118,17 @@ xsession_walk() {
   click "$main" "${btnGatherData[@]}"
   dialog=$(window 'Select Search Type')
   "$after" 4-search-type
+  local logged
+  logged=$(stat -c %s "$demo_log")
   click "$dialog" 201 85 # Ok
+  begun "$logged"
   settle
   "$after" 5-counts
 
-  # A second click on the header reverses the order.
+  # A second click on the header reverses the order. It comes after the
+  # double-click time (Windows: 500 ms), or it would be half of a double click.
   click "$main" "${header_google[@]}"
-  sleep 0.3
+  sleep 0.8
   click "$main" "${header_google[@]}"
   "$after" 6-sorted
 
