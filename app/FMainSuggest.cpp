@@ -108,7 +108,9 @@ void TfrmMain::ExpansionEnded() {
                                 ? " (the cap of " + std::to_string(sources_.suggest.expansion.cap) + " reached)"
                                 : std::string()),
                    {});
-        if (!outcome.added.empty() && sources_.volume.Configured() && GetSearches(outcome.added))
+        // Not while the window closes: its stop ended the run.
+        if (!outcome.added.empty() && sources_.volume.Configured() && !StopRequested.IsSet() &&
+            GetSearches(outcome.added))
             return;
     }
     GatherKeywordsEnded();
