@@ -90,7 +90,9 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::SetUpTable() {
     itemsModel_ = new KeywordTableModel(Items, this);
-    itemsModel_->CellNote = [this](int row, int column) { return EngineCellNote(row, column); };
+    itemsModel_->CellNote = [this](int row, int column) {
+        return column == kSearchesColumn ? SearchesCellNote(row) : EngineCellNote(row, column);
+    };
     ui_->lvwItems->setModel(itemsModel_);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
@@ -110,8 +112,10 @@ void TfrmMain::SetUpTable() {
     Items.OnColumnClickChanged = [columns](bool on) { columns->setSectionsClickable(on); };
     // The outcomes of the engine cells go with the last of their rows.
     Items.OnRowsRemoved = [this] {
-        if (Items.RowCount() == 0)
+        if (Items.RowCount() == 0) {
             cellOutcomes_.Clear();
+            searchesNotes_.Clear();
+        }
     };
     Items.OnRowCountText = [this](const std::string& text) { ui_->SecondStatusPanel->setText(ToQ(text)); };
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
@@ -206,15 +210,21 @@ void TfrmMain::CloseIfAsked() {
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
+    if (!sourceRunKind_.empty())
+        return;
     ui_->MainStatusPanel->setText(ToQ(text));
 }
 int TfrmMain::GaugeMax() const {
     return ui_->MainGauge->MaxValue();
 }
 void TfrmMain::SetGaugeMax(int max) {
+    if (!sourceRunKind_.empty())
+        return;
     ui_->MainGauge->SetMaxValue(max);
 }
 void TfrmMain::SetGaugeValue(int value) {
+    if (!sourceRunKind_.empty())
+        return;
     ui_->MainGauge->SetProgress(value);
 }
 void TfrmMain::SetStatusReason(const std::string& reason) {

@@ -3,6 +3,9 @@
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
 #include "counts/core/ResultCountRun.h"
+#include "suggest/core/SourceProfiles.h"
+#include "suggest/core/SourceRun.h"
+#include "suggest/core/VolumeRun.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
@@ -38,7 +41,7 @@ enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
 // The program's one window. Everything in it is reached through its controls:
 // a person clicks them, tests drive them by object name (test::WindowDriver,
 // which alone may also read the state that no control shows).
-class TfrmMain : public QWidget, private FetchView {
+class TfrmMain : public QWidget, private FetchView, private RunView {
     Q_OBJECT
 public:
     // With a journal, the window starts with the session it brings back, if
@@ -91,6 +94,9 @@ private:
     void actGatherEmptyCellsClick();
     // The Sources dialog (FMainSources.cpp).
     void actSourcesClick();
+    // Its "Test" of the suggestion source (or of the source of monthly
+    // searches) as sources set them: one query about keyword.
+    std::string TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword);
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.
@@ -137,6 +143,9 @@ private:
     // Result count gathering (FMainCounts.cpp): the engine profiles of this
     // start, and the outcome of every engine cell a run asked.
     void LoadEngineProfiles();
+    // The engine settings, and the sources' read from the same files;
+    // userFile, when given, stands for the user's file.
+    static EngineSettings LoadSettings(SourceSettings& sources, const std::string* userFile = nullptr);
     std::string EngineCellNote(int row, int column) const;
     EngineSettings engines_;
     // The profiles of every load of the settings this session, oldest first.
@@ -145,6 +154,27 @@ private:
 
     // Suggestion gathering (FMainSuggest.cpp).
     void GatherKeywordsEnded();
+    // "Gather Keywords" with the [Suggest] source: the expanded run, then
+    // the monthly searches of the rows it added when [Volume] is set.
+    void GatherFromSuggestSource(const std::string& mainKeyword);
+    // The monthly searches of rows from the [Volume] source; false when the
+    // run was stopped or failed.
+    bool GetSearches(const std::vector<RowId>& rows);
+    void actGetSearchesClick();
+    // RunView: while a source run shows its own progress, the fetcher's
+    // per-download status and gauge stay out of the way.
+    void Asking(const std::string& what, int done, int planned) override;
+    void Pause(int ms) override;
+    void ShowRunEnd(const std::string& status, const std::string& reason);
+    std::string SearchesCellNote(int row) const;
+    SourceSettings sources_;
+    SearchesNotes searchesNotes_;
+    // What a source run is asking for: "suggestions" or "searches"; empty
+    // while none runs.
+    std::string sourceRunKind_;
+    // Stop was pressed during the run: a failed download sets the stop state
+    // too, and this tells the two apart.
+    bool stopPressed_ = false;
 
     // The session journal (FMainJournal.cpp): the session it brings back,
     // and the values besides the table that it keeps.

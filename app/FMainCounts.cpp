@@ -96,13 +96,25 @@ void TfrmMain::GatherDataEnded() {
     CloseIfAsked();
 }
 
+EngineSettings TfrmMain::LoadSettings(SourceSettings& sources, const std::string* userFile) {
+    sources = SourceSettings{};
+    const AlsoRead readSources = [&sources](const PresetLibrary& presets, const std::string& path,
+                                            std::string_view text) { ApplySourceFile(sources, path, text, presets); };
+    EngineSettings settings = userFile ? LoadEngineSettings(ProgramFolder(), *userFile, readSources)
+                                       : LoadEngineSettings(ProgramFolder(), readSources);
+    SetSearchPlace(sources, settings.search);
+    return settings;
+}
+
 void TfrmMain::LoadEngineProfiles() {
-    engines_ = LoadEngineSettings(ProgramFolder());
+    engines_ = LoadSettings(sources_);
     // Cells asked before keep the settings that asked them, for their notes.
     engineGenerations_.push_back(engines_.engines);
     IdHTTP1->SetProxy(engines_.proxy);
-    if (!engines_.problems.empty())
-        ShowMessageBox(EngineProblemsMessage(engines_.problems));
+    std::vector<ProfileProblem> problems = engines_.problems;
+    problems.insert(problems.end(), sources_.problems.begin(), sources_.problems.end());
+    if (!problems.empty())
+        ShowMessageBox(EngineProblemsMessage(problems));
 }
 
 std::string TfrmMain::EngineCellNote(int row, int column) const {

@@ -6,6 +6,8 @@
 #include "base/Paths.h"
 #include "counts/EngineFiles.h"
 #include "counts/core/CountReading.h"
+#include "suggest/SourceRuns.h"
+#include "suggest/core/PhraseKey.h"
 #include "ui/FSources.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
@@ -18,11 +20,33 @@ namespace tw {
 namespace {
 constexpr const char* kTypeAKeyword = "type a keyword to test with";
 
+constexpr const char* kSuggestionsRow = "Suggestions";
+constexpr const char* kSearchesRow = "Searches";
+
+// The section of the settings file each row of the dialog sets: the engine
+// columns, then the suggestion source and the source of monthly searches.
+std::vector<std::string> SectionsOf(const EngineSettings& settings) {
+    std::vector<std::string> sections;
+    for (const EngineProfile& engine : settings.engines)
+        sections.push_back(engine.name);
+    sections.push_back(kSuggestSection);
+    sections.push_back(kVolumeSection);
+    return sections;
+}
+
+std::vector<std::string> PresetNames(const PresetLibrary& presets, const char* kind) {
+    std::vector<std::string> names;
+    for (const Preset* p : presets.OfKind(kind))
+        names.push_back(p->name);
+    return names;
+}
+
 SourceChoices ChoicesOf(const EngineSettings& settings, const std::vector<SourceRow>& rows,
                         const TfrmSources::Place& place) {
     SourceChoices choices;
-    for (std::size_t i = 0; i < rows.size() && i < settings.engines.size(); ++i)
-        choices.sources.push_back({settings.engines[i].name, rows[i].preset, rows[i].key});
+    const std::vector<std::string> sections = SectionsOf(settings);
+    for (std::size_t i = 0; i < rows.size() && i < sections.size(); ++i)
+        choices.sources.push_back({sections[i], rows[i].preset, rows[i].key});
     choices.country = place.country;
     choices.language = place.language;
     return choices;
@@ -43,13 +67,15 @@ void TfrmMain::actSourcesClick() {
     const std::string userFile = ReadUserEngineFile();
     const IniFile user = IniFile::Parse(userFile);
     std::vector<SourceRow> rows;
-    std::vector<std::string> presets;
-    for (const Preset* p : engines_.presets.OfKind(kCountsPresetKind))
-        presets.push_back(p->name);
+    const std::vector<std::string> presets = PresetNames(engines_.presets, kCountsPresetKind);
     for (const EngineProfile& engine : engines_.engines)
         // Only the user's own key is shown: one that the program folder's
         // file gives stays the reseller's.
         rows.push_back({engine.name, presets, engine.preset, user.ReadString(engine.name, "ApiKey")});
+    rows.push_back({kSuggestionsRow, PresetNames(engines_.presets, kSuggestPresetKind), sources_.suggest.request.preset,
+                    user.ReadString(kSuggestSection, "ApiKey")});
+    rows.push_back({kSearchesRow, PresetNames(engines_.presets, kVolumePresetKind), sources_.volume.request.preset,
+                    user.ReadString(kVolumeSection, "ApiKey")});
     const TfrmSources::Place place{engines_.search.country, engines_.search.language};
     const SourceChoices before = ChoicesOf(engines_, rows, place);
     const std::string keyword = !MainKeyword.empty()   ? MainKeyword
@@ -65,11 +91,25 @@ void TfrmMain::actSourcesClick() {
         }
         // The settings as OK would leave them.
         const SourceChoices after = ChoicesOf(engines_, shown->Rows(), shown->SearchPlace());
-        const EngineSettings trial = LoadEngineSettings(ProgramFolder(), WriteSourceChoices(userFile, before, after));
-        const EngineProfile engine = trial.engines[row];
-        EngineRequest request = BuildEngineRequest(engine, true, word);
+        const std::string trialFile = WriteSourceChoices(userFile, before, after);
+        SourceSettings trialSources;
+        const EngineSettings trial = LoadSettings(trialSources, &trialFile);
         IdHTTP1->SetProxy(trial.proxy);
         StopRequested.Clear();
+        if (row >= trial.engines.size()) {
+            std::string result;
+            try {
+                result = TestSource(trialSources, row == trial.engines.size(), word);
+            } catch (...) {
+                IdHTTP1->SetProxy(engines_.proxy);
+                throw;
+            }
+            IdHTTP1->SetProxy(engines_.proxy);
+            show(result);
+            return;
+        }
+        const EngineProfile engine = trial.engines[row];
+        EngineRequest request = BuildEngineRequest(engine, true, word);
         const auto answered = [this, engine, word, show = std::move(show), busy](const PageAnswer& answer) {
             IdHTTP1->SetProxy(engines_.proxy);
             show(DescribeTest(engine, true, word, ReadEngineReply(engine, answer.ok, answer.page, answer.outcome)));
@@ -96,6 +136,23 @@ void TfrmMain::actSourcesClick() {
     }
     // At once, without a restart: the profiles, the presets and the proxy.
     LoadEngineProfiles();
+}
+
+std::string TfrmMain::TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword) {
+    if (suggestions) {
+        if (!sources.suggest.Configured())
+            return "the built-in service; \"Gather Keywords\" asks it";
+        ProfileSuggestionSource source(sources.suggest, *fetcher_);
+        if (!source.Problem().empty())
+            return "no answer\n" + source.Problem();
+        return DescribeSuggestionTest(source.Ask(TidyPhrase(keyword)));
+    }
+    if (!sources.volume.Configured())
+        return "no source of monthly searches is chosen";
+    ProfileVolumeSource source(sources.volume, *fetcher_);
+    if (!source.Problem().empty())
+        return "no answer\n" + source.Problem();
+    return DescribeVolumeTest(source.Ask({TidyPhrase(keyword)}), keyword);
 }
 
 } // namespace tw

@@ -67,6 +67,7 @@ void TfrmMain::WireTableMenu() {
     on(pmnItems_->actTickContaining, "actTickContainingClick", &TfrmMain::actTickContainingClick);
     on(pmnItems_->actGatherEmptyCells, "actGatherEmptyCellsClick", &TfrmMain::actGatherEmptyCellsClick);
     on(pmnItems_->actSources, "actSourcesClick", &TfrmMain::actSourcesClick);
+    on(pmnItems_->actGetSearches, "actGetSearchesClick", &TfrmMain::actGetSearchesClick);
     on(pmnItems_->actDeleteTicked, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);
     connect(pmnItems_->actSelectAllRows, &QAction::triggered, ui_->lvwItems, &QTableView::selectAll);
     new FileDropTarget(*this, [this](const std::vector<std::string>& paths) {

@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
+#include "bench/Nginx.h"
 #include "bench/StallMeter.h"
 #include "table/SessionJournal.h"
 #include "tests/support/DialogDriver.h"
@@ -39,62 +40,10 @@ constexpr int kRequests = 3 * kRows;
 
 const std::string& kPage = tw::bench::kEnginePage;
 
-class Nginx {
-public:
-    Nginx() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port_ = probe.serverPort();
-        probe.close();
-        const QString d = dir_.path();
-        QFile conf(d + "/nginx.conf");
-        conf.open(QIODevice::WriteOnly);
-        conf.write(QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\n"
-                                  "pid %1/nginx.pid;\nerror_log %1/error.log;\n"
-                                  "events { worker_connections 256; }\n"
-                                  "http {\n  access_log off;\n  client_body_temp_path %1/body;\n"
-                                  "  server {\n    listen 127.0.0.1:%2;\n"
-                                  "    location / { default_type text/html; return 200 '%3'; }\n  }\n}\n")
-                       .arg(d)
-                       .arg(port_)
-                       .arg(QString::fromStdString(kPage))
-                       .toUtf8());
-        conf.close();
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start("nginx", {"-c", d + "/nginx.conf", "-p", d + "/"});
-        if (!process_.waitForStarted(5000))
-            return;
-        // Ready once it accepts a connection.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000 && process_.state() == QProcess::Running) {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port_);
-            if (s.waitForConnected(200)) {
-                ready_ = true;
-                return;
-            }
-            QTest::qWait(20);
-        }
-    }
-    ~Nginx() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    bool Ready() const { return ready_; }
-    std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    quint16 port_ = 0;
-    bool ready_ = false;
-};
-
 // Started by main, after the application object, and stopped before it goes.
-Nginx* gServer = nullptr;
+tw::bench::Nginx* gServer = nullptr;
 
-Nginx& Server() {
+tw::bench::Nginx& Server() {
     return *gServer;
 }
 
@@ -187,7 +136,7 @@ int main(int argc, char** argv) {
     tw::MessageBoxSeam::SetFallback(
         [](const std::string&, tw::MessageButtons) { return static_cast<int>(tw::mrCancel); });
     benchmark::Initialize(&argc, argv);
-    Nginx nginx;
+    tw::bench::Nginx nginx("location / { default_type text/html; return 200 '" + kPage + "'; }");
     gServer = &nginx;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -28,12 +28,19 @@ if(WIN32)
 endif()
 
 # The offscreen platform of the widget tests. On Windows it reads fonts from
-# files, not from the system: Liberation Sans, which has Arial's metrics, as
-# the layouts expect (Wine's Z: drive is the Linux root).
+# files, not from the system: Liberation Sans alone, which has Arial's metrics,
+# so that the skin's Arial falls back to it as the layouts expect (with more
+# families in the folder the fallback is the first by name, a monospace one).
+# Wine's Z: drive is the Linux root. Wine hands a QT_* variable to a Windows
+# program only when it is given as WINEQT_*: the Linux desktop's Qt settings
+# never reach it otherwise, and neither would ours.
 set(TARNWICK_OFFSCREEN_ENV "QT_QPA_PLATFORM=offscreen")
 if(WIN32)
-  set(TARNWICK_FONT_DIR /usr/share/fonts/truetype/liberation CACHE PATH "Fonts of the offscreen tests on Windows")
-  list(APPEND TARNWICK_OFFSCREEN_ENV "QT_QPA_FONTDIR=Z:${TARNWICK_FONT_DIR}")
+  set(TARNWICK_FONT_SOURCE /usr/share/fonts/truetype/liberation CACHE PATH "Liberation fonts for the offscreen tests on Windows")
+  file(GLOB test_fonts ${TARNWICK_FONT_SOURCE}/LiberationSans-*.ttf)
+  file(COPY ${test_fonts} DESTINATION ${CMAKE_BINARY_DIR}/test-fonts)
+  list(APPEND TARNWICK_OFFSCREEN_ENV "QT_QPA_FONTDIR=Z:${CMAKE_BINARY_DIR}/test-fonts" "WINEQT_QPA_PLATFORM=offscreen"
+       "WINEQT_QPA_FONTDIR=Z:${CMAKE_BINARY_DIR}/test-fonts")
 endif()
 
 # EXCLUDE: a regular expression of sources this build leaves out.

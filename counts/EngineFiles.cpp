@@ -13,10 +13,17 @@
 namespace tw {
 
 namespace {
+void ApplyEngineText(EngineSettings& settings, const std::string& path, std::string_view text,
+                     const AlsoRead& alsoRead) {
+    ApplyEngineFile(settings, path, text);
+    if (alsoRead)
+        alsoRead(settings.presets, path, text);
+}
+
 // A settings file is a few lines; anything bigger is not one.
 constexpr std::uintmax_t kMaxEngineFileBytes = 1 << 20;
 
-void ApplyFileAt(EngineSettings& settings, const std::string& path) {
+void ApplyFileAt(EngineSettings& settings, const std::string& path, const AlsoRead& alsoRead) {
     if (!FileExists(path))
         return;
     std::error_code error;
@@ -30,7 +37,7 @@ void ApplyFileAt(EngineSettings& settings, const std::string& path) {
         settings.problems.push_back({path, 0, "the file could not be read: " + file.error});
         return;
     }
-    ApplyEngineFile(settings, path, file.bytes);
+    ApplyEngineText(settings, path, file.bytes, alsoRead);
 }
 } // namespace
 
@@ -43,24 +50,25 @@ std::string UserEngineFilePath() {
 
 namespace {
 // The built-in profiles with the program folder's presets and settings.
-EngineSettings ProgramFolderSettings(const std::string& programFolder) {
+EngineSettings ProgramFolderSettings(const std::string& programFolder, const AlsoRead& alsoRead) {
     EngineSettings settings;
     settings.presets = LoadPresetFolder(programFolder + kPresetFolderName);
-    ApplyFileAt(settings, programFolder + kEngineFileName);
+    ApplyFileAt(settings, programFolder + kEngineFileName, alsoRead);
     return settings;
 }
 } // namespace
 
-EngineSettings LoadEngineSettings(const std::string& programFolder) {
-    EngineSettings settings = ProgramFolderSettings(programFolder);
+EngineSettings LoadEngineSettings(const std::string& programFolder, const AlsoRead& alsoRead) {
+    EngineSettings settings = ProgramFolderSettings(programFolder, alsoRead);
     if (const std::string user = UserEngineFilePath(); !user.empty())
-        ApplyFileAt(settings, user);
+        ApplyFileAt(settings, user, alsoRead);
     return settings;
 }
 
-EngineSettings LoadEngineSettings(const std::string& programFolder, std::string_view userFile) {
-    EngineSettings settings = ProgramFolderSettings(programFolder);
-    ApplyEngineFile(settings, UserEngineFilePath(), userFile);
+EngineSettings LoadEngineSettings(const std::string& programFolder, std::string_view userFile,
+                                  const AlsoRead& alsoRead) {
+    EngineSettings settings = ProgramFolderSettings(programFolder, alsoRead);
+    ApplyEngineText(settings, UserEngineFilePath(), userFile, alsoRead);
     return settings;
 }
 

@@ -34,6 +34,7 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     actTickDuplicates = MakeAction(window, "Tick &duplicate keywords", {}, "actTickDuplicates");
     actTickContaining = MakeAction(window, "&Tick rows containing…", {}, "actTickContaining");
     actGatherEmptyCells = MakeAction(window, "&Gather Data for empty cells…", {}, "actGatherEmptyCells");
+    actGetSearches = MakeAction(window, "G&et searches", {}, "actGetSearches");
     actSources = MakeAction(window, "&Sources…", {QKeySequence(Qt::Key_F9)}, "actSources");
     actSelectAllRows = MakeAction(window, "Select all rows", {QKeySequence::SelectAll}, "actSelectAllRows");
     actDeleteTicked = MakeAction(window, "Delete ticked rows", {QKeySequence(Qt::Key_Delete)}, "actDeleteTicked");
@@ -52,6 +53,7 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     menu_->addAction(actTickContaining);
     menu_->addSeparator();
     menu_->addAction(actGatherEmptyCells);
+    menu_->addAction(actGetSearches);
     menu_->addAction(actSources);
 
     view_.setContextMenuPolicy(Qt::CustomContextMenu);

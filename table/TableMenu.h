@@ -26,6 +26,7 @@ public:
     QAction* actTickDuplicates = nullptr;
     QAction* actTickContaining = nullptr;
     QAction* actGatherEmptyCells = nullptr;
+    QAction* actGetSearches = nullptr;
     QAction* actSources = nullptr;
     // Keys without an entry of their own.
     QAction* actSelectAllRows = nullptr;

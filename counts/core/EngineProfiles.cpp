@@ -3,6 +3,7 @@
 #include "base/Ascii.h"
 #include "base/IniFile.h"
 #include "web/core/JsonReply.h"
+#include "web/core/Placeholders.h"
 #include "web/core/Secrets.h"
 
 #include <cctype>
@@ -57,15 +58,11 @@ std::string FinalValue(const std::vector<IniFile::Key>& keys, std::string_view n
     return FinalValue(IniFile::Section{{}, 0, keys}, name, current);
 }
 
-bool AsksKeyword(std::string_view text) {
-    return text.find("{keyword}") != std::string_view::npos;
-}
-
-std::string CheckAddress(const std::string& address, bool bodyAsksKeyword) {
+std::string CheckAddress(const std::string& address, const KeywordPlaces& asks) {
     if (!StartsWithFolded(address, "http://") && !StartsWithFolded(address, "https://"))
         return "Address must begin with http:// or https://";
-    if (!AsksKeyword(address) && !bodyAsksKeyword)
-        return "Address must hold {keyword} (or the Body must)";
+    if (!Placeholders::Holds(address, asks.name) && !asks.body)
+        return "Address must hold {" + asks.name + "} (or the Body must)";
     EngineProfile probe;
     probe.address = address;
     if (!ParseHttpAddress(EngineAddress(probe, true, "keyword")))
@@ -121,25 +118,105 @@ int HeaderNumber(std::string_view key) {
     return 0;
 }
 
-// Whether the address and body a section ends with ask for the keyword, so
-// that each of the two keys can be checked against the other.
-struct KeywordPlaces {
-    bool address = false;
-    bool body = false;
-};
+} // namespace
 
-// Sets one key; the problem when it cannot be used. Keys and passwords are
-// never quoted in a problem.
-std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::string value, KeywordPlaces asks) {
+KeywordPlaces KeywordPlacesOf(const std::vector<IniFile::Key>& keys, const EngineProfile& profile, std::string name) {
+    KeywordPlaces asks;
+    asks.address = Placeholders::Holds(FinalValue(keys, "Address", profile.address), name);
+    asks.body = Placeholders::Holds(FinalValue(keys, "Body", profile.body), name);
+    asks.name = std::move(name);
+    return asks;
+}
+
+std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::string& name, std::string& value,
+                                         const KeywordPlaces& asks) {
     const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
     if (is("Address")) {
-        std::string problem = CheckAddress(value, asks.body);
+        std::string problem = CheckAddress(value, asks);
         if (problem.empty()) {
-            engine.address = std::move(value);
-            engine.host.reset();
+            profile.address = std::move(value);
+            profile.host.reset();
         }
         return problem;
     }
+    if (is("PauseMs") || is("JitterMs")) {
+        const auto ms = Number(value, 0, kMaxPauseMs);
+        if (!ms)
+            return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
+                   Quoted(value);
+        (is("PauseMs") ? profile.pauseMs : profile.jitterMs) = *ms;
+        return std::string();
+    }
+    if (is("UserAgent")) {
+        std::string problem = CheckUserAgent(value);
+        if (!problem.empty())
+            return "UserAgent: " + problem;
+        profile.userAgent = std::move(value);
+        return std::string();
+    }
+    if (const int n = HeaderNumber(name)) {
+        if (!value.empty()) {
+            const std::string problem = CheckExtraHeader(value);
+            if (!problem.empty())
+                return name + ": " + problem;
+        }
+        profile.headers[static_cast<std::size_t>(n - 1)] = std::move(value);
+        return std::string();
+    }
+    if (is("Method")) {
+        if (!value.empty() && !EqualsNoCase(value, "GET") && !EqualsNoCase(value, "POST"))
+            return "Method is not GET or POST: " + Quoted(value);
+        profile.method = EqualsNoCase(value, "POST") ? "POST" : "";
+        return std::string();
+    }
+    if (is("Body")) {
+        if (!Placeholders::Holds(value, asks.name) && !asks.address)
+            return "Body must hold {" + asks.name + "} (or the Address must)";
+        profile.body = std::move(value);
+        return std::string();
+    }
+    if (is("ContentType")) {
+        std::string problem = CheckUserAgent(value);
+        if (!problem.empty())
+            return "ContentType: " + problem;
+        profile.contentType = std::move(value);
+        return std::string();
+    }
+    if (is("ApiKey")) {
+        if (HasControlCharacter(value))
+            return "ApiKey holds a line break or another control character";
+        profile.apiKey = std::move(value);
+        return std::string();
+    }
+    if (is("Login")) {
+        if (HasControlCharacter(value))
+            return "Login holds a line break or another control character";
+        if (!value.empty() && value.find(':') == std::string::npos && value != "{apikey}")
+            return "Login is not login:password (nor {apikey})";
+        profile.login = std::move(value);
+        return std::string();
+    }
+    if (is("ErrorPath")) {
+        std::string problem;
+        if (!value.empty() && !ParseJsonPath(value, &problem))
+            return name + " " + Quoted(value) + " is not a path: " + problem;
+        profile.errorPath = std::move(value);
+        return std::string();
+    }
+    if (is("ErrorUnless")) {
+        profile.errorUnless = std::move(value);
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Sets one key of an engine column; the problem when it cannot be used.
+std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::string value, const KeywordPlaces& asks) {
+    const auto is = [&name](std::string_view known) { return IniFile::SameName(name, known); };
+    if (auto problem = SetRequestKey(engine, name, value, asks))
+        return *problem;
     if (is("SkipFrom") || is("SkipTo")) {
         (is("SkipFrom") ? engine.skipFrom : engine.skipTo) = std::move(value);
         return {};
@@ -150,14 +227,6 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
         (is("CountFrom") ? engine.countFrom : engine.countTo) = std::move(value);
         return {};
     }
-    if (is("PauseMs") || is("JitterMs")) {
-        const auto ms = Number(value, 0, kMaxPauseMs);
-        if (!ms)
-            return name + " is not a number of milliseconds from 0 to " + std::to_string(kMaxPauseMs) + ": " +
-                   Quoted(value);
-        (is("PauseMs") ? engine.pauseMs : engine.jitterMs) = *ms;
-        return {};
-    }
     if (is("Concurrency")) {
         const auto n = Number(value, 1, kMaxConcurrency);
         if (!n)
@@ -166,64 +235,11 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
         engine.concurrency = *n;
         return {};
     }
-    if (is("UserAgent")) {
-        std::string problem = CheckUserAgent(value);
-        if (!problem.empty())
-            return "UserAgent: " + problem;
-        engine.userAgent = std::move(value);
-        return {};
-    }
-    if (const int n = HeaderNumber(name)) {
-        if (!value.empty()) {
-            const std::string problem = CheckExtraHeader(value);
-            if (!problem.empty())
-                return name + ": " + problem;
-        }
-        engine.headers[static_cast<std::size_t>(n - 1)] = std::move(value);
-        return {};
-    }
-    if (is("Method")) {
-        if (!value.empty() && !EqualsNoCase(value, "GET") && !EqualsNoCase(value, "POST"))
-            return "Method is not GET or POST: " + Quoted(value);
-        engine.method = EqualsNoCase(value, "POST") ? "POST" : "";
-        return {};
-    }
-    if (is("Body")) {
-        if (!AsksKeyword(value) && !asks.address)
-            return "Body must hold {keyword} (or the Address must)";
-        engine.body = std::move(value);
-        return {};
-    }
-    if (is("ContentType")) {
-        std::string problem = CheckUserAgent(value);
-        if (!problem.empty())
-            return "ContentType: " + problem;
-        engine.contentType = std::move(value);
-        return {};
-    }
-    if (is("ApiKey")) {
-        if (HasControlCharacter(value))
-            return "ApiKey holds a line break or another control character";
-        engine.apiKey = std::move(value);
-        return {};
-    }
-    if (is("Login")) {
-        if (HasControlCharacter(value))
-            return "Login holds a line break or another control character";
-        if (!value.empty() && value.find(':') == std::string::npos && value != "{apikey}")
-            return "Login is not login:password (nor {apikey})";
-        engine.login = std::move(value);
-        return {};
-    }
-    if (is("CountPath") || is("ErrorPath")) {
+    if (is("CountPath")) {
         std::string problem;
         if (!value.empty() && !ParseJsonPath(value, &problem))
             return name + " " + Quoted(value) + " is not a path: " + problem;
-        (is("CountPath") ? engine.countPath : engine.errorPath) = std::move(value);
-        return {};
-    }
-    if (is("ErrorUnless")) {
-        engine.errorUnless = std::move(value);
+        engine.countPath = std::move(value);
         return {};
     }
     if (is("DigitsOnly")) {
@@ -275,9 +291,14 @@ private:
             }
         const bool network = IniFile::SameName(section.name, "Network");
         const bool search = IniFile::SameName(section.name, "Search");
+        // [Suggest] and [Volume] are read by the suggestion sources.
+        if (!engine && !network && !search &&
+            (IniFile::SameName(section.name, "Suggest") || IniFile::SameName(section.name, "Volume")))
+            return;
         if (!engine && !network && !search) {
             Problem(section.line, "unknown section [" + section.name +
-                                      "]; the sections are [Google], [Yahoo], [Msn], [Search] and [Network]");
+                                      "]; the sections are [Google], [Yahoo], [Msn], [Search], [Suggest], [Volume] "
+                                      "and [Network]");
             return;
         }
         // A preset goes first, wherever it stands in the section.
@@ -291,9 +312,7 @@ private:
                     break;
                 }
         // Taken once: each key is checked against what the section ends with.
-        const KeywordPlaces asks = engine ? KeywordPlaces{AsksKeyword(FinalValue(section, "Address", engine->address)),
-                                                          AsksKeyword(FinalValue(section, "Body", engine->body))}
-                                          : KeywordPlaces{};
+        const KeywordPlaces asks = engine ? KeywordPlacesOf(section.keys, *engine) : KeywordPlaces{};
         std::unordered_set<std::string> seenKeys;
         for (const IniFile::Key& key : section.keys) {
             if (!key.hasValue) {
@@ -334,8 +353,7 @@ private:
         fresh.country = engine.country;
         fresh.language = engine.language;
         fresh.preset = preset->name;
-        const KeywordPlaces asks{AsksKeyword(FinalValue(preset->keys, "Address", fresh.address)),
-                                 AsksKeyword(FinalValue(preset->keys, "Body", fresh.body))};
+        const KeywordPlaces asks = KeywordPlacesOf(preset->keys, fresh);
         for (const IniFile::Key& k : preset->keys) {
             const std::string problem =
                 k.hasValue ? SetEngineKey(fresh, k.name, k.Value(), asks) : std::string(kNoEquals);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/IniFile.h"
 #include "counts/core/ResultCounts.h"
 #include "web/core/Presets.h"
 #include "web/core/Proxy.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,29 @@ struct EngineSettings {
 // column afresh from its built-in profile, applies the preset's keys, and
 // then the section's own, wherever in the section it stands.
 void ApplyEngineFile(EngineSettings& settings, const std::string& fileName, std::string_view text);
+
+// Whether the address and body a section ends with ask for the keywords, so
+// that each of the two keys can be checked against the other; name is the
+// placeholder that stands for them ("keyword", or "keywords" for a source
+// that takes a list).
+struct KeywordPlaces {
+    bool address = false;
+    bool body = false;
+    std::string name = "keyword";
+};
+
+// Where keys (a section's or a preset's) leave the profile's address and
+// body asking for the keywords.
+KeywordPlaces KeywordPlacesOf(const std::vector<IniFile::Key>& keys, const EngineProfile& profile,
+                              std::string name = "keyword");
+
+// Sets a key that every section asking a source shares (Address, Method,
+// Body, ContentType, Login, ApiKey, ErrorPath, ErrorUnless, PauseMs,
+// JitterMs, UserAgent, Header1 to Header9): the problem when the value
+// cannot be used (empty when it was set), nothing when name is not such a
+// key. Keys and passwords are never quoted in a problem.
+std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::string& name, std::string& value,
+                                         const KeywordPlaces& asks);
 
 // The one message shown at start when the files had problems.
 std::string EngineProblemsMessage(const std::vector<ProfileProblem>& problems);

@@ -51,8 +51,7 @@ std::string SearchKeyword(std::string_view keyword) {
     return out;
 }
 
-namespace {
-Placeholders ValuesFor(const EngineProfile& engine, bool precise, std::string_view keyword) {
+Placeholders EngineValues(const EngineProfile& engine, bool precise, std::string_view keyword) {
     Placeholders values;
     if (engine.host) {
         values.SetVerbatim("keyword", SearchKeyword(keyword));
@@ -74,13 +73,17 @@ Placeholders ValuesFor(const EngineProfile& engine, bool precise, std::string_vi
     return values;
 }
 
+namespace {
 bool NamesJson(std::string_view contentType) {
     return FoldedAscii(contentType).find("json") != std::string::npos;
 }
 } // namespace
 
 EngineRequest BuildEngineRequest(const EngineProfile& engine, bool precise, std::string_view keyword) {
-    const Placeholders values = ValuesFor(engine, precise, keyword);
+    return FillEngineRequest(engine, EngineValues(engine, precise, keyword));
+}
+
+EngineRequest FillEngineRequest(const EngineProfile& engine, const Placeholders& values) {
     EngineRequest request;
     request.address = values.Fill(engine.address, Place::Address);
     RequestOptions& options = request.options;
@@ -97,7 +100,7 @@ EngineRequest BuildEngineRequest(const EngineProfile& engine, bool precise, std:
 }
 
 std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword) {
-    return ValuesFor(engine, precise, keyword).Fill(engine.address, Place::Address);
+    return EngineValues(engine, precise, keyword).Fill(engine.address, Place::Address);
 }
 
 std::string CutCount(const EngineProfile& engine, std::string page) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/core/Hosts.h"
+#include "web/core/Placeholders.h"
 #include "web/core/Request.h"
 
 #include <array>
@@ -101,6 +102,13 @@ struct EngineRequest {
 // "{apikey2}": its parts before and after its first ":"), "{country}",
 // "{language}" and "{location_code}".
 EngineRequest BuildEngineRequest(const EngineProfile& engine, bool precise, std::string_view keyword);
+
+// The values BuildEngineRequest fills in, for a caller that adds its own
+// (a list of keywords).
+Placeholders EngineValues(const EngineProfile& engine, bool precise, std::string_view keyword);
+
+// The profile's request with those values filled in.
+EngineRequest FillEngineRequest(const EngineProfile& engine, const Placeholders& values);
 
 // The address of that request.
 std::string EngineAddress(const EngineProfile& engine, bool precise, std::string_view keyword);

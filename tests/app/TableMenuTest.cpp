@@ -80,7 +80,7 @@ TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) 
         }
         EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
                                       "Tick &duplicate keywords", "&Tick rows containing…",
-                                      "&Gather Data for empty cells…", "&Sources…"}));
+                                      "&Gather Data for empty cells…", "G&et searches", "&Sources…"}));
         for (QChar a : accelerators)
             EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
         menu->close();

@@ -10,6 +10,8 @@
 #include "web/core/JsonReply.h"
 #include "web/core/Placeholders.h"
 
+#include <set>
+
 namespace tw::fuzz {
 
 // Whether text is well-formed UTF-8 (the reference is plain and slow).
@@ -59,6 +61,7 @@ inline std::string CheckJsonReply(std::string_view input, Meter& meter) {
     std::optional<JsonReply> reply;
     JsonReply::Value count, text;
     JsonReply::Texts texts;
+    JsonReply::Records records;
     {
         auto scope = meter.Measure();
         path = ParseJsonPath(first, &pathProblem);
@@ -67,6 +70,9 @@ inline std::string CheckJsonReply(std::string_view input, Meter& meter) {
             count = reply->CountAt(*path);
             text = reply->TextAt(*path);
             texts = reply->TextsAt(*path);
+            // Each element the path reaches as a record: itself as a text
+            // and a count, and a name inside it.
+            records = reply->RecordsAt(*path, {{JsonPath{}, false}, {JsonPath{}, true}, {*ParseJsonPath("k"), false}});
         }
     }
     if (!path && pathProblem.empty())
@@ -86,6 +92,29 @@ inline std::string CheckJsonReply(std::string_view input, Meter& meter) {
         for (const std::string& t : texts.texts)
             if (!IsUtf8(t))
                 return "a listed text is not UTF-8";
+        // Every text the path reaches is an element whose record reads it
+        // back, in the same order; a record never shifts its fields.
+        for (const std::vector<JsonReply::Value>& row : records.rows) {
+            if (row.size() != 3)
+                return "a record without one value per field";
+            for (const JsonReply::Value& v : row)
+                if (!v.Found() && !v.text.empty())
+                    return "a field with a problem still has a value";
+            if (row[1].Found() && row[1].text.find_first_not_of("0123456789") != std::string::npos)
+                return "a record's count that is not digits: " + row[1].text;
+        }
+        std::multiset<std::string> recorded;
+        for (const std::vector<JsonReply::Value>& row : records.rows)
+            if (row[0].Found())
+                recorded.insert(row[0].text);
+        for (const std::string& t : texts.texts) {
+            const auto it = recorded.find(t);
+            if (it == recorded.end())
+                return "a listed text has no record";
+            recorded.erase(it);
+        }
+        if (records.problem.empty() != texts.problem.empty())
+            return "the records and the list disagree on whether the path fits";
     }
 
     Placeholders values;

@@ -314,4 +314,33 @@ JsonReply::Texts JsonReply::TextsAt(const JsonPath& path) const {
     return out;
 }
 
+JsonReply::Records JsonReply::RecordsAt(const JsonPath& items, const std::vector<Field>& fields) const {
+    Records out;
+    if (!Parsed()) {
+        out.problem = document_->problem;
+        return out;
+    }
+    auto element = [&out, &fields](const Json& node, const std::string& where) {
+        std::vector<Value>& row = out.rows.emplace_back();
+        for (const Field& field : fields) {
+            std::optional<Value> value;
+            auto at = [&value, &field](const Json& n, const std::string& w) {
+                value = field.count ? CountOf(n, w) : TextOf(n, w);
+                return false;
+            };
+            Walker inner(field.path.steps, true);
+            inner.Walk(node, 0, where, at);
+            if (value)
+                row.push_back(std::move(*value));
+            else
+                row.push_back({{}, inner.Problem().empty() ? field.path.text + " is missing" : inner.Problem()});
+        }
+        return true;
+    };
+    Walker walker(items.steps, false);
+    walker.Walk(document_->json, 0, {}, element);
+    out.problem = walker.Problem();
+    return out;
+}
+
 } // namespace tw

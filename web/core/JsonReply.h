@@ -68,6 +68,25 @@ public:
     // Every text the path reaches, in document order.
     Texts TextsAt(const JsonPath& path) const;
 
+    // What RecordsAt reads inside each element: a count (CountAt's rules)
+    // or a text (TextAt's).
+    struct Field {
+        JsonPath path;
+        bool count = false;
+    };
+    struct Records {
+        // For every element the items path reaches, in document order, the
+        // value of each field inside it, with its problem when it has none.
+        std::vector<std::vector<Value>> rows;
+        // Set only when nothing could be read: the reply is not JSON, or the
+        // part of the items path before an element fails.
+        std::string problem;
+    };
+    // Lists of records, such as the keywords of a search volume answer with
+    // their figures, where a field missing from one element must not shift
+    // the others: every element is read at every field.
+    Records RecordsAt(const JsonPath& items, const std::vector<Field>& fields) const;
+
 private:
     struct Document;
     std::unique_ptr<Document> document_;

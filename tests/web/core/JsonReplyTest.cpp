@@ -133,6 +133,44 @@ TEST(JsonReply, ListsEveryTextThePathReaches) {
     }
 }
 
+// Every element is read at every field, so that one element's missing
+// figure never shifts the next one's into its place.
+TEST(JsonReply, RecordsReadEveryFieldOfEveryElement) {
+    struct Case {
+        const char* reply;
+        const char* items;
+        // Each element's keyword and count, "-" where the field has none.
+        std::vector<std::pair<std::string, std::string>> records;
+        const char* problem;
+    } cases[] = {
+        {R"({"tasks":[{"result":[{"keyword":"a","search_volume":90500},{"keyword":"b","search_volume":null},)"
+         R"({"search_volume":12},{"keyword":"c","search_volume":"33100"}]}]})",
+         "tasks[0].result[]",
+         {{"a", "90500"}, {"b", "-"}, {"-", "12"}, {"c", "33100"}},
+         ""},
+        {R"({"d":{"keyword":"golf","search_volume":1234}})", "d", {{"golf", "1234"}}, ""},
+        {R"({"data":[]})", "data[]", {}, ""},
+        {R"({"data":[7,"x",null]})", "data[]", {{"-", "-"}, {"-", "-"}, {"-", "-"}}, ""},
+        {R"({"tasks":[{"result":null}]})", "tasks[0].result[]", {}, "is null, not an array"},
+        {R"({"credits":3})", "data[]", {}, "data is missing"},
+        {"<html>", "data[]", {}, "the reply is not JSON"},
+    };
+    const std::vector<JsonReply::Field> fields{{Path("keyword"), false}, {Path("search_volume"), true}};
+    for (const Case& c : cases) {
+        const JsonReply::Records records = JsonReply(c.reply).RecordsAt(Path(c.items), fields);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const std::vector<JsonReply::Value>& row : records.rows) {
+            ASSERT_EQ(row.size(), 2u);
+            got.emplace_back(row[0].Found() ? row[0].text : "-", row[1].Found() ? row[1].text : "-");
+        }
+        EXPECT_EQ(got, c.records) << c.reply;
+        if (*c.problem == '\0')
+            EXPECT_EQ(records.problem, "") << c.reply;
+        else
+            EXPECT_NE(records.problem.find(c.problem), std::string::npos) << c.reply << ": " << records.problem;
+    }
+}
+
 TEST(JsonReply, DeepNestingIsReadWithoutExhaustingTheStack) {
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
     const JsonReply reply(deep);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "counts/core/EngineProfiles.h"
+#include "suggest/core/Expansion.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+inline constexpr const char* kSuggestSection = "Suggest";
+inline constexpr const char* kVolumeSection = "Volume";
+// The kinds of preset the two sections take.
+inline constexpr const char* kSuggestPresetKind = "suggest";
+inline constexpr const char* kVolumePresetKind = "volume";
+
+// An empty profile named for its section.
+inline EngineProfile NamedProfile(const char* section) {
+    EngineProfile profile;
+    profile.name = section;
+    return profile;
+}
+
+// [Suggest]: the suggestion source "Gather Keywords" asks instead of the
+// built-in service, and how far a run expands.
+struct SuggestProfile {
+    // The request, as an engine profile gives it; "{keyword}" is the query.
+    // Its ErrorPath and ErrorUnless say where the source writes its own
+    // error text.
+    EngineProfile request = NamedProfile(kSuggestSection);
+    // Where the answer holds its phrases ("[1][]", "r[].k").
+    std::string listPath;
+    ExpansionSettings expansion;
+
+    bool Configured() const { return !request.address.empty(); }
+};
+
+// [Volume]: the source of the Searches column.
+struct VolumeProfile {
+    EngineProfile request = NamedProfile(kVolumeSection);
+    // The source's name in the notes of cells it had no figure for.
+    std::string name = "The source";
+    // 1: "{keyword}" is one keyword a request; more: "{keywords}" is a list
+    // of up to this many.
+    std::size_t keywordsPerRequest = 1;
+    // Every element the items path reaches is one keyword: its keyword and
+    // its searches stand at paths inside it.
+    std::string itemsPath;
+    std::string keywordPath;
+    std::string searchesPath;
+
+    bool Configured() const { return !request.address.empty(); }
+};
+
+struct SourceSettings {
+    SuggestProfile suggest;
+    VolumeProfile volume;
+    std::vector<ProfileProblem> problems;
+};
+
+// Whether a section of engines.ini is read here rather than by the engine
+// columns' reader.
+bool IsSourceSection(std::string_view section);
+
+// Reads [Suggest] and [Volume] of one profile file over settings, key by
+// key, with the rules of the engine profiles: a line that cannot be used is
+// a problem naming file and line and changes nothing; "Preset=" starts the
+// section afresh from a preset of its kind, then applies the section's own
+// keys.
+void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text,
+                     const PresetLibrary& presets = {});
+
+// Both sections ask in the country and language of [Search].
+void SetSearchPlace(SourceSettings& settings, const SearchPlace& place);
+
+} // namespace tw
