@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "base/Paths.h"
 #include "counts/core/ResultCountRun.h"
+#include "suggest/SourceRuns.h"
 #include "suggest/SuggestionRun.h"
 #include "table/KeywordTableModel.h"
 #include "table/SessionJournal.h"

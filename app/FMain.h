@@ -3,6 +3,7 @@
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
 #include "counts/core/ResultCountRun.h"
+#include "suggest/core/ExpansionRun.h"
 #include "suggest/core/SourceProfiles.h"
 #include "suggest/core/SourceRun.h"
 #include "suggest/core/VolumeRun.h"
@@ -17,6 +18,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
+class ProfileSuggestionSource;
+class ProfileVolumeSource;
 class SessionJournal;
 class SuggestionRun;
 namespace test {
@@ -95,8 +99,10 @@ private:
     // The Sources dialog (FMainSources.cpp).
     void actSourcesClick();
     // Its "Test" of the suggestion source (or of the source of monthly
-    // searches) as sources set them: one query about keyword.
-    std::string TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword);
+    // searches) as sources set them: one query about keyword, whose outcome
+    // show is given once it has come.
+    void TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword,
+                    std::function<void(const std::string&)> show);
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.
@@ -157,14 +163,15 @@ private:
     // "Gather Keywords" with the [Suggest] source: the expanded run, then
     // the monthly searches of the rows it added when [Volume] is set.
     void GatherFromSuggestSource(const std::string& mainKeyword);
-    // The monthly searches of rows from the [Volume] source; false when the
-    // run was stopped or failed.
+    void ExpansionEnded();
+    // Starts asking the [Volume] source for the monthly searches of rows;
+    // false when it cannot be asked (the reason is shown).
     bool GetSearches(const std::vector<RowId>& rows);
+    void VolumeEnded();
     void actGetSearchesClick();
     // RunView: while a source run shows its own progress, the fetcher's
     // per-download status and gauge stay out of the way.
-    void Asking(const std::string& what, int done, int planned) override;
-    void Pause(int ms) override;
+    void Progress(const RunProgress& progress) override;
     void ShowRunEnd(const std::string& status, const std::string& reason);
     std::string SearchesCellNote(int row) const;
     SourceSettings sources_;
@@ -207,6 +214,13 @@ private:
     RunTimer runClock_;
     std::unique_ptr<ResultCountRun> countRun_;
     std::unique_ptr<SuggestionRun> suggestionRun_;
+    // The source runs and their sources, each kept until the next of its
+    // kind; a run goes before its source.
+    RunTimer sourceRunClock_;
+    std::unique_ptr<ProfileSuggestionSource> suggestSource_;
+    std::unique_ptr<ExpansionRun> expansionRun_;
+    std::unique_ptr<ProfileVolumeSource> volumeSource_;
+    std::unique_ptr<VolumeRun> volumeRun_;
     bool RunGoing() const;
     // Closes the window once it was asked to while something ran, and
     // nothing runs any more.

@@ -97,15 +97,16 @@ void TfrmMain::actSourcesClick() {
         IdHTTP1->SetProxy(trial.proxy);
         StopRequested.Clear();
         if (row >= trial.engines.size()) {
-            std::string result;
+            auto answered = [this, show = std::move(show), busy](const std::string& result) {
+                IdHTTP1->SetProxy(engines_.proxy);
+                show(result);
+            };
             try {
-                result = TestSource(trialSources, row == trial.engines.size(), word);
+                TestSource(trialSources, row == trial.engines.size(), word, std::move(answered));
             } catch (...) {
                 IdHTTP1->SetProxy(engines_.proxy);
                 throw;
             }
-            IdHTTP1->SetProxy(engines_.proxy);
-            show(result);
             return;
         }
         const EngineProfile engine = trial.engines[row];
@@ -138,21 +139,36 @@ void TfrmMain::actSourcesClick() {
     LoadEngineProfiles();
 }
 
-std::string TfrmMain::TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword) {
+void TfrmMain::TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword,
+                          std::function<void(const std::string&)> show) {
+    // Each source lives until its answer has come.
     if (suggestions) {
-        if (!sources.suggest.Configured())
-            return "the built-in service; \"Gather Keywords\" asks it";
-        ProfileSuggestionSource source(sources.suggest, *fetcher_);
-        if (!source.Problem().empty())
-            return "no answer\n" + source.Problem();
-        return DescribeSuggestionTest(source.Ask(TidyPhrase(keyword)));
+        if (!sources.suggest.Configured()) {
+            show("the built-in service; \"Gather Keywords\" asks it");
+            return;
+        }
+        auto source = std::make_shared<ProfileSuggestionSource>(sources.suggest, *fetcher_);
+        if (!source->Problem().empty()) {
+            show("no answer\n" + source->Problem());
+            return;
+        }
+        source->Ask(TidyPhrase(keyword), [source, show = std::move(show)](const SuggestionAnswer& answer) {
+            show(DescribeSuggestionTest(answer));
+        });
+        return;
     }
-    if (!sources.volume.Configured())
-        return "no source of monthly searches is chosen";
-    ProfileVolumeSource source(sources.volume, *fetcher_);
-    if (!source.Problem().empty())
-        return "no answer\n" + source.Problem();
-    return DescribeVolumeTest(source.Ask({TidyPhrase(keyword)}), keyword);
+    if (!sources.volume.Configured()) {
+        show("no source of monthly searches is chosen");
+        return;
+    }
+    auto source = std::make_shared<ProfileVolumeSource>(sources.volume, *fetcher_);
+    if (!source->Problem().empty()) {
+        show("no answer\n" + source->Problem());
+        return;
+    }
+    source->Ask({TidyPhrase(keyword)}, [source, keyword, show = std::move(show)](const VolumeAnswer& answer) {
+        show(DescribeVolumeTest(answer, keyword));
+    });
 }
 
 } // namespace tw

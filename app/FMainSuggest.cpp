@@ -20,18 +20,6 @@ namespace tw {
 namespace {
 constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
 
-// Marks a source run as the one showing progress for as long as it lives.
-class SourceRunShown {
-public:
-    SourceRunShown(std::string& kind, const char* what) : kind_(kind) { kind_ = what; }
-    SourceRunShown(const SourceRunShown&) = delete;
-    SourceRunShown& operator=(const SourceRunShown&) = delete;
-    ~SourceRunShown() { kind_.clear(); }
-
-private:
-    std::string& kind_;
-};
-
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -66,6 +54,7 @@ void TfrmMain::btnGatherKeywordClick() {
         }
         stopPressed_ = false;
         run->Go();
+        gatherKeywordsGoing_.emplace(std::move(*run));
         GatherFromSuggestSource(keyword);
         return;
     }
@@ -82,68 +71,79 @@ void TfrmMain::btnGatherKeywordClick() {
 }
 
 void TfrmMain::GatherKeywordsEnded() {
+    sourceRunKind_.clear();
     gatherKeywordsGoing_->End();
     gatherKeywordsGoing_.reset();
     CloseIfAsked();
 }
 
 void TfrmMain::GatherFromSuggestSource(const std::string& mainKeyword) {
-    ProfileSuggestionSource source(sources_.suggest, *fetcher_);
-    if (!source.Problem().empty()) {
-        ShowRunEnd("Gathering keywords failed", source.Problem());
+    // The runs before have ended; their schedulers let go of the clock first.
+    volumeRun_.reset();
+    expansionRun_.reset();
+    suggestSource_ = std::make_unique<ProfileSuggestionSource>(sources_.suggest, *fetcher_);
+    if (!suggestSource_->Problem().empty()) {
+        ShowRunEnd("Gathering keywords failed", suggestSource_->Problem());
+        GatherKeywordsEnded();
         return;
     }
-    ExpansionOutcome outcome;
-    {
-        SourceRunShown shown(sourceRunKind_, "suggestions");
-        const EngineProfile& request = sources_.suggest.request;
-        outcome = GatherExpansion(mainKeyword, sources_.suggest.expansion, {request.pauseMs, request.jitterMs},
-                                  StopRequested, source, *this, Items);
-    }
+    sourceRunKind_ = "suggestions";
+    expansionRun_ = std::make_unique<ExpansionRun>(
+        mainKeyword, sources_.suggest.expansion, PaceOf(sources_.suggest.request), StopRequested, sourceRunClock_,
+        *suggestSource_, static_cast<RunView&>(*this), Items, [this] { ExpansionEnded(); });
+    expansionRun_->Start();
+}
+
+void TfrmMain::ExpansionEnded() {
+    sourceRunKind_.clear();
+    const ExpansionOutcome& outcome = expansionRun_->Outcome();
     const std::string found = Plural(outcome.queriesAsked, "query", "queries") + " asked, " +
                               Plural(static_cast<int>(outcome.added.size()), "new keyword", "new keywords");
     if (stopPressed_) {
         ShowRunEnd(kStatusAborted, "Stopped: " + found + " kept");
-        return;
-    }
-    if (!outcome.failure.empty()) {
+    } else if (!outcome.failure.empty()) {
         ShowRunEnd("Gathering keywords failed: " + outcome.failure, outcome.failure + " (after " + found + ")");
-        return;
+    } else {
+        ShowRunEnd(found + (outcome.capReached
+                                ? " (the cap of " + std::to_string(sources_.suggest.expansion.cap) + " reached)"
+                                : std::string()),
+                   {});
+        // Not while the window closes: its stop ended the run.
+        if (!outcome.added.empty() && sources_.volume.Configured() && !StopRequested.IsSet() &&
+            GetSearches(outcome.added))
+            return;
     }
-    ShowRunEnd(found + (outcome.capReached
-                            ? " (the cap of " + std::to_string(sources_.suggest.expansion.cap) + " reached)"
-                            : std::string()),
-               {});
-    if (!outcome.added.empty() && sources_.volume.Configured())
-        GetSearches(outcome.added);
+    GatherKeywordsEnded();
 }
 
 bool TfrmMain::GetSearches(const std::vector<RowId>& rows) {
-    ProfileVolumeSource source(sources_.volume, *fetcher_);
-    if (!source.Problem().empty()) {
-        ShowRunEnd("Getting searches failed", source.Problem());
+    volumeRun_.reset();
+    volumeSource_ = std::make_unique<ProfileVolumeSource>(sources_.volume, *fetcher_);
+    if (!volumeSource_->Problem().empty()) {
+        ShowRunEnd("Getting searches failed", volumeSource_->Problem());
         return false;
     }
-    VolumeOutcome outcome;
-    {
-        SourceRunShown shown(sourceRunKind_, "searches");
-        const EngineProfile& request = sources_.volume.request;
-        outcome = GatherVolumes(rows, sources_.volume.name, {request.pauseMs, request.jitterMs}, StopRequested, source,
-                                *this, Items, searchesNotes_);
-    }
+    sourceRunKind_ = "searches";
+    volumeRun_ = std::make_unique<VolumeRun>(rows, sources_.volume.name, PaceOf(sources_.volume.request), StopRequested,
+                                             sourceRunClock_, *volumeSource_, static_cast<RunView&>(*this), Items,
+                                             searchesNotes_, [this] { VolumeEnded(); });
+    volumeRun_->Start();
+    return true;
+}
+
+void TfrmMain::VolumeEnded() {
+    sourceRunKind_.clear();
+    const VolumeOutcome& outcome = volumeRun_->Outcome();
     const std::string done =
         Plural(outcome.filled, "figure", "figures") + " from " + Plural(outcome.requests, "request", "requests") +
         (outcome.unknown > 0 ? ", " + Plural(outcome.unknown, "keyword", "keywords") + " without one" : std::string());
-    if (stopPressed_) {
+    if (stopPressed_)
         ShowRunEnd(kStatusAborted, "Stopped: " + done + " kept");
-        return false;
-    }
-    if (!outcome.failure.empty()) {
+    else if (!outcome.failure.empty())
         ShowRunEnd("Getting searches failed: " + outcome.failure, outcome.failure + " (after " + done + ")");
-        return false;
-    }
-    ShowRunEnd("Searches: " + done, {});
-    return true;
+    else
+        ShowRunEnd("Searches: " + done, {});
+    GatherKeywordsEnded();
 }
 
 void TfrmMain::actGetSearchesClick() {
@@ -167,18 +167,27 @@ void TfrmMain::actGetSearchesClick() {
     // The Stop of "Gather Keywords" ends this run too.
     stopPressed_ = false;
     run->Go();
-    GetSearches(rows);
+    gatherKeywordsGoing_.emplace(std::move(*run));
+    if (!GetSearches(rows))
+        GatherKeywordsEnded();
 }
 
-void TfrmMain::Asking(const std::string& what, int done, int planned) {
-    ui_->MainStatusPanel->setText(ToQ("Getting " + sourceRunKind_ + " for \"" + what + "\" (" + std::to_string(done) +
-                                      " of " + std::to_string(planned) + ")..."));
-    ui_->MainGauge->SetMaxValue(planned);
-    ui_->MainGauge->SetProgress(done - 1);
-}
-
-void TfrmMain::Pause(int ms) {
-    PauseRun(StopRequested, ms);
+void TfrmMain::Progress(const RunProgress& progress) {
+    std::string text = "Getting " + sourceRunKind_;
+    if (progress.waitMs)
+        text += ": the source asked to wait, " + std::to_string((*progress.waitMs + 999) / 1000) + " s left (" +
+                std::to_string(progress.answered) + " of " + std::to_string(progress.planned) + " answered)...";
+    else if (progress.inFlight > 1)
+        text += " for \"" + progress.asking + "\" and " + std::to_string(progress.inFlight - 1) + " more (" +
+                std::to_string(progress.answered) + " of " + std::to_string(progress.planned) + " answered)...";
+    else
+        text += " for \"" + progress.asking + "\" (" + std::to_string(progress.answered + 1) + " of " +
+                std::to_string(progress.planned) + ")...";
+    // Between two requests asked one at a time the text names the last.
+    if (progress.inFlight > 0 || progress.waitMs)
+        ui_->MainStatusPanel->setText(ToQ(text));
+    ui_->MainGauge->SetMaxValue(progress.planned);
+    ui_->MainGauge->SetProgress(progress.answered);
 }
 
 void TfrmMain::ShowRunEnd(const std::string& status, const std::string& reason) {

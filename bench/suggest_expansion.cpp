@@ -9,8 +9,10 @@
 // BM_ExpansionAgainstNginx: "Gather Keywords" through the real window with a
 // [Suggest] source at nginx on loopback that answers every query with ten
 // phrases of its own, depth 2 and the cap of 1,000 new keywords: 100
-// requests. Its floor is ab -c1 making the same number of requests to the
-// same server.
+// requests, one at a time (/1, the default) and four under way at once (/4,
+// Concurrency=4; up to three more are cut once the cap is reached). Its
+// floor is ab -c1 or -c4 making the same number of requests to the same
+// server.
 #include "app/FMain.h"
 #include "app/Startup.h"
 #include "base/Paths.h"
@@ -58,7 +60,7 @@ void BM_PhraseDedup(benchmark::State& state) {
             const std::vector<std::string> answer(phrases.begin() + static_cast<std::ptrdiff_t>(i),
                                                   phrases.begin() +
                                                       static_cast<std::ptrdiff_t>(std::min(phrases.size(), i + 10)));
-            kept += plan.Take(answer).size();
+            kept += plan.Take(answer, 1).size();
         }
         if (kept != static_cast<std::size_t>(n / 2))
             state.SkipWithError("the plan kept repeats");
@@ -117,7 +119,7 @@ void BM_ExpansionAgainstNginx(benchmark::State& state) {
     tw::SetProgramFolderForTesting(folder.path().toStdString());
     std::ofstream(folder.path().toStdString() + "/engines.ini")
         << "[Suggest]\nAddress=http://" << gServer->HostPort() << "/complete/search?q={keyword}\nListPath=[1][]\n"
-        << "Depth=2\nCap=" << kCap << "\n";
+        << "Depth=2\nCap=" << kCap << "\nConcurrency=" << state.range(0) << "\n";
     tw::TfrmMain main;
     main.show();
     const tw::test::WindowDriver window(main);
@@ -127,13 +129,16 @@ void BM_ExpansionAgainstNginx(benchmark::State& state) {
         window.Rows().ClearRows();
         state.ResumeTiming();
         window.Click("btnGatherKeyword");
+        if (!window.WaitForRunsToEnd(120000))
+            state.SkipWithError("the run did not end");
         if (window.RowCount() != kCap)
             state.SkipWithError(("the run added " + std::to_string(window.RowCount()) + " rows").c_str());
     }
     state.counters["requests_per_s"] = benchmark::Counter(
         static_cast<double>(kRequests) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ExpansionAgainstNginx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// One query at a time (the default), and four under way at once.
+BENCHMARK(BM_ExpansionAgainstNginx)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_ExpansionAgainstNginxFloor(benchmark::State& state) {
     if (!gServer->Ready()) {
@@ -143,7 +148,7 @@ void BM_ExpansionAgainstNginxFloor(benchmark::State& state) {
     const QString url = QString::fromStdString("http://" + gServer->HostPort() + "/complete/search?q=golf+a");
     for (auto _ : state) {
         QProcess ab;
-        ab.start("ab", {"-q", "-c1", "-n", QString::number(kRequests), url});
+        ab.start("ab", {"-q", "-c", QString::number(state.range(0)), "-n", QString::number(kRequests), url});
         if (!ab.waitForFinished(60000) || ab.exitCode() != 0 ||
             !ab.readAllStandardOutput().contains("Failed requests:        0"))
             state.SkipWithError("ab failed (tools/setup-deps.sh bench installs it)");
@@ -151,7 +156,7 @@ void BM_ExpansionAgainstNginxFloor(benchmark::State& state) {
     state.counters["requests_per_s"] = benchmark::Counter(
         static_cast<double>(kRequests) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ExpansionAgainstNginxFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExpansionAgainstNginxFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -1,12 +1,10 @@
 #include "suggest/SourceRuns.h"
 
 #include "web/ReplyText.h"
-#include "web/RunTimer.h"
 #include "web/core/Placeholders.h"
 #include "web/core/Secrets.h"
 
 #include <QDate>
-#include <QEventLoop>
 
 namespace tw {
 
@@ -38,27 +36,17 @@ EngineRequest RequestFor(const EngineProfile& profile, const std::vector<std::st
     return FillEngineRequest(profile, values);
 }
 
-// Asks for one page and waits for it in the event loop: a source run asks
-// one page at a time, and the window stays live while it waits. A stop cuts
-// the download, whose answer still comes.
-PageAnswer AskAndWait(PageSource& pages, const EngineRequest& request) {
-    std::optional<PageAnswer> answer;
-    QEventLoop loop;
-    pages.Fetch({request.address, request.options, false}, [&answer, &loop](PageAnswer came) {
-        answer = std::move(came);
-        loop.quit();
-    });
-    // The answer never comes from inside Fetch, so the loop is always run.
-    loop.exec();
-    return std::move(*answer);
-}
+// What came for a request: the answer's text decoded, or the reason it
+// failed, keys masked. A refused reply's own words are part of the reason
+// where the error path finds them.
+struct Fetched {
+    std::optional<std::string> failure;
+    std::string text;
+    std::optional<std::int64_t> waitMs;
+};
 
-// Downloads the request and decodes the reply; the reason when it failed,
-// keys masked. A refused reply's own words are part of the reason where the
-// error path finds them.
-std::optional<std::string> Fetch(PageSource& pages, const EngineRequest& request,
-                                 const std::optional<JsonPath>& errorPath, std::string& text) {
-    const PageAnswer answer = AskAndWait(pages, request);
+Fetched ReadFetched(const PageAnswer& answer, const std::optional<JsonPath>& errorPath,
+                    const std::vector<std::string>& secrets) {
     const DownloadOutcome& outcome = answer.outcome;
     if (!answer.ok) {
         std::string reason = outcome.Describe();
@@ -67,70 +55,72 @@ std::optional<std::string> Fetch(PageSource& pages, const EngineRequest& request
             if (const JsonReply::Value said = refused.TextAt(*errorPath); said.Found() && !said.text.empty())
                 reason += ": " + said.text;
         }
-        return MaskSecrets(reason, request.options.secrets);
+        return {MaskSecrets(reason, secrets), {}, answer.waitMs};
     }
     ReplyText decoded = DecodeReplyText(answer.page, outcome.contentType);
     if (!decoded.Ok())
-        return decoded.problem;
-    text = std::move(decoded.text);
-    return std::nullopt;
+        return {std::move(decoded.problem), {}, {}};
+    return {std::nullopt, std::move(decoded.text), {}};
+}
+
+// Asks for the request's page, beside the profile's other requests when it
+// may have several under way, and reads the answer at the paths.
+template <typename Answer, typename Paths>
+PageSource::Ticket AskAndRead(PageSource& pages, const EngineProfile& profile, EngineRequest request,
+                              const Paths& paths, Answer (*read)(std::string_view, const Paths&),
+                              std::function<void(Answer)> done) {
+    std::vector<std::string> secrets = request.options.secrets;
+    return pages.Fetch({std::move(request.address), std::move(request.options), profile.concurrency > 1},
+                       [paths, read, secrets = std::move(secrets), done = std::move(done)](PageAnswer page) {
+                           Fetched fetched = ReadFetched(page, paths.error, secrets);
+                           Answer answer;
+                           if (fetched.failure) {
+                               answer.reason = std::move(*fetched.failure);
+                               answer.waitMs = fetched.waitMs;
+                           } else {
+                               answer = read(fetched.text, paths);
+                               answer.reason = MaskSecrets(answer.reason, secrets);
+                           }
+                           done(std::move(answer));
+                       });
 }
 } // namespace
 
-ProfileSuggestionSource::ProfileSuggestionSource(const SuggestProfile& profile, PageSource& pages)
-    : profile_(profile), pages_(pages) {
-    if (profile.listPath.empty())
+ProfileSuggestionSource::ProfileSuggestionSource(SuggestProfile profile, PageSource& pages)
+    : profile_(std::move(profile)), pages_(pages) {
+    if (profile_.listPath.empty())
         problem_ = "[Suggest] names no ListPath: where the answer holds its phrases";
-    else if (auto list = PathOf(profile.listPath, "ListPath", problem_))
+    else if (auto list = PathOf(profile_.listPath, "ListPath", problem_))
         paths_.list = std::move(*list);
-    paths_.error = OptionalPathOf(profile.request.errorPath, "ErrorPath", problem_);
-    paths_.errorUnless = profile.request.errorUnless;
+    paths_.error = OptionalPathOf(profile_.request.errorPath, "ErrorPath", problem_);
+    paths_.errorUnless = profile_.request.errorUnless;
 }
 
-SuggestionAnswer ProfileSuggestionSource::Ask(const std::string& query) {
-    const EngineRequest request = RequestFor(profile_.request, {query});
-    std::string text;
-    if (auto failed = Fetch(pages_, request, paths_.error, text))
-        return {false, {}, std::move(*failed)};
-    SuggestionAnswer answer = ReadSuggestionReply(text, paths_);
-    answer.reason = MaskSecrets(answer.reason, request.options.secrets);
-    return answer;
+SuggestionSource::Ticket ProfileSuggestionSource::Ask(const std::string& query,
+                                                      std::function<void(SuggestionAnswer)> done) {
+    return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, {query}), paths_, &ReadSuggestionReply,
+                      std::move(done));
 }
 
-ProfileVolumeSource::ProfileVolumeSource(const VolumeProfile& profile, PageSource& pages)
-    : profile_(profile), pages_(pages) {
-    if (profile.itemsPath.empty() || profile.searchesPath.empty())
+ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& pages)
+    : profile_(std::move(profile)), pages_(pages) {
+    if (profile_.itemsPath.empty() || profile_.searchesPath.empty())
         problem_ = "[Volume] needs ItemsPath and SearchesPath: where the answer holds its figures";
-    if (auto items = PathOf(profile.itemsPath, "ItemsPath", problem_))
+    if (auto items = PathOf(profile_.itemsPath, "ItemsPath", problem_))
         paths_.items = std::move(*items);
-    if (auto searches = PathOf(profile.searchesPath, "SearchesPath", problem_))
+    if (auto searches = PathOf(profile_.searchesPath, "SearchesPath", problem_))
         paths_.searches = std::move(*searches);
-    if (!profile.keywordPath.empty())
-        if (auto keyword = PathOf(profile.keywordPath, "KeywordPath", problem_))
+    if (!profile_.keywordPath.empty())
+        if (auto keyword = PathOf(profile_.keywordPath, "KeywordPath", problem_))
             paths_.keyword = std::move(*keyword);
-    paths_.error = OptionalPathOf(profile.request.errorPath, "ErrorPath", problem_);
-    paths_.errorUnless = profile.request.errorUnless;
+    paths_.error = OptionalPathOf(profile_.request.errorPath, "ErrorPath", problem_);
+    paths_.errorUnless = profile_.request.errorUnless;
 }
 
-VolumeAnswer ProfileVolumeSource::Ask(const std::vector<std::string>& keywords) {
-    const EngineRequest request = RequestFor(profile_.request, keywords);
-    std::string text;
-    if (auto failed = Fetch(pages_, request, paths_.error, text))
-        return {false, {}, std::move(*failed)};
-    VolumeAnswer answer = ReadVolumeReply(text, paths_);
-    answer.reason = MaskSecrets(answer.reason, request.options.secrets);
-    return answer;
-}
-
-void PauseRun(StopState& stop, int ms) {
-    if (ms <= 0 || stop.IsSet())
-        return;
-    QEventLoop loop;
-    RunTimer timer;
-    timer.OnAlarm([&loop] { loop.quit(); });
-    timer.WakeAt(timer.NowMs() + ms);
-    const auto cut = stop.CutWith([&loop] { loop.quit(); });
-    loop.exec();
+VolumeSource::Ticket ProfileVolumeSource::Ask(const std::vector<std::string>& keywords,
+                                              std::function<void(VolumeAnswer)> done) {
+    return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, keywords), paths_, &ReadVolumeReply,
+                      std::move(done));
 }
 
 } // namespace tw

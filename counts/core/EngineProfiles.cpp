@@ -147,6 +147,14 @@ std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::stri
         (is("PauseMs") ? profile.pauseMs : profile.jitterMs) = *ms;
         return std::string();
     }
+    if (is("Concurrency")) {
+        const auto n = Number(value, 1, kMaxConcurrency);
+        if (!n)
+            return "Concurrency is not a number of requests from 1 to " + std::to_string(kMaxConcurrency) + ": " +
+                   Quoted(value);
+        profile.concurrency = *n;
+        return std::string();
+    }
     if (is("UserAgent")) {
         std::string problem = CheckUserAgent(value);
         if (!problem.empty())
@@ -225,14 +233,6 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
         if (value.empty())
             return name + " is empty; the count needs both of its markers";
         (is("CountFrom") ? engine.countFrom : engine.countTo) = std::move(value);
-        return {};
-    }
-    if (is("Concurrency")) {
-        const auto n = Number(value, 1, kMaxConcurrency);
-        if (!n)
-            return "Concurrency is not a number of requests from 1 to " + std::to_string(kMaxConcurrency) + ": " +
-                   Quoted(value);
-        engine.concurrency = *n;
         return {};
     }
     if (is("CountPath")) {

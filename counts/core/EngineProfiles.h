@@ -68,7 +68,7 @@ KeywordPlaces KeywordPlacesOf(const std::vector<IniFile::Key>& keys, const Engin
 
 // Sets a key that every section asking a source shares (Address, Method,
 // Body, ContentType, Login, ApiKey, ErrorPath, ErrorUnless, PauseMs,
-// JitterMs, UserAgent, Header1 to Header9): the problem when the value
+// JitterMs, Concurrency, UserAgent, Header1 to Header9): the problem when the value
 // cannot be used (empty when it was set), nothing when name is not such a
 // key. Keys and passwords are never quoted in a problem.
 std::optional<std::string> SetRequestKey(EngineProfile& profile, const std::string& name, std::string& value,

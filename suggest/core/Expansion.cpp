@@ -54,17 +54,15 @@ void ExpansionPlan::NoteExisting(std::string_view phrase) {
     known_.insert(PhraseKey(phrase));
 }
 
-std::optional<std::string> ExpansionPlan::NextQuery() {
+std::optional<ExpansionPlan::Query> ExpansionPlan::NextQuery() {
     if (queue_.empty() || CapReached())
         return std::nullopt;
     Query next = std::move(queue_.front());
     queue_.pop_front();
-    ++done_;
-    currentLevel_ = next.level;
-    return std::move(next.text);
+    return next;
 }
 
-std::vector<std::string> ExpansionPlan::Take(const std::vector<std::string>& phrases) {
+std::vector<std::string> ExpansionPlan::Take(const std::vector<std::string>& phrases, int level) {
     std::vector<std::string> kept;
     for (const std::string& phrase : phrases) {
         if (CapReached())
@@ -74,8 +72,8 @@ std::vector<std::string> ExpansionPlan::Take(const std::vector<std::string>& phr
             continue;
         kept.push_back(TidyPhrase(phrase));
         ++added_;
-        if (currentLevel_ < settings_.depth)
-            PlanAround(kept.back(), currentLevel_ + 1);
+        if (level < settings_.depth)
+            PlanAround(kept.back(), level + 1);
     }
     return kept;
 }

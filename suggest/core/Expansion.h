@@ -52,35 +52,34 @@ public:
     // A phrase the table already holds: never added by this run.
     void NoteExisting(std::string_view phrase);
 
-    // The next query to ask, or nothing once every planned query was asked
-    // or the cap is reached.
-    std::optional<std::string> NextQuery();
-
-    // The phrases one answer brought, in its order; returns those to add, in
-    // the same order and tidied (TidyPhrase), and plans the queries around them while the depth
-    // allows. Phrases that are empty once white space is cut, already known,
-    // or without a word of the main keyword (when that filter is on) are left
-    // out, as is everything past the cap.
-    std::vector<std::string> Take(const std::vector<std::string>& phrases);
-
-    int QueriesDone() const { return static_cast<int>(done_); }
-    int QueriesPlanned() const { return static_cast<int>(done_ + queue_.size()); }
-    int Added() const { return added_; }
-    bool CapReached() const { return added_ >= settings_.cap; }
-
-private:
+    // A query and its level: 1 around the main keyword, 2 around what the
+    // first level added, and so on.
     struct Query {
         std::string text;
         int level = 1;
     };
+
+    // The next query to ask, or nothing once every planned query was handed
+    // out or the cap is reached.
+    std::optional<Query> NextQuery();
+
+    // The phrases the answer to a query of level brought, in its order;
+    // returns those to add, in the same order and tidied (TidyPhrase), and
+    // plans the queries around them while the depth allows. Phrases that are empty once white space is cut, already
+    // known, or without a word of the main keyword (when that filter is on) are left out, as is everything past the
+    // cap.
+    std::vector<std::string> Take(const std::vector<std::string>& phrases, int level);
+
+    int Added() const { return added_; }
+    bool CapReached() const { return added_ >= settings_.cap; }
+
+private:
     void PlanAround(std::string_view phrase, int level);
     bool HoldsSeedWords(const std::string& key) const;
 
     ExpansionSettings settings_;
     std::vector<std::string> seedWords_;
     std::deque<Query> queue_;
-    std::size_t done_ = 0;
-    int currentLevel_ = 1;
     int added_ = 0;
     std::unordered_set<std::string> planned_;
     std::unordered_set<std::string> known_;

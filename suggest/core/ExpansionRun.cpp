@@ -2,36 +2,163 @@
 
 namespace tw {
 
-ExpansionOutcome GatherExpansion(const std::string& mainKeyword, const ExpansionSettings& settings,
-                                 const Pacing& pacing, StopState& stop, SuggestionSource& source, RunView& view,
-                                 KeywordTable& table) {
-    ExpansionOutcome outcome;
-    ExpansionPlan plan(mainKeyword, settings);
-    for (int i = 0; i < table.RowCount(); ++i)
-        plan.NoteExisting(table.GetCell(i, 1));
-    while (!stop.IsSet()) {
-        const std::optional<std::string> query = plan.NextQuery();
-        if (!query || !PauseBeforeRequest(pacing, outcome.queriesAsked, stop, view))
-            break;
-        view.Asking(*query, plan.QueriesDone(), plan.QueriesPlanned());
-        ++outcome.queriesAsked;
-        const SuggestionAnswer answer = source.Ask(*query);
-        if (!answer.ok) {
-            outcome.failure = answer.reason;
-            break;
-        }
-        // Rows deleted meanwhile are no reason to add a phrase twice: the
-        // plan remembers what it saw, not what the table holds now.
-        const std::vector<std::string> kept = plan.Take(answer.phrases);
-        for (const std::string& phrase : kept) {
-            table.AddKeywordRow(table.RowCount() + 1, phrase, "");
-            outcome.added.push_back(table.IdAt(table.RowCount() - 1));
-        }
-        if (!kept.empty())
-            table.UpdateRowCount(rcItemsListed);
+ExpansionRun::ExpansionRun(std::string mainKeyword, const ExpansionSettings& settings, SourcePace pace, StopState& stop,
+                           RunClock& clock, SuggestionSource& source, RunView& view, KeywordTable& table,
+                           std::function<void()> ended)
+    : plan_(mainKeyword, settings), pace_(pace), stop_(stop), clock_(clock), source_(source), view_(view),
+      table_(table), ended_(std::move(ended)) {}
+
+ExpansionRun::~ExpansionRun() {
+    cut_.reset();
+    for (const auto& [job, ticket] : tickets_)
+        source_.Cut(ticket);
+}
+
+void ExpansionRun::Start() {
+    for (int i = 0; i < table_.RowCount(); ++i)
+        plan_.NoteExisting(table_.GetCell(i, 1));
+    running_ = true;
+    scheduler_ = std::make_unique<RunScheduler>(std::vector<SourcePace>{pace_}, RunScheduler::Order::SourcesSideBySide,
+                                                clock_, static_cast<RunRequests&>(*this));
+    // Stop or closing the window: nothing more is asked and what is under
+    // way is cut.
+    cut_.emplace(stop_, [this] { scheduler_->Stop(); });
+    PlanQueries();
+    scheduler_->Go();
+}
+
+void ExpansionRun::PlanQueries() {
+    while (const auto query = plan_.NextQuery()) {
+        Asked asked;
+        asked.text = std::move(query->text);
+        asked.level = query->level;
+        queries_.push_back(std::move(asked));
+        scheduler_->Add(0);
     }
-    outcome.capReached = plan.CapReached();
-    return outcome;
+}
+
+bool ExpansionRun::Wanted(std::size_t job) {
+    if (!stop_.IsSet() && !ending_ && job < failedAt_ && !plan_.CapReached())
+        return true;
+    queries_[job].state = State::Dropped;
+    return false;
+}
+
+bool ExpansionRun::Start(std::size_t job) {
+    const std::weak_ptr<char> alive = alive_;
+    try {
+        tickets_[job] = source_.Ask(queries_[job].text, [this, alive, job](SuggestionAnswer answer) {
+            if (!alive.expired())
+                Answered(job, std::move(answer));
+        });
+    } catch (const std::exception& e) {
+        // The request could not be made (the download file): the run ends.
+        queries_[job].state = State::Dropped;
+        notMade_ = e.what();
+        EndEarly();
+        return false;
+    }
+    ++outcome_.queriesAsked;
+    lastAsked_ = queries_[job].text;
+    ShowProgress(1);
+    return true;
+}
+
+void ExpansionRun::Cut(std::size_t job) {
+    if (const auto found = tickets_.find(job); found != tickets_.end())
+        source_.Cut(found->second);
+}
+
+void ExpansionRun::Answered(std::size_t job, SuggestionAnswer answer) {
+    tickets_.erase(job);
+    Asked& query = queries_[job];
+    if (!answer.ok && !ending_ && !stop_.IsSet()) {
+        if (const auto wait = WaitBeforeAskingAgain(pace_, answer.waitMs, waits_[job])) {
+            scheduler_->Requeue(job, *wait);
+            ShowProgress();
+            return;
+        }
+    }
+    if (answer.ok) {
+        query.state = State::Came;
+        query.phrases = std::move(answer.phrases);
+    } else {
+        query.state = State::Failed;
+        query.reason = std::move(answer.reason);
+    }
+    if (!ending_) {
+        if (query.state == State::Failed && job < failedAt_) {
+            // Queries after it are not needed; those before it still are.
+            failedAt_ = job;
+            for (const auto& [later, ticket] : tickets_)
+                if (later > job)
+                    source_.Cut(ticket);
+        }
+        TakeInOrder();
+    }
+    scheduler_->Ended(job);
+    ShowProgress();
+}
+
+void ExpansionRun::TakeInOrder() {
+    while (!ending_ && next_ < queries_.size()) {
+        Asked& query = queries_[next_];
+        if (query.state == State::Open)
+            return;
+        if (query.state == State::Failed) {
+            outcome_.failure = query.reason;
+            EndEarly();
+            return;
+        }
+        ++next_;
+        if (query.state != State::Came)
+            continue;
+        AddRows(plan_.Take(query.phrases, query.level));
+        query.phrases.clear();
+        if (plan_.CapReached()) {
+            EndEarly();
+            return;
+        }
+        // Added during the answer, so the scheduler takes them up at its end.
+        PlanQueries();
+    }
+}
+
+void ExpansionRun::AddRows(const std::vector<std::string>& phrases) {
+    for (const std::string& phrase : phrases) {
+        table_.AddKeywordRow(table_.RowCount() + 1, phrase, "");
+        outcome_.added.push_back(table_.IdAt(table_.RowCount() - 1));
+    }
+    if (!phrases.empty())
+        table_.UpdateRowCount(rcItemsListed);
+}
+
+void ExpansionRun::EndEarly() {
+    ending_ = true;
+    scheduler_->Stop();
+}
+
+void ExpansionRun::Drained() {
+    // The gauge at its last answer.
+    ShowProgress();
+    running_ = false;
+    cut_.reset();
+    // Stopped: every answer that came is kept, in the order of its query,
+    // past those the stop cut; nothing more is planned.
+    if (stop_.IsSet())
+        for (std::size_t i = next_; i < queries_.size() && !plan_.CapReached(); ++i)
+            if (queries_[i].state == State::Came)
+                AddRows(plan_.Take(queries_[i].phrases, kMaxExpansionDepth));
+    if (outcome_.failure.empty())
+        outcome_.failure = notMade_;
+    outcome_.capReached = plan_.CapReached();
+    if (ended_)
+        ended_();
+}
+
+void ExpansionRun::ShowProgress(int starting) {
+    if (running_)
+        view_.Progress(ProgressOf(*scheduler_, clock_, lastAsked_, starting));
 }
 
 } // namespace tw

@@ -73,7 +73,8 @@ std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std:
     }
     return "unknown key " + Quoted(name) +
            " in [Suggest]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, "
-           "JitterMs, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, Letters, Digits, Questions, "
+           "JitterMs, Concurrency, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, Letters, Digits, "
+           "Questions, "
            "Prepositions, Depth, Cap and SeedWords";
 }
 
@@ -108,7 +109,8 @@ std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::s
     }
     return "unknown key " + Quoted(name) +
            " in [Volume]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, JitterMs, "
-           "UserAgent, Header1 to Header9, Name, KeywordsPerRequest, ItemsPath, KeywordPath, SearchesPath, ErrorPath "
+           "Concurrency, UserAgent, Header1 to Header9, Name, KeywordsPerRequest, ItemsPath, KeywordPath, "
+           "SearchesPath, ErrorPath "
            "and ErrorUnless";
 }
 

@@ -2,6 +2,7 @@
 
 #include "counts/core/EngineProfiles.h"
 #include "suggest/core/Expansion.h"
+#include "web/core/RunScheduler.h"
 
 #include <cstddef>
 #include <string>
@@ -59,6 +60,11 @@ struct SourceSettings {
     VolumeProfile volume;
     std::vector<ProfileProblem> problems;
 };
+
+// How a source's requests are paced, and how many may be under way at once.
+inline SourcePace PaceOf(const EngineProfile& request) {
+    return {request.pauseMs, request.jitterMs, request.concurrency};
+}
 
 // Whether a section of engines.ini is read here rather than by the engine
 // columns' reader.

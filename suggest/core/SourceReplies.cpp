@@ -21,20 +21,20 @@ template <typename Paths> std::optional<std::string> ErrorText(const JsonReply& 
 SuggestionAnswer ReadSuggestionReply(std::string_view text, const SuggestionPaths& paths) {
     const JsonReply reply(text);
     if (!reply.Parsed())
-        return {false, {}, reply.ParseProblem()};
+        return {false, {}, reply.ParseProblem(), {}};
     JsonReply::Texts phrases = reply.TextsAt(paths.list);
     if (!phrases.problem.empty()) {
         if (auto error = ErrorText(reply, paths))
-            return {false, {}, std::move(*error)};
-        return {false, {}, "no phrases at " + paths.list.text + ": " + phrases.problem};
+            return {false, {}, std::move(*error), {}};
+        return {false, {}, "no phrases at " + paths.list.text + ": " + phrases.problem, {}};
     }
-    return {true, std::move(phrases.texts), {}};
+    return {true, std::move(phrases.texts), {}, {}};
 }
 
 VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths) {
     const JsonReply reply(text);
     if (!reply.Parsed())
-        return {false, {}, reply.ParseProblem()};
+        return {false, {}, reply.ParseProblem(), {}};
     const bool named = !paths.keyword.steps.empty();
     std::vector<JsonReply::Field> fields{{paths.searches, true}};
     if (named)
@@ -42,10 +42,10 @@ VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths) {
     JsonReply::Records records = reply.RecordsAt(paths.items, fields);
     if (!records.problem.empty()) {
         if (auto error = ErrorText(reply, paths))
-            return {false, {}, std::move(*error)};
-        return {false, {}, "no figures at " + paths.items.text + ": " + records.problem};
+            return {false, {}, std::move(*error), {}};
+        return {false, {}, "no figures at " + paths.items.text + ": " + records.problem, {}};
     }
-    VolumeAnswer answer{true, {}, {}};
+    VolumeAnswer answer{true, {}, {}, {}};
     for (std::vector<JsonReply::Value>& record : records.rows) {
         VolumeFigure figure;
         if (named) {

@@ -1,21 +1,25 @@
 #include "suggest/core/SourceRun.h"
 
-#include <random>
+#include "counts/core/ResultCountRun.h"
+
+#include <algorithm>
 
 namespace tw {
 
-bool PauseBeforeRequest(const Pacing& pacing, int requestsBefore, StopState& stop, RunView& view) {
-    if (stop.IsSet())
-        return false;
-    if (requestsBefore == 0 || (pacing.pauseMs <= 0 && pacing.jitterMs <= 0))
-        return true;
-    int ms = pacing.pauseMs;
-    if (pacing.jitterMs > 0) {
-        static thread_local std::minstd_rand jitter{std::random_device{}()};
-        ms += std::uniform_int_distribution<int>(0, pacing.jitterMs)(jitter);
-    }
-    view.Pause(ms);
-    return !stop.IsSet();
+RunProgress ProgressOf(const RunScheduler& scheduler, const RunClock& clock, std::string asking, int starting) {
+    RunProgress progress{
+        std::move(asking), scheduler.InFlight() + starting, scheduler.Answered(), scheduler.Planned(), {}};
+    if (const auto until = scheduler.WaitingUntil(0))
+        progress.waitMs = *until - clock.NowMs();
+    return progress;
+}
+
+std::optional<std::int64_t> WaitBeforeAskingAgain(const SourcePace& pace, const std::optional<std::int64_t>& waitMs,
+                                                  int& waitsSoFar) {
+    if (pace.concurrency <= 1 || !waitMs || waitsSoFar >= kMostWaitsPerRequest || *waitMs > kLongestWaitMs)
+        return std::nullopt;
+    ++waitsSoFar;
+    return std::max(kShortestWaitMs, *waitMs);
 }
 
 } // namespace tw

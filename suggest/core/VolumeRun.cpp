@@ -37,85 +37,146 @@ void SearchesNotes::Clear() {
     noteIndex_.clear();
 }
 
-namespace {
-// The keywords to ask, each once, and the rows waiting for each.
-struct Asked {
-    std::vector<std::string> keywords;
-    std::vector<std::vector<RowId>> rows;
-};
+VolumeRun::VolumeRun(std::vector<RowId> rows, std::string sourceName, SourcePace pace, StopState& stop, RunClock& clock,
+                     VolumeSource& source, RunView& view, KeywordTable& table, SearchesNotes& notes,
+                     std::function<void()> ended)
+    : rows_(std::move(rows)), unknownNote_(std::move(sourceName) + " has no figure for this keyword"), pace_(pace),
+      stop_(stop), clock_(clock), source_(source), view_(view), table_(table), notes_(notes), ended_(std::move(ended)) {
+}
 
-Asked GroupByKeyword(const std::vector<RowId>& rows, const KeywordTable& table) {
-    Asked asked;
+VolumeRun::~VolumeRun() {
+    cut_.reset();
+    for (const auto& [job, ticket] : tickets_)
+        source_.Cut(ticket);
+}
+
+void VolumeRun::Start() {
     std::unordered_map<std::string, std::size_t> byKey;
-    for (const RowId id : rows) {
-        const auto position = table.PositionOf(id);
+    for (const RowId id : rows_) {
+        const auto position = table_.PositionOf(id);
         if (!position)
             continue;
-        const std::string keyword = TidyPhrase(table.GetCell(*position, 1));
+        std::string keyword = TidyPhrase(table_.GetCell(*position, 1));
         if (keyword.empty())
             continue;
-        const auto [it, added] = byKey.try_emplace(PhraseKey(keyword), asked.keywords.size());
+        const auto [it, added] = byKey.try_emplace(PhraseKey(keyword), keywords_.size());
         if (added) {
-            asked.keywords.push_back(keyword);
-            asked.rows.emplace_back();
+            keywords_.push_back(std::move(keyword));
+            keywordRows_.emplace_back();
         }
-        asked.rows[it->second].push_back(id);
+        keywordRows_[it->second].push_back(id);
     }
-    return asked;
+    batches_ = BatchRanges(keywords_.size(), source_.BatchLimit());
+    running_ = true;
+    scheduler_ = std::make_unique<RunScheduler>(std::vector<SourcePace>{pace_}, RunScheduler::Order::SourcesSideBySide,
+                                                clock_, static_cast<RunRequests&>(*this));
+    cut_.emplace(stop_, [this] { scheduler_->Stop(); });
+    for (std::size_t b = 0; b < batches_.size(); ++b)
+        scheduler_->Add(0);
+    scheduler_->Go();
 }
-} // namespace
 
-VolumeOutcome GatherVolumes(const std::vector<RowId>& rows, std::string_view sourceName, const Pacing& pacing,
-                            StopState& stop, VolumeSource& source, RunView& view, KeywordTable& table,
-                            SearchesNotes& notes) {
-    VolumeOutcome outcome;
-    const Asked asked = GroupByKeyword(rows, table);
-    const auto batches = BatchRanges(asked.keywords.size(), source.BatchLimit());
-    const std::string unknownNote = std::string(sourceName) + " has no figure for this keyword";
-    for (const auto& [first, last] : batches) {
-        if (!PauseBeforeRequest(pacing, outcome.requests, stop, view))
-            break;
-        const std::vector<std::string> keywords(asked.keywords.begin() + static_cast<std::ptrdiff_t>(first),
-                                                asked.keywords.begin() + static_cast<std::ptrdiff_t>(last));
-        const std::string what = keywords.size() == 1
-                                     ? keywords.front()
-                                     : keywords.front() + " and " + std::to_string(keywords.size() - 1) + " more";
-        view.Asking(what, outcome.requests + 1, static_cast<int>(batches.size()));
-        ++outcome.requests;
-        const VolumeAnswer answer = source.Ask(keywords);
-        if (!answer.ok) {
-            outcome.failure = answer.reason;
-            for (std::size_t k = first; k < last; ++k)
-                for (const RowId id : asked.rows[k])
-                    notes.Record(id, answer.reason);
-            break;
+bool VolumeRun::Wanted(std::size_t) {
+    return !stop_.IsSet() && !ending_;
+}
+
+bool VolumeRun::Start(std::size_t job) {
+    const auto [first, last] = batches_[job];
+    const std::vector<std::string> keywords(keywords_.begin() + static_cast<std::ptrdiff_t>(first),
+                                            keywords_.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::weak_ptr<char> alive = alive_;
+    try {
+        tickets_[job] = source_.Ask(keywords, [this, alive, job](VolumeAnswer answer) {
+            if (!alive.expired())
+                Answered(job, std::move(answer));
+        });
+    } catch (const std::exception& e) {
+        // The request could not be made (the download file): the run ends.
+        outcome_.failure = e.what();
+        ending_ = true;
+        scheduler_->Stop();
+        return false;
+    }
+    ++outcome_.requests;
+    lastAsked_ = keywords.size() == 1 ? keywords.front()
+                                      : keywords.front() + " and " + std::to_string(keywords.size() - 1) + " more";
+    ShowProgress(1);
+    return true;
+}
+
+void VolumeRun::Cut(std::size_t job) {
+    if (const auto found = tickets_.find(job); found != tickets_.end())
+        source_.Cut(found->second);
+}
+
+void VolumeRun::Answered(std::size_t job, VolumeAnswer answer) {
+    tickets_.erase(job);
+    if (!answer.ok && !ending_ && !stop_.IsSet()) {
+        if (const auto wait = WaitBeforeAskingAgain(pace_, answer.waitMs, waits_[job])) {
+            scheduler_->Requeue(job, *wait);
+            ShowProgress();
+            return;
         }
-        std::unordered_map<std::string, const VolumeFigure*> figures;
-        for (const VolumeFigure& figure : answer.figures)
-            figures.try_emplace(PhraseKey(figure.keyword), &figure);
-        for (std::size_t k = first; k < last; ++k) {
-            auto it = figures.find(PhraseKey(asked.keywords[k]));
-            // A source asked about one keyword may answer without naming it.
-            if (it == figures.end() && keywords.size() == 1 && answer.figures.size() == 1 &&
-                answer.figures.front().keyword.empty())
-                it = figures.begin();
-            const bool known = it != figures.end() && it->second->searches;
-            for (const RowId id : asked.rows[k]) {
-                const auto position = table.PositionOf(id);
-                if (!position)
-                    continue;
-                if (known) {
-                    table.SetCell(*position, kSearchesColumn, *it->second->searches);
-                    notes.Forget(id);
-                    ++outcome.filled;
-                } else {
-                    notes.Record(id, unknownNote);
-                    ++outcome.unknown;
-                }
+    }
+    // A request cut because another failed says nothing of its rows.
+    if (!ending_)
+        Write(job, answer);
+    scheduler_->Ended(job);
+    ShowProgress();
+}
+
+void VolumeRun::Write(std::size_t job, const VolumeAnswer& answer) {
+    const auto [first, last] = batches_[job];
+    if (!answer.ok) {
+        if (outcome_.failure.empty())
+            outcome_.failure = answer.reason;
+        for (std::size_t k = first; k < last; ++k)
+            for (const RowId id : keywordRows_[k])
+                notes_.Record(id, answer.reason);
+        if (!stop_.IsSet()) {
+            ending_ = true;
+            scheduler_->Stop();
+        }
+        return;
+    }
+    std::unordered_map<std::string, const VolumeFigure*> figures;
+    for (const VolumeFigure& figure : answer.figures)
+        figures.try_emplace(PhraseKey(figure.keyword), &figure);
+    for (std::size_t k = first; k < last; ++k) {
+        auto it = figures.find(PhraseKey(keywords_[k]));
+        // A source asked about one keyword may answer without naming it.
+        if (it == figures.end() && last - first == 1 && answer.figures.size() == 1 &&
+            answer.figures.front().keyword.empty())
+            it = figures.begin();
+        const bool known = it != figures.end() && it->second->searches;
+        for (const RowId id : keywordRows_[k]) {
+            const auto position = table_.PositionOf(id);
+            if (!position)
+                continue;
+            if (known) {
+                table_.SetCell(*position, kSearchesColumn, *it->second->searches);
+                notes_.Forget(id);
+                ++outcome_.filled;
+            } else {
+                notes_.Record(id, unknownNote_);
+                ++outcome_.unknown;
             }
         }
     }
-    return outcome;
+}
+
+void VolumeRun::Drained() {
+    // The gauge at its last answer.
+    ShowProgress();
+    running_ = false;
+    cut_.reset();
+    if (ended_)
+        ended_();
+}
+
+void VolumeRun::ShowProgress(int starting) {
+    if (running_)
+        view_.Progress(ProgressOf(*scheduler_, clock_, lastAsked_, starting));
 }
 
 } // namespace tw

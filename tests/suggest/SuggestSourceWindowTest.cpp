@@ -9,6 +9,7 @@
 #include "table/TableMenu.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +88,11 @@ protected:
         });
         watchdog.start(60000);
         Window().Click("btnGatherKeyword");
+        EXPECT_TRUE(Window().WaitForRunsToEnd(60000));
+    }
+    void GetSearches() {
+        window->findChild<QAction*>("actGetSearches")->trigger();
+        EXPECT_TRUE(Window().WaitForRunsToEnd(60000));
     }
     static std::string Answer(const std::string& query, const Strings& phrases) {
         std::string json = "[\"" + query + "\",[";
@@ -146,6 +153,51 @@ TEST_F(SuggestSourceWindowTest, StopInTheMiddleKeepsWhatCame) {
     Gather();
     EXPECT_EQ(Window().Column(1), (Strings{"golf clubs", "golf apparel"}));
     EXPECT_EQ(google.ConnectionCount(), 3);
+    EXPECT_EQ(Window().Text("MainStatusPanel"), "Process aborted!");
+    EXPECT_EQ(Window().Text("btnGatherKeyword"), "Gather Keywords");
+}
+
+// Concurrency=4: up to four queries under way at once, answers coming in
+// any order; the rows are those of a run one query at a time, in the order
+// of the queries.
+TEST_F(SuggestSourceWindowTest, SeveralQueriesAtOnceKeepTheRowsInTheOrderOfTheQueries) {
+    Start(kGoogleProfile + "Concurrency=4\n");
+    Window().SetMainKeyword("golf");
+    google.SetFallback(Reply::After(30, Reply::Ok("[\"x\",[]]", "Content-Type: application/json\r\n")));
+    google.Route(kGoogle + "golf", Reply::Ok(Answer("golf", {"golf clubs"})));
+    // "golf a" answers last of its neighbours, "golf b" first.
+    google.Route(kGoogle + "golf+a", Reply::After(300, Reply::Ok(Answer("golf a", {"golf apparel", "golf bag"}))));
+    google.Route(kGoogle + "golf+b", Reply::Ok(Answer("golf b", {"golf bag", "golf balls"})));
+    google.Route(kGoogle + "golf+c", Reply::After(100, Reply::Ok(Answer("golf c", {"golf cart"}))));
+    Gather();
+    EXPECT_EQ(Window().Column(1), (Strings{"golf clubs", "golf apparel", "golf bag", "golf balls", "golf cart"}));
+    EXPECT_EQ(Window().Column(0), (Strings{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Window().Text("MainStatusPanel"), "57 queries asked, 5 new keywords");
+    Strings asked, expected;
+    for (const std::string& query : QueriesAround("golf", ExpansionSettings{}))
+        expected.push_back(kGoogle + Plus(query));
+    asked = google.Targets();
+    std::sort(asked.begin(), asked.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(asked, expected);
+    EXPECT_GT(google.MostAtOnce(), 1);
+    EXPECT_LE(google.MostAtOnce(), 4);
+
+    // Stop with several under way: at once, and what came stays.
+    // Only "golf" and "golf b" answer: the sixth request comes once both
+    // have, and then Stop is pressed with four under way.
+    Window().Rows().ClearRows();
+    google.SetFallback(Reply::Never());
+    google.Route(kGoogle + "golf+a", Reply::Never());
+    google.Route(kGoogle + "golf+c", Reply::Never());
+    const std::size_t before = google.Targets().size();
+    google.OnRequest = [this, before](const std::string&, const std::string&) {
+        if (google.Targets().size() == before + 6)
+            QTimer::singleShot(20, [this] { Window().Click("btnGatherKeyword"); });
+    };
+    Gather();
+    EXPECT_EQ(Window().Column(1), (Strings{"golf clubs", "golf bag", "golf balls"}));
+    EXPECT_EQ(google.Targets().size(), before + 6) << "nothing asked after the stop";
     EXPECT_EQ(Window().Text("MainStatusPanel"), "Process aborted!");
     EXPECT_EQ(Window().Text("btnGatherKeyword"), "Gather Keywords");
 }
@@ -225,7 +277,7 @@ TEST_F(SuggestSourceWindowTest, GetSearchesFillsTheSelectedRowsAndSaysWhyACellSt
     dataForSeo.Route(target + "golf+clubs&apikey=k", Reply::Ok(R"({"d":{"Impressions":1234,"Query":"golf clubs"}})"));
     dataForSeo.Route(target + "golf+zzz&apikey=k", Reply::Ok(R"({"d":{"Impressions":null,"Query":"golf zzz"}})"));
     SelectRows(2);
-    window->findChild<QAction*>("actGetSearches")->trigger();
+    GetSearches();
     auto* view = Window().Find<QTableView>("lvwItems");
     EXPECT_EQ(dataForSeo.Targets(), (Strings{target + "golf+clubs&apikey=k", target + "golf+zzz&apikey=k"}));
     EXPECT_EQ(Window().Column(2), (Strings{"1234", "", ""}));
@@ -251,7 +303,7 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
                                      R"({"keyword":"golf \"pro\"","search_volume":880}]}]})",
                                      "Content-Type: application/json\r\n"));
     SelectRows(4);
-    window->findChild<QAction*>("actGetSearches")->trigger();
+    GetSearches();
     ASSERT_EQ(dataForSeo.Requests().size(), 1u);
     const std::string body = R"([{"keywords":["golf clubs","Golf Zzz","golf \"pro\""],"location_code":2840,)"
                              R"("language_code":"en"}])";
@@ -304,10 +356,15 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
         volume->setCurrentText(QStringLiteral("DataForSEO search volume"));
         d.Type("edtSearchesKey", QStringLiteral("me@example.com:s3cret"));
         auto* result = d.Find<QPlainTextEdit>("memTestResult");
+        // Each test's answer comes after the click.
+        const auto answer = [result] {
+            EXPECT_TRUE(test::EventsUntil([result] { return !result->toPlainText().endsWith("asking..."); }, 20000));
+            return FromQ(result->toPlainText());
+        };
         d.Click("btnSuggestionsTest");
-        suggestTest = FromQ(result->toPlainText());
+        suggestTest = answer();
         d.Click("btnSearchesTest");
-        volumeTest = FromQ(result->toPlainText());
+        volumeTest = answer();
         d.Click("btnOk");
     });
     window->findChild<QAction*>("actSources")->trigger();

@@ -5,6 +5,7 @@
 // 127.0.0.1: no name is ever looked up.
 #include "suggest/SourceRuns.h"
 #include "suggest/core/SourceProfiles.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestProxy.h"
 #include "tests/web/FetchFixture.h"
@@ -12,6 +13,7 @@
 
 #include <QDate>
 #include <cstdlib>
+#include <optional>
 
 namespace tw::test {
 namespace {
@@ -42,9 +44,12 @@ protected:
         ProfileVolumeSource source(profile, fetcher);
         EXPECT_EQ(source.Problem(), "");
         const std::size_t before = services.Requests().size();
-        VolumeAnswer answer = source.Ask(keywords);
+        std::optional<VolumeAnswer> answer;
+        source.Ask(keywords, [&answer](VolumeAnswer came) { answer = std::move(came); });
+        EXPECT_TRUE(EventsUntil([&answer] { return answer.has_value(); }, 20000));
         EXPECT_EQ(services.Requests().size(), before + 1);
-        return {services.Requests().empty() ? std::string() : services.Requests().back(), std::move(answer)};
+        return {services.Requests().empty() ? std::string() : services.Requests().back(),
+                answer.value_or(VolumeAnswer{})};
     }
 
     ScopedEnv trust{"SSL_CERT_FILE", TlsFile("ca.pem")};

@@ -13,7 +13,7 @@ TEST(SourceProfiles, SuggestAndVolumeKeys) {
                     "[Google]\nCountFrom=x\n"
                     "[suggest]\n"
                     "address=https://suggestqueries.google.com/complete/search?client=firefox&q={keyword}\n"
-                    "ListPath=[1][]\nPauseMs=250\nJitterMs=50\nHeader1=Accept-Language: de\n"
+                    "ListPath=[1][]\nPauseMs=250\nJitterMs=50\nConcurrency=4\nHeader1=Accept-Language: de\n"
                     "Letters=no\nDigits=off\nQuestions=yes\nPrepositions=0\nDepth=2\nCap=50\nSeedWords=false\n"
                     "[Volume]\nAddress=https://api.dataforseo.com/v3/keywords_data/google_ads/search_volume/live?"
                     "k={keywords}\nName=DataForSEO\nKeywordsPerRequest=1000\nItemsPath=tasks[0].result[]\n"
@@ -23,6 +23,8 @@ TEST(SourceProfiles, SuggestAndVolumeKeys) {
     EXPECT_EQ(s.suggest.listPath, "[1][]");
     EXPECT_EQ(s.suggest.request.pauseMs, 250);
     EXPECT_EQ(s.suggest.request.jitterMs, 50);
+    EXPECT_EQ(PaceOf(s.suggest.request), (SourcePace{250, 50, 4}));
+    EXPECT_EQ(PaceOf(s.volume.request), (SourcePace{0, 0, 1}));
     EXPECT_EQ(s.suggest.request.headers[0], "Accept-Language: de");
     ExpansionSettings expected{false, false, true, false, 2, 50, false};
     EXPECT_EQ(s.suggest.expansion, expected);
@@ -38,7 +40,7 @@ TEST(SourceProfiles, LinesThatCannotBeUsedAreNamedAndChangeNothing) {
     SourceSettings s;
     ApplySourceFile(s, "f.ini",
                     "[Suggest]\nDepth=4\nCap=0\nLetters=maybe\nCountFrom=x\nPauseMs=-1\nDepth=2\nListPath\n"
-                    "[Volume]\nKeywordsPerRequest=1001\nName=\n");
+                    "[Volume]\nKeywordsPerRequest=1001\nName=\nConcurrency=33\n");
     std::vector<std::pair<int, std::string>> got;
     for (const ProfileProblem& p : s.problems) {
         EXPECT_EQ(p.file, "f.ini");
@@ -49,17 +51,20 @@ TEST(SourceProfiles, LinesThatCannotBeUsedAreNamedAndChangeNothing) {
         {3, "Cap is not a whole number from 1 to 100000: \"0\""},
         {4, "Letters is not yes or no: \"maybe\""},
         {5, "unknown key \"CountFrom\" in [Suggest]; the keys are Preset, Address, Method, Body, ContentType, Login, "
-            "ApiKey, PauseMs, JitterMs, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, Letters, "
+            "ApiKey, PauseMs, JitterMs, Concurrency, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, "
+            "Letters, "
             "Digits, Questions, Prepositions, Depth, Cap and SeedWords"},
         {6, "PauseMs is not a number of milliseconds from 0 to 3600000: \"-1\""},
         {7, "Depth stands twice in [Suggest]; the first one counts"},
         {8, "the line has no \"=\""},
         {10, "KeywordsPerRequest is not a whole number from 1 to 1000: \"1001\""},
         {11, "Name is empty"},
+        {12, "Concurrency is not a number of requests from 1 to 32: \"33\""},
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(s.suggest.expansion, ExpansionSettings{});
     EXPECT_EQ(s.volume.keywordsPerRequest, 1u);
+    EXPECT_EQ(s.volume.request.concurrency, 1);
 }
 
 // A preset of the section's kind starts it afresh; the section's own keys

@@ -1,4 +1,5 @@
 #include "suggest/core/VolumeRun.h"
+#include "tests/suggest/core/HeldAsks.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,25 +33,25 @@ TEST(BatchRanges, TakeAtMostTheLimitEach) {
     }
 }
 
-// Knows the figures of a map; keywords outside it are left out of the answer.
-class MapSource : public VolumeSource {
+// Knows the figures of a map; keywords outside it are left out of the
+// answer. Each answer comes as the test lets it.
+class MapSource : public test::HeldAsks<VolumeSource, Strings, VolumeAnswer> {
 public:
     explicit MapSource(std::size_t limit) : limit_(limit) {}
     std::map<std::string, std::optional<std::string>> known;
-    std::vector<Strings> calls;
     std::function<VolumeAnswer(const Strings&)> override_;
 
     std::size_t BatchLimit() const override { return limit_; }
-    VolumeAnswer Ask(const Strings& keywords) override {
-        calls.push_back(keywords);
+    VolumeAnswer Script(const Strings& keywords) const {
         if (override_)
             return override_(keywords);
-        VolumeAnswer a{true, {}, {}};
+        VolumeAnswer a{true, {}, {}, {}};
         for (const std::string& k : keywords)
             if (const auto it = known.find(k); it != known.end())
                 a.figures.push_back({k, it->second});
         return a;
     }
+    VolumeAnswer Script(std::size_t request) const { return Script(requests[request].question); }
 
 private:
     std::size_t limit_;
@@ -59,13 +60,9 @@ private:
 class NullView : public RunView {
 public:
     std::vector<std::string> asking;
-    std::function<void()> duringPause;
-    void Asking(const std::string& what, int done, int planned) override {
-        asking.push_back(what + " " + std::to_string(done) + "/" + std::to_string(planned));
-    }
-    void Pause(int) override {
-        if (duringPause)
-            duringPause();
+    void Progress(const RunProgress& p) override {
+        if (p.inFlight > 0)
+            asking.push_back(p.asking + " " + std::to_string(p.answered + 1) + "/" + std::to_string(p.planned));
     }
 };
 
@@ -79,13 +76,29 @@ protected:
         }
         return ids;
     }
-    VolumeOutcome Run(const std::vector<RowId>& rows, VolumeSource& source, Pacing pacing = {}) {
-        return GatherVolumes(rows, "DataForSEO", pacing, stop, source, view, table, notes);
+    // Starts a run; the test answers its requests.
+    VolumeRun& Begin(const std::vector<RowId>& rows, VolumeSource& source, SourcePace pace = {}) {
+        ended = 0;
+        run = std::make_unique<VolumeRun>(rows, "DataForSEO", pace, stop, clock, source, view, table, notes,
+                                          [this] { ++ended; });
+        run->Start();
+        return *run;
+    }
+    // A whole run, one answer after another.
+    VolumeOutcome Run(const std::vector<RowId>& rows, MapSource& source, SourcePace pace = {}) {
+        Begin(rows, source, pace);
+        source.AnswerInTurn(clock, [&source](const Strings& k) { return source.Script(k); });
+        clock.RingAlarm();
+        EXPECT_EQ(ended, 1);
+        return run->Outcome();
     }
     StopState stop;
+    test::FakeClock clock;
     NullView view;
     KeywordTable table;
     SearchesNotes notes;
+    std::unique_ptr<VolumeRun> run;
+    int ended = 0;
 };
 
 TEST_F(VolumeRunTest, TwentyFiveHundredKeywordsInBatchesOfTheSourcesLimit) {
@@ -98,9 +111,9 @@ TEST_F(VolumeRunTest, TwentyFiveHundredKeywordsInBatchesOfTheSourcesLimit) {
         for (const std::string& k : keywords)
             source.known[k] = std::to_string(k.size());
         const VolumeOutcome outcome = Run(rows, source);
-        EXPECT_EQ(source.calls.size(), limit == 1000 ? 3u : 26u);
+        EXPECT_EQ(source.requests.size(), limit == 1000 ? 3u : 26u);
         std::size_t asked = 0;
-        for (const Strings& call : source.calls) {
+        for (const Strings& call : source.Asked()) {
             EXPECT_LE(call.size(), limit);
             asked += call.size();
         }
@@ -108,6 +121,7 @@ TEST_F(VolumeRunTest, TwentyFiveHundredKeywordsInBatchesOfTheSourcesLimit) {
         EXPECT_EQ(outcome.filled, 2500);
         EXPECT_EQ(table.GetCell(2499, kSearchesColumn), "12");
     }
+    EXPECT_EQ(view.asking.back(), "keyword 2475 and 24 more 26/26");
 }
 
 TEST_F(VolumeRunTest, UnknownKeywordsKeepTheirCellAndSayWhy) {
@@ -118,8 +132,8 @@ TEST_F(VolumeRunTest, UnknownKeywordsKeepTheirCellAndSayWhy) {
     source.known["golf null"] = std::nullopt;
     const VolumeOutcome outcome = Run(rows, source);
     // One keyword asked once for both of its rows; the empty keyword not at all.
-    ASSERT_EQ(source.calls.size(), 1u);
-    EXPECT_EQ(source.calls[0], (Strings{"golf clubs", "golf zzz", "golf null"}));
+    ASSERT_EQ(source.requests.size(), 1u);
+    EXPECT_EQ(source.Asked()[0], (Strings{"golf clubs", "golf zzz", "golf null"}));
     EXPECT_EQ(table.GetCell(0, kSearchesColumn), "90500");
     EXPECT_EQ(table.GetCell(2, kSearchesColumn), "90500");
     EXPECT_EQ(table.GetCell(1, kSearchesColumn), "old");
@@ -141,10 +155,10 @@ TEST_F(VolumeRunTest, OneKeywordSourcesMayAnswerWithoutNamingIt) {
     const std::vector<RowId> rows = AddRows({"golf", "tennis"});
     MapSource source(1);
     source.override_ = [](const Strings& k) {
-        return VolumeAnswer{true, {{"", k[0] == "golf" ? std::optional<std::string>("7") : std::nullopt}}, {}};
+        return VolumeAnswer{true, {{"", k[0] == "golf" ? std::optional<std::string>("7") : std::nullopt}}, {}, {}};
     };
-    Run(rows, source, {100, 0});
-    EXPECT_EQ(source.calls.size(), 2u);
+    Run(rows, source, {100, 0, 1});
+    EXPECT_EQ(source.requests.size(), 2u);
     EXPECT_EQ(table.GetCell(0, kSearchesColumn), "7");
     EXPECT_EQ(notes.Find(rows[1]), "DataForSEO has no figure for this keyword");
 }
@@ -152,9 +166,9 @@ TEST_F(VolumeRunTest, OneKeywordSourcesMayAnswerWithoutNamingIt) {
 TEST_F(VolumeRunTest, AFailedRequestEndsTheRunAndItsRowsSayWhy) {
     const std::vector<RowId> rows = AddRows({"a", "b", "c"});
     MapSource source(2);
-    source.override_ = [](const Strings&) { return VolumeAnswer{false, {}, "Invalid API key."}; };
+    source.override_ = [](const Strings&) { return VolumeAnswer{false, {}, "Invalid API key.", {}}; };
     const VolumeOutcome outcome = Run(rows, source);
-    EXPECT_EQ(source.calls.size(), 1u);
+    EXPECT_EQ(source.requests.size(), 1u);
     EXPECT_EQ(outcome.failure, "Invalid API key.");
     EXPECT_EQ(notes.Find(rows[0]), "Invalid API key.");
     EXPECT_EQ(notes.Find(rows[1]), "Invalid API key.");
@@ -165,15 +179,73 @@ TEST_F(VolumeRunTest, StopDuringAPauseAndDeletedRows) {
     const std::vector<RowId> rows = AddRows({"a", "b", "c"});
     MapSource source(1);
     source.known = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
-    view.duringPause = [this] {
-        table.DeleteRow(0);
-        if (table.RowCount() == 1)
-            stop.Set();
-    };
-    Run(rows, source, {50, 0});
-    EXPECT_EQ(source.calls, (std::vector<Strings>{{"a"}, {"b"}}));
+    Begin(rows, source, {50, 0, 1});
+    source.Answer(0, source.Script(0));
+    table.DeleteRow(0);
+    clock.RingAlarm();
+    source.Answer(1, source.Script(1));
+    table.DeleteRow(0);
+    stop.Set();
+    clock.RingAlarm();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(source.Asked(), (std::vector<Strings>{{"a"}, {"b"}}));
     ASSERT_EQ(table.RowCount(), 1);
     EXPECT_EQ(table.GetCell(0, kSearchesColumn), "");
+}
+
+// Several requests under way: each answer lands in its own rows whatever
+// order they come in; a source that asks to wait rests and is asked again;
+// a failure cuts the others.
+TEST_F(VolumeRunTest, SeveralAtOnceAnswersLandByRowAndAFailureCutsTheRest) {
+    const std::vector<RowId> rows = AddRows({"a", "b", "c", "d", "e", "f"});
+    MapSource source(2);
+    source.known = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}};
+    Begin(rows, source, {0, 0, 3});
+    ASSERT_EQ(source.Open().size(), 3u);
+    table.DeleteRow(0);
+    for (const std::size_t i : {2u, 0u, 1u})
+        source.Answer(i, source.Script(i));
+    EXPECT_EQ(ended, 1);
+    const auto searches = [this] {
+        Strings column;
+        for (int i = 0; i < table.RowCount(); ++i)
+            column.emplace_back(table.GetCell(i, kSearchesColumn));
+        return column;
+    };
+    EXPECT_EQ(searches(), (Strings{"2", "3", "4", "5", "6"}));
+
+    // b c | d e | f: the second asks to wait, the third fails.
+    for (int i = 0; i < table.RowCount(); ++i)
+        table.SetCell(i, kSearchesColumn, "");
+    source.requests.clear();
+    Begin(rows, source, {0, 0, 3});
+    source.Answer(1, {false, {}, "HTTP/1.1 429 Too Many Requests from h", 5000});
+    EXPECT_EQ(source.requests.size(), 3u) << "the source rests";
+    source.Answer(2, {false, {}, "HTTP/1.1 500 Internal Server Error from h", {}});
+    EXPECT_TRUE(source.requests[0].cut);
+    source.Answer(0, source.Script(0));
+    EXPECT_EQ(ended, 1);
+    clock.AdvanceTo(clock.now + 10000);
+    EXPECT_EQ(source.requests.size(), 3u) << "the rested request is not asked again";
+    EXPECT_EQ(run->Outcome().failure, "HTTP/1.1 500 Internal Server Error from h");
+    EXPECT_EQ(notes.Find(rows[5]), "HTTP/1.1 500 Internal Server Error from h");
+    EXPECT_EQ(notes.Find(rows[1]), "") << "cut because of the other's failure";
+    EXPECT_EQ(searches(), (Strings{"", "", "", "", ""}));
+
+    // A rest, then the figures.
+    source.requests.clear();
+    Begin(rows, source, {0, 0, 3});
+    source.Answer(1, {false, {}, "HTTP/1.1 429 Too Many Requests from h", 5000});
+    source.Answer(0, source.Script(0));
+    source.Answer(2, source.Script(2));
+    EXPECT_EQ(ended, 0);
+    clock.AdvanceTo(clock.now + 5000);
+    ASSERT_EQ(source.requests.size(), 4u);
+    EXPECT_EQ(source.requests[3].question, (Strings{"d", "e"}));
+    source.Answer(3, source.Script(3));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(run->Outcome().failure.empty());
+    EXPECT_EQ(searches(), (Strings{"2", "3", "4", "5", "6"}));
 }
 
 } // namespace
