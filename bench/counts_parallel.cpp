@@ -2,7 +2,8 @@
 // TLS sources on loopback, each answering 200 ms after a request and taking
 // four at once ([Network] ParallelEngines=yes, Concurrency=4), 300 rows. The
 // in-flight limits bound such a run at 300 x 200 ms / 4 = 15 s; beside it the
-// same requests made by ab, four at once to each source, and the default run
+// same requests made by ab, four at once to each source (on kept connections,
+// as the run asks these sources, and on new ones), and the default run
 // one request at a time over a tenth of the rows (its time times ten is the
 // 180 s of a whole sequential run). Each run reports the longest stretch in
 // which the window handled no events.
@@ -48,7 +49,11 @@ struct Sources {
         for (std::size_t i = 0; i < urls.size(); ++i) {
             auto& server =
                 servers->emplace_back(std::make_unique<tw::test::TestHttpServer>(tw::test::TlsIdentity{"localhost"}));
-            server->SetFallback(tw::test::Reply::After(kAnswerMs, tw::test::Reply::Ok(tw::bench::kEnginePage)));
+            // As a web service does: connections stay open for the next
+            // request (ab -k keeps one only when the reply says so).
+            server->SetFallback(tw::test::Reply::After(
+                kAnswerMs, tw::test::Reply::Ok(tw::bench::kEnginePage, "Connection: keep-alive\r\n")));
+            server->KeepConnections();
             urls[i] = server->Url("/search");
         }
         return std::static_pointer_cast<void>(servers);
@@ -117,15 +122,17 @@ void BM_SequentialGatherDataTenth(benchmark::State& state) {
 BENCHMARK(BM_SequentialGatherDataTenth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The floor: ab asking each source for the same page as many times, four at
-// once, the three side by side; a new TLS connection per request as the run
-// makes them.
-void BM_AbSideBySideFloor(benchmark::State& state) {
+// once, the three side by side; with -k on kept connections as the run asks
+// its sources, without it on a new TLS connection per request.
+void AbSideBySide(benchmark::State& state, bool keepAlive) {
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> abs;
         for (const std::string& url : gSources->urls) {
             auto& ab = abs.emplace_back(std::make_unique<QProcess>());
-            ab->start("ab", {"-q", "-c", QString::number(kInFlight), "-n", QString::number(kRows),
-                             QString::fromStdString(url + "?q=keyword1")});
+            QStringList arguments = {"-q", "-c", QString::number(kInFlight), "-n", QString::number(kRows)};
+            if (keepAlive)
+                arguments << "-k";
+            ab->start("ab", arguments << QString::fromStdString(url + "?q=keyword1"));
         }
         for (auto& ab : abs)
             if (!ab->waitForFinished(120000) || ab->exitCode() != 0 ||
@@ -134,6 +141,15 @@ void BM_AbSideBySideFloor(benchmark::State& state) {
     }
     state.counters["bound_s"] = kBoundS;
     state.counters["floor"] = 1;
+}
+
+void BM_AbKeepAliveSideBySideFloor(benchmark::State& state) {
+    AbSideBySide(state, true);
+}
+BENCHMARK(BM_AbKeepAliveSideBySideFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_AbSideBySideFloor(benchmark::State& state) {
+    AbSideBySide(state, false);
 }
 BENCHMARK(BM_AbSideBySideFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

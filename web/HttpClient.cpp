@@ -3,6 +3,7 @@
 #include "web/NetworkRules.h"
 #include "web/core/ReplyFraming.h"
 
+#include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QSslSocket>
@@ -26,6 +27,7 @@ QUrl CookieUrl(const HttpTarget& target) {
 }
 
 constexpr const char* kStopped = "the download was stopped";
+constexpr int kTlsSetUpPollMs = 10;
 } // namespace
 
 // The client's cookies, kept in memory.
@@ -48,9 +50,10 @@ struct HttpClient::Download {
 };
 
 // One request and its reply on a connection of its own (through the proxy's
-// tunnel and TLS where they apply). It ends when the reply is complete, the
-// connection fails or a cut comes, and then tells its client from the event
-// loop, so that the socket is never closed from inside its own signal.
+// tunnel and TLS where they apply), or on one kept open from before. It ends
+// when the reply is complete, the connection fails or a cut comes, and then
+// tells its client from the event loop, so that the socket is never closed
+// from inside its own signal.
 class HttpClient::Exchange : public ReplyListener {
 public:
     // How the exchange ended.
@@ -69,16 +72,34 @@ public:
         QObject::connect(&connectTimer_, &QTimer::timeout, &connectTimer_, [this] { ConnectTimedOut(); });
     }
     ~Exchange() override {
-        if (socket_) {
-            socket_->disconnect();
+        Unwire();
+        if (socket_)
             socket_->abort();
-        }
     }
 
     void Begin(std::string request) {
         request_ = std::move(request);
+        if (download_.options.keepConnection)
+            socket_ = client_.TakeIdle(client_.PlaceOf(download_.target));
+        if (socket_) {
+            reused_ = true;
+            WireReply();
+            SendRequest();
+            return;
+        }
         connectTimer_.start(client_.connectTimeoutMs_);
         Connect();
+    }
+
+    // The connection, when the reply left it open for another request and
+    // the request asked to keep it.
+    std::unique_ptr<QTcpSocket> KeptConnection() {
+        if (!download_.options.keepConnection || cut_ || failure_ || !error_.empty() || peerClosed_ || !socket_ ||
+            !framer_.LeavesConnectionOpen() || socket_->state() != QAbstractSocket::ConnectedState ||
+            socket_->bytesAvailable() > 0)
+            return nullptr;
+        Unwire();
+        return std::move(socket_);
     }
 
     // Cuts the connection; safe from any handler, its own socket's included.
@@ -181,16 +202,25 @@ private:
     // a QSslSocket for https.
     void Connect() {
         const HttpTarget& target = download_.target;
+        if (target.secure && !TlsSetUpReady()) {
+            // Asked again shortly rather than waited for here, with the
+            // window frozen.
+            QTimer::singleShot(kTlsSetUpPollMs, &connectTimer_, [this] {
+                if (!finished_)
+                    Connect();
+            });
+            return;
+        }
         if (target.secure) {
             auto tls = std::make_unique<QSslSocket>();
             QSslSocket* t = tls.get();
-            QObject::connect(t, &QSslSocket::encrypted, t, [this] { SendRequest(); });
-            QObject::connect(t, &QSslSocket::sslErrors, t, [this](const QList<QSslError>& errors) {
+            wires_.push_back(QObject::connect(t, &QSslSocket::encrypted, t, [this] { SendRequest(); }));
+            wires_.push_back(QObject::connect(t, &QSslSocket::sslErrors, t, [this](const QList<QSslError>& errors) {
                 std::string text;
                 for (const QSslError& e : errors)
                     text += (text.empty() ? "" : "; ") + e.errorString().toStdString();
                 Fail("the certificate of " + download_.target.HostHeader() + " was not accepted: " + text);
-            });
+            }));
             // Before connecting: reading the trusted authorities may take a
             // moment that a server's handshake time-out should not see.
             t->setSslConfiguration(ClientTlsConfiguration());
@@ -201,21 +231,8 @@ private:
         QTcpSocket* s = socket_.get();
         // The proxy's tunnel, if any, is ours.
         s->setProxy(QtProxy({}));
-        QObject::connect(s, &QTcpSocket::connected, s, [this] { OnConnected(); });
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Process(); });
-        QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
-            peerClosed_ = true;
-            Process();
-        });
-        QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
-            // A close once the request is out ends a body read until close.
-            if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
-                peerClosed_ = true;
-                Process();
-                return;
-            }
-            Fail(SocketErrorText(error, s->errorString().toStdString()));
-        });
+        wires_.push_back(QObject::connect(s, &QTcpSocket::connected, s, [this] { OnConnected(); }));
+        WireReply();
         const ProxySetting& proxy = client_.proxy_;
         if (proxy.kind != ProxySetting::None) {
             tunnel_.emplace(proxy, target.host, target.port);
@@ -223,6 +240,51 @@ private:
         } else {
             s->connectToHost(QtHost(target.host), static_cast<quint16>(target.port));
         }
+    }
+
+    // What the connection tells from the request on.
+    void WireReply() {
+        QTcpSocket* s = socket_.get();
+        wires_.push_back(QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Process(); }));
+        wires_.push_back(QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
+            peerClosed_ = true;
+            Process();
+        }));
+        wires_.push_back(
+            QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError error) {
+                // A close once the request is out ends a body read until close.
+                if (error == QAbstractSocket::RemoteHostClosedError && phase_ == Phase::Reply) {
+                    peerClosed_ = true;
+                    Process();
+                    return;
+                }
+                if (phase_ == Phase::Reply && RetryOnNewConnection())
+                    return;
+                Fail(SocketErrorText(error, s->errorString().toStdString()));
+            }));
+    }
+
+    void Unwire() {
+        for (const QMetaObject::Connection& wire : wires_)
+            QObject::disconnect(wire);
+        wires_.clear();
+    }
+
+    // A kept connection the server closed before any byte of the answer (it
+    // may have ended it just as the request went out): the request goes
+    // again, once, on a new connection.
+    bool RetryOnNewConnection() {
+        if (!reused_ || replyBytes_ > 0 || finished_ || download_.stop)
+            return false;
+        reused_ = false;
+        Unwire();
+        // Possibly inside one of its own signals: it closes with the exchange.
+        retired_ = std::move(socket_);
+        peerClosed_ = false;
+        phase_ = Phase::Connecting;
+        connectTimer_.start(client_.connectTimeoutMs_);
+        Connect();
+        return true;
     }
 
     void ConnectTimedOut() {
@@ -238,8 +300,7 @@ private:
             return;
         finished_ = true;
         connectTimer_.stop();
-        if (socket_)
-            socket_->disconnect();
+        Unwire();
         const DownloadId id = download_.id;
         QMetaObject::invokeMethod(
             &client_, [&client = client_, id] { client.ExchangeEnded(id); }, Qt::QueuedConnection);
@@ -354,10 +415,14 @@ private:
                 const qint64 n = socket_->read(buffer, sizeof buffer);
                 if (n <= 0)
                     break;
+                replyBytes_ += static_cast<std::uint64_t>(n);
                 framer_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
             }
-            if (!finished_ && !framer_.Finished() && peerClosed_ && socket_->bytesAvailable() == 0)
+            if (!finished_ && !framer_.Finished() && peerClosed_ && socket_->bytesAvailable() == 0) {
+                if (RetryOnNewConnection())
+                    return;
                 framer_.FeedEof();
+            }
         } catch (const std::exception& e) {
             failure_ = e.what();
         } catch (...) {
@@ -374,6 +439,12 @@ private:
     std::string request_;
     std::optional<ProxyTunnel> tunnel_;
     std::unique_ptr<QTcpSocket> socket_;
+    // A kept connection that closed under the request, its signals unwired.
+    std::unique_ptr<QTcpSocket> retired_;
+    std::vector<QMetaObject::Connection> wires_;
+    // The connection was kept from an earlier request.
+    bool reused_ = false;
+    std::uint64_t replyBytes_ = 0;
     Phase phase_ = Phase::Connecting;
     Kind kind_ = Kind::Unknown;
     std::string statusLine_;
@@ -393,10 +464,110 @@ private:
     bool cut_ = false;
 };
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {}
+// A connection kept open after its reply, waiting for the next request.
+struct HttpClient::Idle {
+    explicit Idle(std::unique_ptr<QTcpSocket> kept) : socket(std::move(kept)) { since.start(); }
+    Idle(Idle&&) = default;
+    Idle& operator=(Idle&&) = default;
+    // Its close, as it goes, tells no one.
+    ~Idle() {
+        if (socket)
+            socket->disconnect();
+    }
+
+    std::unique_ptr<QTcpSocket> socket;
+    QElapsedTimer since;
+    // It closed or spoke while idle; it goes on the next turn of the loop.
+    bool dead = false;
+};
+
+HttpClient::HttpClient(QObject* parent) : QObject(parent), cookies_(std::make_unique<CookieStore>()) {
+    // Read what TLS needs before the first https request asks for it.
+    TlsSetUpReady();
+}
 
 // Exchanges close their sockets; no done comes after this.
 HttpClient::~HttpClient() = default;
+
+void HttpClient::SetProxy(ProxySetting proxy) {
+    // Kept connections go where the setting before said.
+    idle_.clear();
+    proxy_ = std::move(proxy);
+}
+
+int HttpClient::IdleConnections() const {
+    int n = 0;
+    for (const auto& [place, list] : idle_)
+        n += static_cast<int>(std::count_if(list.begin(), list.end(), [](const Idle& idle) { return !idle.dead; }));
+    return n;
+}
+
+std::string HttpClient::PlaceOf(const HttpTarget& target) const {
+    return (target.secure ? "https://" : "http://") + target.HostHeader();
+}
+
+std::unique_ptr<QTcpSocket> HttpClient::TakeIdle(const std::string& place) {
+    const auto found = idle_.find(place);
+    if (found == idle_.end())
+        return nullptr;
+    std::vector<Idle>& list = found->second;
+    std::unique_ptr<QTcpSocket> socket;
+    // The most recently used first: the least likely to have been closed.
+    while (!socket && !list.empty()) {
+        Idle idle = std::move(list.back());
+        list.pop_back();
+        idle.socket->disconnect(this);
+        if (!idle.dead && idle.since.elapsed() < kIdleMs && idle.socket->state() == QAbstractSocket::ConnectedState &&
+            idle.socket->bytesAvailable() == 0)
+            socket = std::move(idle.socket);
+    }
+    if (list.empty())
+        idle_.erase(found);
+    return socket;
+}
+
+void HttpClient::KeepIdle(const std::string& place, std::unique_ptr<QTcpSocket> socket) {
+    QTcpSocket* s = socket.get();
+    // Anything an idle connection does (the server closing it, bytes no one
+    // asked for) ends it.
+    const auto drop = [this, place, s] { DropIdle(place, s); };
+    connect(s, &QTcpSocket::readyRead, this, drop);
+    connect(s, &QTcpSocket::disconnected, this, drop);
+    connect(s, &QTcpSocket::errorOccurred, this, drop);
+    std::vector<Idle>& list = idle_[place];
+    list.emplace_back(std::move(socket));
+    if (list.size() > kMostIdlePerPlace)
+        list.erase(list.begin());
+    if (!idleSweep_) {
+        idleSweep_ = std::make_unique<QTimer>();
+        connect(idleSweep_.get(), &QTimer::timeout, this, [this] { DropStaleIdle(); });
+    }
+    if (!idleSweep_->isActive())
+        idleSweep_->start(kIdleMs);
+}
+
+void HttpClient::DropIdle(const std::string& place, QTcpSocket* socket) {
+    const auto found = idle_.find(place);
+    if (found == idle_.end())
+        return;
+    for (Idle& idle : found->second)
+        if (idle.socket.get() == socket && !idle.dead) {
+            idle.dead = true;
+            socket->disconnect(this);
+            // Inside the socket's own signal: it is closed once that returns.
+            QMetaObject::invokeMethod(
+                this, [this] { DropStaleIdle(); }, Qt::QueuedConnection);
+        }
+}
+
+void HttpClient::DropStaleIdle() {
+    for (auto it = idle_.begin(); it != idle_.end();) {
+        std::erase_if(it->second, [](const Idle& idle) { return idle.dead || idle.since.elapsed() >= kIdleMs; });
+        it = it->second.empty() ? idle_.erase(it) : std::next(it);
+    }
+    if (idle_.empty() && idleSweep_)
+        idleSweep_->stop();
+}
 
 QNetworkCookieJar& HttpClient::Cookies() {
     return *cookies_;
@@ -442,6 +613,8 @@ void HttpClient::ExchangeEnded(DownloadId id) {
     const Exchange::Ending ending = download.exchange->End();
     const int status = download.exchange->Status();
     download.exchange->Report(download.outcome);
+    if (auto kept = download.exchange->KeptConnection())
+        KeepIdle(PlaceOf(download.target), std::move(kept));
     // Closes the connection, outside every signal of its socket.
     download.exchange.reset();
     using K = Exchange::Ending::Kind;

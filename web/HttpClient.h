@@ -6,12 +6,15 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "web/core/DownloadOutcome.h"
 #include "web/core/Proxy.h"
 #include "web/core/Request.h"
 
 class QNetworkCookieJar;
+class QTcpSocket;
+class QTimer;
 
 namespace tw {
 
@@ -37,7 +40,12 @@ public:
 // (NetworkRules.h). Connections go straight to the server unless a
 // proxy is set; the environment's proxy variables are never used.
 //
-// Every request goes on a new connection that is closed afterwards. Status
+// Every request goes on a new connection that is closed afterwards, unless
+// its options say keepConnection: then a connection whose reply left it open
+// waits (at most kIdleMs, kMostIdlePerPlace per place) for the next such
+// request to the same scheme, host, port and proxy; a request the server
+// closes a kept connection on before any byte of its answer goes again, once,
+// on a new connection. Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
 // Location (at most kMaxRequestsPerDownload requests; a longer chain is a
 // failure), anything else is a failure. A POST redirected by 301, 302 or 303
@@ -49,6 +57,8 @@ class HttpClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kConnectTimeoutMs = 120000;
+    static constexpr int kIdleMs = 30000;
+    static constexpr std::size_t kMostIdlePerPlace = 32;
 
     using DownloadId = std::uint64_t;
 
@@ -77,13 +87,15 @@ public:
     // Downloads started whose done has not come yet.
     int Running() const { return static_cast<int>(downloads_.size()); }
 
-    void SetProxy(ProxySetting proxy) { proxy_ = std::move(proxy); }
+    void SetProxy(ProxySetting proxy);
     const ProxySetting& Proxy() const { return proxy_; }
 
     // Tests shorten the connect time-out; it covers the proxy's tunnel and
     // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
     QNetworkCookieJar& Cookies();
+    // Connections kept open, waiting for a request.
+    int IdleConnections() const;
 
 private:
     class Exchange;
@@ -97,12 +109,21 @@ private:
     void Finish(DownloadId id);
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
+    // Where a connection goes: the same place takes a kept connection.
+    std::string PlaceOf(const HttpTarget& target) const;
+    std::unique_ptr<QTcpSocket> TakeIdle(const std::string& place);
+    void KeepIdle(const std::string& place, std::unique_ptr<QTcpSocket> socket);
+    void DropIdle(const std::string& place, QTcpSocket* socket);
+    void DropStaleIdle();
 
     std::unique_ptr<CookieStore> cookies_;
     ProxySetting proxy_;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     DownloadId nextId_ = 0;
     std::unordered_map<DownloadId, std::unique_ptr<Download>> downloads_;
+    struct Idle;
+    std::unordered_map<std::string, std::vector<Idle>> idle_;
+    std::unique_ptr<QTimer> idleSweep_;
 };
 
 } // namespace tw

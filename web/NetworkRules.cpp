@@ -1,15 +1,30 @@
 #include "web/NetworkRules.h"
 
 #include <QSslCertificate>
+#include <QThreadPool>
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace tw {
 
 namespace {
-const QList<QSslCertificate>& SystemAuthorities() {
-    // Reading the whole system store takes a while; it does not change
-    // while the program runs.
-    static const QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+// Reading the whole system store takes a while; it does not change while
+// the program runs. Read once, on the global pool, which the application
+// waits for before it goes.
+const std::shared_future<QList<QSslCertificate>>& SystemAuthorities() {
+    static const std::shared_future<QList<QSslCertificate>> authorities = [] {
+        auto promise = std::make_shared<std::promise<QList<QSslCertificate>>>();
+        std::shared_future<QList<QSslCertificate>> future = promise->get_future().share();
+        QThreadPool::globalInstance()->start(
+            [promise] { promise->set_value(QSslConfiguration::systemCaCertificates()); });
+        return future;
+    }();
     return authorities;
+}
+
+bool ExtraAuthoritiesNamed() {
+    return !qEnvironmentVariableIsEmpty("SSL_CERT_FILE");
 }
 } // namespace
 
@@ -43,8 +58,13 @@ QSslConfiguration ClientTlsConfiguration() {
     // which is cheaper than handing every connection the whole list; adding
     // any switches that off, so then the list is whole.
     if (!extraAuthorities.isEmpty())
-        config.setCaCertificates(SystemAuthorities() + extraAuthorities);
+        config.setCaCertificates(SystemAuthorities().get() + extraAuthorities);
     return config;
+}
+
+bool TlsSetUpReady() {
+    return !ExtraAuthoritiesNamed() ||
+           SystemAuthorities().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 } // namespace tw

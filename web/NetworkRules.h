@@ -34,7 +34,15 @@ QString QtHost(const std::string& host);
 // trusting the system's authorities and, where the environment variable
 // SSL_CERT_FILE names a PEM file, the certificates in it too (the
 // convention company proxies and test set-ups rely on). The file is read
-// again for every call.
+// again for every call; the system's authorities once, and if they are
+// still being read, this waits for them.
 QSslConfiguration ClientTlsConfiguration();
+
+// Whether ClientTlsConfiguration would answer without waiting. With
+// SSL_CERT_FILE set, the first call starts reading the system's authorities
+// on a worker thread (the application waits for it at its end): reading
+// them takes a few hundred milliseconds that the window should not freeze
+// for.
+bool TlsSetUpReady();
 
 } // namespace tw

@@ -84,6 +84,10 @@ bool ResultCountRun::Start(std::size_t job) {
     const auto position = table_.PositionOf(rows_[job / engines_.size()]);
     EngineRequest asked = BuildEngineRequest(engine, precise_, table_.GetCell(*position, 1));
     PageRequest request{std::move(asked.address), std::move(asked.options), sideBySide_};
+    // Side by side, a source of the user's own keeps its connections for the
+    // requests after: no new TLS handshake for each. The built-in engines
+    // keep one new connection per request.
+    request.options.keepConnection = sideBySide_ && !engine.host;
     const std::weak_ptr<char> alive = alive_;
     try {
         tickets_[job] = pages_.Fetch(std::move(request), [this, alive, job](PageAnswer answer) {

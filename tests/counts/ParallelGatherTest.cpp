@@ -133,6 +133,22 @@ TEST_F(ParallelGatherTest, FillsEveryCellWithFourRequestsInFlightToEachSource) {
     EXPECT_FALSE(W().StopRequested());
 }
 
+// Sources of the user's own keep their connections: no new TLS handshake
+// per request.
+TEST_F(ParallelGatherTest, SourcesThatKeepConnectionsAreAskedOnFourEach) {
+    for (int e = 0; e < 3; ++e)
+        Server(e).KeepConnections();
+    AddRows(24);
+    Start();
+    ASSERT_TRUE(W().WaitForRunsToEnd(60000));
+    EXPECT_EQ(RowsNamingThemselves(), 24);
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(Server(e).Targets().size(), 24u) << sources[e].name;
+        EXPECT_LE(Server(e).ConnectionCount(), 4) << sources[e].name;
+    }
+    EXPECT_EQ(W().Text("MainStatusPanel"), "Process completed sucessfull!");
+}
+
 TEST_F(ParallelGatherTest, StopCutsTwelveRequestsInFlight) {
     AddRows(12);
     for (int e = 0; e < 3; ++e)

@@ -9,11 +9,18 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace tw::test {
 
 namespace {
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
 std::string Head(int status, const std::string& reason, const std::string& headers) {
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n" + headers + "\r\n";
 }
@@ -207,23 +214,49 @@ void TestHttpServer::OnReadyRead(Connection* c) {
     raw.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (OnBytes)
         OnBytes(raw);
-    if (c->answered || raw.find("\r\n\r\n") == std::string::npos)
+    Answer(c);
+}
+
+void TestHttpServer::Answer(Connection* c) {
+    const std::string& raw = requests_[c->index];
+    const std::size_t headEnd = raw.find("\r\n\r\n", c->consumed);
+    if (c->answered || headEnd == std::string::npos)
         return;
+    if (requestsPerConnection_ > 0 && c->served >= requestsPerConnection_) {
+        c->socket->disconnectFromHost();
+        return;
+    }
+    const std::string request = raw.substr(c->consumed);
+    if (keepConnections_) {
+        // As HTTP says: an HTTP/1.0 client keeps its connection only when it
+        // asks to, any client may ask to close.
+        const std::string head = LowerCase(raw.substr(c->consumed, headEnd - c->consumed));
+        const bool old = head.find(" http/1.0\r\n") != std::string::npos;
+        c->closeAfter = head.find("\r\nconnection: close") != std::string::npos ||
+                        (old && head.find("\r\nconnection: keep-alive") == std::string::npos);
+        // The next request starts after this one's body.
+        std::size_t length = 0;
+        const std::size_t field = head.find("\r\ncontent-length: ");
+        if (field != std::string::npos)
+            length = std::stoul(head.substr(field + 18));
+        c->consumed = headEnd + 4 + length;
+    }
     c->answered = true;
     c->open = true;
     mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
-    const std::size_t sp1 = raw.find(' ');
-    const std::size_t sp2 = sp1 == std::string::npos ? sp1 : raw.find(' ', sp1 + 1);
-    const std::string target = sp2 == std::string::npos ? std::string() : raw.substr(sp1 + 1, sp2 - sp1 - 1);
+    const std::size_t sp1 = request.find(' ');
+    const std::size_t sp2 = sp1 == std::string::npos ? sp1 : request.find(' ', sp1 + 1);
+    const std::string target = sp2 == std::string::npos ? std::string() : request.substr(sp1 + 1, sp2 - sp1 - 1);
     targets_.push_back(target);
     if (OnRequest)
-        OnRequest(target, raw);
+        OnRequest(target, request);
     const auto route = routes_.find(target);
     c->reply = route != routes_.end() ? route->second : fallback_;
     Continue(c);
 }
 
 void TestHttpServer::Continue(Connection* c) {
+    bool closeStep = false;
     while (c->socket && c->nextStep < c->reply.steps.size()) {
         const Reply::Step& step = c->reply.steps[c->nextStep++];
         if (step.kind == Reply::Step::Pause)
@@ -232,13 +265,23 @@ void TestHttpServer::Continue(Connection* c) {
             QTimer::singleShot(step.waitMs, Qt::PreciseTimer, this, [this, c] { Continue(c); });
             return;
         }
-        if (step.kind == Reply::Step::Close)
+        if (step.kind == Reply::Step::Close) {
+            closeStep = true;
             break;
+        }
         c->socket->write(step.bytes.data(), static_cast<qint64>(step.bytes.size()));
     }
     Close(c);
-    if (c->socket)
-        c->socket->disconnectFromHost();
+    if (!c->socket)
+        return;
+    if (keepConnections_ && !closeStep && !c->closeAfter) {
+        ++c->served;
+        c->answered = false;
+        c->nextStep = 0;
+        Answer(c);
+        return;
+    }
+    c->socket->disconnectFromHost();
 }
 
 void TestHttpServer::Close(Connection* c) {

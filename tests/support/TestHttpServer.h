@@ -15,7 +15,7 @@
 // A reply is a list of steps: send bytes, wait a number of milliseconds,
 // pause (the connection stays open and silent until Resume() or the server's
 // end), close. A reply without a pause closes the connection after its last
-// step. Routes match the request
+// step, unless the server keeps connections (KeepConnections). Routes match the request
 // target (path and query) exactly; otherwise the fallback answers.
 //
 // With a TlsIdentity the server speaks TLS: it records and answers what
@@ -124,6 +124,17 @@ public:
     // The most requests that waited for the end of their reply at once.
     int MostAtOnce() const { return mostAtOnce_; }
 
+    // From now on a reply without a close step leaves its connection open
+    // for the next request on it (unless the request asked to close it, or
+    // is HTTP/1.0 and did not ask to keep it). With requestsPerConnection, the request
+    // after that many on one connection is met by the connection closing
+    // unanswered, as a server ending a kept connection just as a request
+    // comes.
+    void KeepConnections(int requestsPerConnection = 0) {
+        keepConnections_ = true;
+        requestsPerConnection_ = requestsPerConnection;
+    }
+
     // Sends the rest of every paused reply.
     void Resume();
     // Closes every open connection at once.
@@ -138,9 +149,17 @@ private:
         std::size_t nextStep = 0;
         // Asked and its reply not yet over.
         bool open = false;
+        // Where the next request on the connection starts, and how many
+        // were answered on it.
+        std::size_t consumed = 0;
+        int served = 0;
+        // The request asked for the connection to end after its reply.
+        bool closeAfter = false;
     };
     void OnNewConnection();
     void OnReadyRead(Connection* c);
+    // Answers the request that has come whole, if any.
+    void Answer(Connection* c);
     void Continue(Connection* c);
     void Close(Connection* c);
 
@@ -156,6 +175,8 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
     int atOnce_ = 0;
     int mostAtOnce_ = 0;
+    bool keepConnections_ = false;
+    int requestsPerConnection_ = 0;
 };
 
 } // namespace tw::test

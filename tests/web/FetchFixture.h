@@ -22,6 +22,13 @@ using test::RecordingView;
 // The longest a test waits for an answer.
 inline constexpr int kAnswerWaitMs = 20000;
 
+// A download's body in memory.
+struct StringSink : BodySink {
+    std::string bytes;
+    void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
+    void Discard() override { bytes.clear(); }
+};
+
 // Starts a download and waits for its end; the outcome.
 inline DownloadOutcome DownloadAndWait(HttpClient& client, const std::string& address, BodySink& sink,
                                        RequestOptions options = {}, HttpClient::Events events = {}) {

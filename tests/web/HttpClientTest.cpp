@@ -20,12 +20,6 @@
 namespace tw::test {
 namespace {
 
-struct StringSink : BodySink {
-    std::string bytes;
-    void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
-    void Discard() override { bytes.clear(); }
-};
-
 TEST(HttpClient, DownloadsIntoTheSink) {
     TestHttpServer server;
     server.Route("/p", Reply::Ok("hello"));

@@ -143,7 +143,11 @@ public:
             AfterPut();
     }
 
+    bool LeavesConnectionOpen() const { return pending_.empty() && !strayBytes_ && parser_->keep_alive(); }
+
     std::string pending_;
+    // Bytes came after the reply was done.
+    bool strayBytes_ = false;
 
 private:
     bool Check(const error_code& ec) {
@@ -233,9 +237,16 @@ void ReplyFramer::Fail(std::string why) {
     error_ = std::move(why);
 }
 
+bool ReplyFramer::LeavesConnectionOpen() const {
+    return state_ == State::Done && impl_->LeavesConnectionOpen();
+}
+
 void ReplyFramer::Feed(std::string_view bytes) {
-    if (Finished())
+    if (Finished()) {
+        if (state_ == State::Done && !bytes.empty())
+            impl_->strayBytes_ = true;
         return;
+    }
     impl_->pending_.append(bytes);
     impl_->Run();
 }

@@ -72,6 +72,10 @@ public:
     bool Finished() const { return state_ == State::Done || state_ == State::Failed || state_ == State::Stopped; }
     // Why the framing failed.
     const std::string& Error() const { return error_; }
+    // The reply is complete, leaves the connection open for another request
+    // (HTTP/1.1 without "Connection: close", a body of known end) and no
+    // byte came after it.
+    bool LeavesConnectionOpen() const;
 
 private:
     class Impl;

@@ -59,6 +59,10 @@ struct RequestOptions {
     // Texts never to be shown (keys, passwords): wherever the request's
     // address, headers or outcome are shown, they are masked.
     std::vector<std::string> secrets;
+    // Not a byte of the request: its connection may be kept open afterwards
+    // for the next request to the same place, and it may go on one kept
+    // from before. Otherwise it has a new connection of its own.
+    bool keepConnection = false;
 
     bool IsPost() const { return method == "POST"; }
     bool operator==(const RequestOptions&) const = default;

@@ -432,6 +432,33 @@ TEST_F(SideBySideRunTest, AnswersInReverseOrderLandInTheirRows) {
     EXPECT_EQ(view.value, 30) << "the gauge counts answers";
 }
 
+// Only a source of the user's own, side by side, may keep its connections;
+// the built-in engines and a run one at a time keep one new connection per
+// request.
+TEST_F(ResultCountRunTest, OnlyTheUsersOwnSourcesSideBySideKeepTheirConnections) {
+    table.AddKeywordRow(1, "k", "");
+    EngineProfileSet engines = BuiltInEngines();
+    engines[1].address = "https://127.0.0.1:9/count?q={keyword}";
+    engines[1].host.reset();
+    for (const bool sideBySide : {false, true}) {
+        const std::size_t first = pages.requests.size();
+        auto run = MakeRun(false, engines, sideBySide);
+        run->Start();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto open = pages.Open();
+            ASSERT_EQ(open.size(), sideBySide ? 3u - i : 1u);
+            pages.Answer(open.front(), CountsNamingTheRequest(pages.requests[open.front()].asked.address));
+        }
+        ASSERT_EQ(pages.requests.size(), first + 3u);
+        for (std::size_t i = first; i < pages.requests.size(); ++i) {
+            const PageRequest& request = pages.requests[i].asked;
+            const bool own = request.address.rfind("https://127.0.0.1:9/", 0) == 0;
+            EXPECT_EQ(request.options.keepConnection, sideBySide && own)
+                << request.address << (sideBySide ? ", side by side" : ", one at a time");
+        }
+    }
+}
+
 TEST_F(SideBySideRunTest, TheStatusNamesWhatIsUnderWayAndTheGaugeCountsAnswers) {
     auto run = StartSideBySide(10);
     EXPECT_EQ(view.status, "Getting URLs: Google 4, Yahoo 4, Msn 4 (0 of 30 answered)");

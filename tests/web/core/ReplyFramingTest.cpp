@@ -93,6 +93,42 @@ TEST(ReplyFraming, FramesEveryKindOfBody) {
     }
 }
 
+// Whether a connection may carry another request after the reply, split at
+// every position: a kept connection with a stray byte or an unknown end
+// would hand the next request's reply the wrong bytes.
+TEST(ReplyFraming, TellsWhetherTheConnectionStaysOpen) {
+    const struct Case {
+        const char* name;
+        std::string reply;
+        bool open;
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi", true},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", true},
+        {"error with length", "HTTP/1.1 429 Too Many\r\nRetry-After: 5\r\nContent-Length: 0\r\n\r\n", true},
+        {"after 100", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx", true},
+        {"Connection: close", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nhi", false},
+        {"close, any case", "HTTP/1.1 200 OK\r\nconnection: Close\r\nContent-Length: 2\r\n\r\nhi", false},
+        {"HTTP/1.0", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nhi", false},
+        {"HTTP/1.0 keep-alive", "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nhi", true},
+        {"bytes after the reply", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhiX", false},
+        {"until close", "HTTP/1.1 200 OK\r\n\r\nhi", false},
+    };
+    for (const Case& c : cases)
+        for (std::size_t piece = 1; piece <= c.reply.size(); ++piece) {
+            Recorder r;
+            ReplyFramer framer(r);
+            for (std::size_t i = 0; i < c.reply.size(); i += piece)
+                framer.Feed(std::string_view(c.reply).substr(i, piece));
+            if (c.name == std::string("until close"))
+                framer.FeedEof();
+            EXPECT_EQ(framer.LeavesConnectionOpen(), c.open) << c.name << ", pieces of " << piece;
+        }
+    Recorder r;
+    ReplyFramer unfinished(r);
+    unfinished.Feed("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nh");
+    EXPECT_FALSE(unfinished.LeavesConnectionOpen());
+}
+
 TEST(ReplyFraming, GivesOneCyclePerBodyAndPerChunk) {
     EXPECT_EQ(Frame("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc", 0, false).events, "H200 B3 Dabc E ");
     EXPECT_EQ(Frame("HTTP/1.1 200 OK\r\n\r\nab", 0, true).events, "H200 B0 Dab E ");
