@@ -6,19 +6,16 @@
 // client calls for the TLS ones (handshake and verification included, no
 // session reuse, as the client does), the page written and read back.
 #include "app/FMain.h"
-#include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
 #include "bench/ServerThread.h"
+#include "bench/WindowBench.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WindowDriver.h"
-#include "ui/FailureReport.h"
-#include "ui/MessageBox.h"
 #include "web/core/PageText.h"
 #include "web/core/Request.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -197,14 +194,6 @@ BENCHMARK(BM_GatherDataHttpsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tw::InitBuiltInResources();
-    tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) {});
-    tw::MessageBoxSeam::SetFallback(
-        [](const std::string&, tw::MessageButtons) { return static_cast<int>(tw::mrCancel); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    tw::bench::WindowBench bench(argc, argv);
+    return tw::bench::WindowBench::Run();
 }

@@ -10,18 +10,15 @@
 //
 // ab comes from apache2-utils (tools/setup-deps.sh bench).
 #include "app/FMain.h"
-#include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
 #include "bench/ServerThread.h"
 #include "bench/StallMeter.h"
+#include "bench/WindowBench.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WindowDriver.h"
-#include "ui/FailureReport.h"
-#include "ui/MessageBox.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -156,18 +153,9 @@ BENCHMARK(BM_AbSideBySideFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tw::InitBuiltInResources();
-    tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) {});
-    tw::MessageBoxSeam::SetFallback(
-        [](const std::string&, tw::MessageButtons) { return static_cast<int>(tw::mrCancel); });
+    tw::bench::WindowBench bench(argc, argv);
     qputenv("SSL_CERT_FILE", QByteArray::fromStdString(tw::test::TlsFile("ca.pem")));
-    benchmark::Initialize(&argc, argv);
     Sources sources;
     gSources = &sources;
-    benchmark::RunSpecifiedBenchmarks();
-    gSources = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return tw::bench::WindowBench::Run();
 }

@@ -9,18 +9,15 @@
 // end; ab comes from apache2-utils. Both are installed by
 // tools/setup-deps.sh bench.
 #include "app/FMain.h"
-#include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/EnginePage.h"
 #include "bench/Nginx.h"
 #include "bench/StallMeter.h"
+#include "bench/WindowBench.h"
 #include "table/SessionJournal.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/WindowDriver.h"
-#include "ui/FailureReport.h"
-#include "ui/MessageBox.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -129,16 +126,8 @@ BENCHMARK(BM_AbFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tw::InitBuiltInResources();
-    tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) {});
-    tw::MessageBoxSeam::SetFallback(
-        [](const std::string&, tw::MessageButtons) { return static_cast<int>(tw::mrCancel); });
-    benchmark::Initialize(&argc, argv);
+    tw::bench::WindowBench bench(argc, argv);
     tw::bench::Nginx nginx("location / { default_type text/html; return 200 '" + kPage + "'; }");
     gServer = &nginx;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tw::bench::WindowBench::Run();
 }

@@ -7,18 +7,15 @@
 // own shell loading the same rows from a CSV file into a table of the same
 // shape, in one transaction, with the same log and syncing.
 #include "app/FMain.h"
-#include "app/Startup.h"
 #include "base/Paths.h"
 #include "bench/PhraseList.h"
 #include "bench/StallMeter.h"
+#include "bench/WindowBench.h"
 #include "table/ResultsFile.h"
 #include "table/SessionJournal.h"
 #include "table/core/KeywordList.h"
 #include "tests/support/WindowDriver.h"
-#include "ui/FailureReport.h"
-#include "ui/MessageBox.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -192,14 +189,6 @@ BENCHMARK(BM_SqliteShellImportFloor)->Unit(benchmark::kMillisecond)->UseRealTime
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tw::InitBuiltInResources();
-    tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) {});
-    tw::MessageBoxSeam::SetFallback(
-        [](const std::string&, tw::MessageButtons) { return static_cast<int>(tw::mrCancel); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    tw::bench::WindowBench bench(argc, argv);
+    return tw::bench::WindowBench::Run();
 }

@@ -1,26 +1,54 @@
 #include "web/NetworkRules.h"
 
+#include <QCoreApplication>
 #include <QSslCertificate>
-#include <QThreadPool>
-#include <chrono>
-#include <future>
+#include <QThread>
+#include <atomic>
 #include <memory>
 
 namespace tw {
 
 namespace {
-// Reading the whole system store takes a while; it does not change while
-// the program runs. Read once, on the global pool, which the application
-// waits for before it goes.
-const std::shared_future<QList<QSslCertificate>>& SystemAuthorities() {
-    static const std::shared_future<QList<QSslCertificate>> authorities = [] {
-        auto promise = std::make_shared<std::promise<QList<QSslCertificate>>>();
-        std::shared_future<QList<QSslCertificate>> future = promise->get_future().share();
-        QThreadPool::globalInstance()->start(
-            [promise] { promise->set_value(QSslConfiguration::systemCaCertificates()); });
-        return future;
-    }();
-    return authorities;
+// The system's trusted authorities, read once on a thread of their own:
+// reading the whole store takes a while, and it does not change while the
+// program runs.
+class AuthorityReading {
+public:
+    AuthorityReading()
+        : thread_(QThread::create([this] {
+              list_ = QSslConfiguration::systemCaCertificates();
+              done_ = true;
+          })) {
+        thread_->start();
+    }
+    ~AuthorityReading() { thread_->wait(); }
+
+    bool Done() const { return done_; }
+    const QList<QSslCertificate>& List() {
+        thread_->wait();
+        return list_;
+    }
+
+private:
+    QList<QSslCertificate> list_;
+    std::atomic<bool> done_ = false;
+    std::unique_ptr<QThread> thread_;
+};
+
+AuthorityReading* gReading = nullptr;
+
+AuthorityReading& Reading() {
+    if (!gReading) {
+        gReading = new AuthorityReading;
+        // As the application ends, before Qt and OpenSSL let go of their TLS
+        // state: the thread has ended (OpenSSL frees its per-thread state
+        // then) and the certificates are freed while they still can be.
+        qAddPostRoutine([] {
+            delete gReading;
+            gReading = nullptr;
+        });
+    }
+    return *gReading;
 }
 
 bool ExtraAuthoritiesNamed() {
@@ -58,13 +86,12 @@ QSslConfiguration ClientTlsConfiguration() {
     // which is cheaper than handing every connection the whole list; adding
     // any switches that off, so then the list is whole.
     if (!extraAuthorities.isEmpty())
-        config.setCaCertificates(SystemAuthorities().get() + extraAuthorities);
+        config.setCaCertificates(Reading().List() + extraAuthorities);
     return config;
 }
 
 bool TlsSetUpReady() {
-    return !ExtraAuthoritiesNamed() ||
-           SystemAuthorities().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !ExtraAuthoritiesNamed() || Reading().Done();
 }
 
 } // namespace tw

@@ -40,7 +40,7 @@ QSslConfiguration ClientTlsConfiguration();
 
 // Whether ClientTlsConfiguration would answer without waiting. With
 // SSL_CERT_FILE set, the first call starts reading the system's authorities
-// on a worker thread (the application waits for it at its end): reading
+// on a thread of its own (the application waits for it as it ends): reading
 // them takes a few hundred milliseconds that the window should not freeze
 // for.
 bool TlsSetUpReady();
