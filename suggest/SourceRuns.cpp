@@ -70,6 +70,9 @@ PageSource::Ticket AskAndRead(PageSource& pages, const EngineProfile& profile, E
                               const Paths& paths, Answer (*read)(std::string_view, const Paths&),
                               std::function<void(Answer)> done) {
     std::vector<std::string> secrets = request.options.secrets;
+    // Several places to one service: each keeps its connection, so a run
+    // pays one handshake per place rather than one per query.
+    request.options.keepConnection = profile.concurrency > 1;
     return pages.Fetch({std::move(request.address), std::move(request.options), profile.concurrency > 1},
                        [paths, read, secrets = std::move(secrets), done = std::move(done)](PageAnswer page) {
                            Fetched fetched = ReadFetched(page, paths.error, secrets);

@@ -159,10 +159,11 @@ TEST_F(SuggestSourceWindowTest, StopInTheMiddleKeepsWhatCame) {
 
 // Concurrency=4: up to four queries under way at once, answers coming in
 // any order; the rows are those of a run one query at a time, in the order
-// of the queries.
+// of the queries, and each of the four keeps its connection.
 TEST_F(SuggestSourceWindowTest, SeveralQueriesAtOnceKeepTheRowsInTheOrderOfTheQueries) {
     Start(kGoogleProfile + "Concurrency=4\n");
     Window().SetMainKeyword("golf");
+    google.KeepConnections();
     google.SetFallback(Reply::After(30, Reply::Ok("[\"x\",[]]", "Content-Type: application/json\r\n")));
     google.Route(kGoogle + "golf", Reply::Ok(Answer("golf", {"golf clubs"})));
     // "golf a" answers last of its neighbours, "golf b" first.
@@ -182,6 +183,7 @@ TEST_F(SuggestSourceWindowTest, SeveralQueriesAtOnceKeepTheRowsInTheOrderOfTheQu
     EXPECT_EQ(asked, expected);
     EXPECT_GT(google.MostAtOnce(), 1);
     EXPECT_LE(google.MostAtOnce(), 4);
+    EXPECT_LE(google.ConnectionCount(), 4) << "a new connection for a query a kept one could take";
 
     // Stop with several under way: at once, and what came stays.
     // Only "golf" and "golf b" answer: the sixth request comes once both
