@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSslCertificate>
+#include <QSslSocket>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -19,6 +20,10 @@ public:
               list_ = QSslConfiguration::systemCaCertificates();
               done_ = true;
           })) {
+        // Qt's TLS backend is loaded here, on the window's thread, and only
+        // the reading goes to the other: a backend first loaded by a thread
+        // that then ends left the Windows program hanging at its exit.
+        QSslSocket::supportsSsl();
         thread_->start();
     }
     ~AuthorityReading() { thread_->wait(); }
