@@ -191,7 +191,7 @@ TEST(ImageView, LoadsHttpsPicturesItCanTrust) {
         test::TestHttpServer bad{test::TlsIdentity{identity}};
         bad.SetFallback(picture);
         EXPECT_EQ(Load(view, bad.Url("/captcha.png")), State::Unreachable) << identity;
-        EXPECT_TRUE(bad.Requests().empty()) << identity;
+        EXPECT_EQ(bad.BytesReceived(), "") << identity;
     }
 }
 

@@ -80,6 +80,12 @@ std::string TlsFile(const std::string& name) {
     return std::string(TARNWICK_TEST_DATA) + "/tls/" + name;
 }
 
+bool SystemTrustsTestAuthority() {
+    const QList<QSslCertificate> authority =
+        QSslCertificate::fromPath(QString::fromStdString(TlsFile("ca.pem")), QSsl::Pem);
+    return !authority.isEmpty() && QSslConfiguration::systemCaCertificates().contains(authority.first());
+}
+
 namespace {
 #ifdef _WIN32
 // Wine has no TLS server side (AcceptSecurityContext), and Qt's Schannel
@@ -178,6 +184,13 @@ std::string TestHttpServer::HostPort() const {
 
 std::string TestHttpServer::Url(const std::string& pathAndQuery) const {
     return (secure_ ? "https://" : "http://") + HostPort() + pathAndQuery;
+}
+
+std::string TestHttpServer::BytesReceived() const {
+    std::string all;
+    for (const std::string& r : requests_)
+        all += r;
+    return all;
 }
 
 void TestHttpServer::Route(const std::string& target, Reply reply) {

@@ -88,6 +88,11 @@ struct Reply {
 // The path of a file of the TLS tests: TlsFile("ca.pem").
 std::string TlsFile(const std::string& name);
 
+// Whether the system's own authorities include the test authority, as they do
+// in the Wine prefix of the Windows tests (tools/test-windows.sh): then no test
+// can show that the trust comes from SSL_CERT_FILE alone.
+bool SystemTrustsTestAuthority();
+
 // The certificate a TLS test server presents, by the base name of its files
 // in tests/data/tls ("localhost", "expired", ...).
 struct TlsIdentity {
@@ -120,6 +125,10 @@ public:
     const std::vector<std::string>& Requests() const { return requests_; }
     // The targets of the requests, in order.
     const std::vector<std::string>& Targets() const { return targets_; }
+    // Every byte the clients sent, all connections together. Under Wine the
+    // TLS relay ends its side of a handshake before the client has checked the
+    // certificate, so a refused server may see a connection, never a byte.
+    std::string BytesReceived() const;
     int ConnectionCount() const { return static_cast<int>(requests_.size()); }
     // The most requests that waited for the end of their reply at once.
     int MostAtOnce() const { return mostAtOnce_; }

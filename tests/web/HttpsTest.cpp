@@ -65,7 +65,7 @@ TEST_F(HttpsTest, CertificatesThatDoNotVerifyTakeTheFailureRoad) {
         EXPECT_EQ(view.status, kConnectionError) << c.identity;
         EXPECT_TRUE(stop.IsSet());
         EXPECT_EQ(page, "");
-        EXPECT_TRUE(bad.Requests().empty()) << "no request before the certificate is accepted";
+        EXPECT_EQ(bad.BytesReceived(), "") << "no request before the certificate is accepted";
         const std::string why = fetcher.LastOutcome().Describe();
         EXPECT_NE(why.find("certificate"), std::string::npos) << why;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.identity << ": " << why;
@@ -74,6 +74,10 @@ TEST_F(HttpsTest, CertificatesThatDoNotVerifyTakeTheFailureRoad) {
 }
 
 TEST_F(HttpsTest, TrustInTheTestAuthorityComesOnlyFromSslCertFile) {
+    if (SystemTrustsTestAuthority())
+        GTEST_SKIP() << "the system itself trusts the test authority (under Wine the test prefix must: Wine's "
+                        "PFXImportCertStore refuses the keyless PKCS#12 through which Qt hands SSL_CERT_FILE's "
+                        "authorities to Schannel)";
     tls.SetFallback(Reply::Ok("x"));
     std::string page;
     {
