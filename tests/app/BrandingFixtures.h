@@ -133,8 +133,15 @@ public:
         fs::create_directories(folder_);
         log_ = root_ + "opened.log";
 #ifdef _WIN32
+        // The banner and "Make Money" go through the command for HTML
+        // documents, the link labels through the shell's "open" of their address.
+        const std::string command = "\"" + FakeBrowserProgram() + "\" \"%1\"";
         key_.emplace();
-        HtmlCommandKey::Register("\"" + FakeBrowserProgram() + "\" \"%1\"");
+        HtmlCommandKey::Register(command);
+        httpKey_.emplace();
+        HttpCommandKey::Register(command);
+        httpsKey_.emplace();
+        HttpsCommandKey::Register(command);
         SetEnvironmentVariableA("TARNWICK_FAKE_BROWSER_LOG", log_.c_str());
 #else
         fs::create_directories(root_ + "bin");
@@ -151,6 +158,8 @@ public:
         SetProgramFolderForTesting({});
 #ifdef _WIN32
         SetEnvironmentVariableA("TARNWICK_FAKE_BROWSER_LOG", nullptr);
+        httpsKey_.reset();
+        httpKey_.reset();
         key_.reset();
 #else
         setenv("PATH", oldPath_.c_str(), 1);
@@ -228,6 +237,8 @@ private:
     std::string root_, folder_, log_;
 #ifdef _WIN32
     std::optional<HtmlCommandKey> key_;
+    std::optional<HttpCommandKey> httpKey_;
+    std::optional<HttpsCommandKey> httpsKey_;
 #else
     std::string oldPath_;
 #endif

@@ -236,8 +236,14 @@ TEST_F(BrandingWindowTest, ProgramFolderFixtures) {
         }
         if (c.link1Opens) {
             w.Click("lblLink1URL");
-            expected.push_back("1|" + *c.link1Opens);
-            folder.WaitForOpened(expected.size());
+#ifdef _WIN32
+            // The shell's "open" of an empty address starts no browser there.
+            if (!c.link1Opens->empty())
+#endif
+            {
+                expected.push_back("1|" + *c.link1Opens);
+                folder.WaitForOpened(expected.size());
+            }
         }
         w.Click("btnMakeMoney");
         expected.push_back("1|http://" + host + "/" + c.affiliatePath);

@@ -275,15 +275,16 @@ TEST_F(GatherDataServerTest, NoNewStartUntilAStoppedRunHasWoundDown) {
             stoppedAndRefused = true;
         });
     });
+    // Unquoted, so that the route holds: the reply never comes.
     RouteOnly("/search?p=a", Reply::Never());
-    Gather(Ok);
+    Gather(Ok, false);
     EXPECT_TRUE(stoppedAndRefused);
     EXPECT_EQ(MessagesShown(), Texts{"Please wait until the current download has finished."});
     EXPECT_EQ(server.Targets().size(), 2u);
     EXPECT_EQ(Status(), kConnectionError);
     // Wound down: the next start runs.
     RouteOnly("/search?p=a", Reply::Ok(YahooPage("5")));
-    Gather(Ok);
+    Gather(Ok, false);
     EXPECT_EQ(server.Targets().size(), 8u);
 }
 

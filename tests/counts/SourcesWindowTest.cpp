@@ -198,8 +198,11 @@ TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
                   "\n\n[Yahoo]\n; asked slowly, by hand\nPauseMs=0\nPreset=Mojeek\nApiKey=mojeek-key-9\n\n"
                   "[Google]\nPreset=SerpApi (Google)\nApiKey=k-123/x\n\n[Msn]\nPreset=DataForSEO\n"
                   "ApiKey=me@example.com:s3cr3t\n");
+#ifndef _WIN32
+    // (Windows has no such bits: there the file is private by its folder, the user's own AppData.)
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(UserEngineFilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     // The new sources apply at once.
     Gather();

@@ -7,6 +7,8 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     const QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+#ifdef _WIN32
+    // Windows keeps no XDG folders: there a name of its own (the program sets
+    // no organisation) gives each run of a test program folders of its own
+    // under AppData, removed at its end.
+    QCoreApplication::setOrganizationName(QStringLiteral("tarnwick-test-%1").arg(QCoreApplication::applicationPid()));
+#endif
     QApplication app(argc, argv);
     tw::InitBuiltInResources();
     tw::MessageBoxSeam::SetFallback([](const std::string& text, tw::MessageButtons) {
@@ -28,5 +36,13 @@ int main(int argc, char** argv) {
     tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) {});
     tw::FileDialogSeam::SetStrict(true);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef _WIN32
+    for (const auto location : {QStandardPaths::AppConfigLocation, QStandardPaths::AppDataLocation}) {
+        QDir own(QStandardPaths::writableLocation(location)); // ...\AppData\<Local or Roaming>\<organisation>\tarnwick
+        if (own.cdUp() && own.dirName() == QCoreApplication::organizationName())
+            own.removeRecursively();
+    }
+#endif
+    return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // The web browser of the Windows tests: the command registered for HTML
-// documents (HKEY_CLASSES_ROOT\htmlfile\shell\open\command) pointed at
-// fake_browser.exe, built beside the test programs, which appends its own
-// path and its whole command line to the file TARNWICK_FAKE_BROWSER_LOG
-// names. Plain Win32, for the core tests and the widget tests alike.
+// documents (HKEY_CLASSES_ROOT\htmlfile\shell\open\command), and for the
+// http and https addresses the shell opens, pointed at fake_browser.exe,
+// built beside the test programs, which appends its own path and its whole
+// command line to the file TARNWICK_FAKE_BROWSER_LOG names. Plain Win32, for
+// the core tests and the widget tests alike.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 
 namespace tw::test {
 
-inline constexpr const char* kHtmlCommandKey = "htmlfile\\shell\\open\\command";
+inline constexpr char kHtmlCommandKey[] = "htmlfile\\shell\\open\\command";
+inline constexpr char kHttpCommandKey[] = "http\\shell\\open\\command";
+inline constexpr char kHttpsCommandKey[] = "https\\shell\\open\\command";
 
 // The folder of the running test program, with its trailing backslash.
 inline std::string ThisProgramFolder() {
@@ -31,13 +34,13 @@ inline std::string FakeBrowserProgram() {
     return ThisProgramFolder() + "fake_browser.exe";
 }
 
-// The registered command. Saves the value it finds and puts it back when it
+// A registered command. Saves the value it finds and puts it back when it
 // ends, as a fresh Wine prefix registers a browser of its own there.
-class HtmlCommandKey {
+template <const char* kCommandKey> class CommandKey {
 public:
-    HtmlCommandKey() {
+    CommandKey() {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kHtmlCommandKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
             return;
         existed_ = true;
         DWORD type = 0;
@@ -52,7 +55,7 @@ public:
         }
         RegCloseKey(key);
     }
-    ~HtmlCommandKey() {
+    ~CommandKey() {
         Delete();
         if (!existed_)
             return;
@@ -62,8 +65,8 @@ public:
                            static_cast<DWORD>(saved_->data.size()));
         RegCloseKey(key);
     }
-    HtmlCommandKey(const HtmlCommandKey&) = delete;
-    HtmlCommandKey& operator=(const HtmlCommandKey&) = delete;
+    CommandKey(const CommandKey&) = delete;
+    CommandKey& operator=(const CommandKey&) = delete;
 
     // The default value, stored byte for byte (embedded NULs included).
     static void Register(const std::string& data, DWORD type = REG_SZ) {
@@ -81,7 +84,7 @@ public:
         RegCloseKey(Create());
     }
     static void Delete() {
-        const LSTATUS rc = RegDeleteKeyA(HKEY_CLASSES_ROOT, kHtmlCommandKey);
+        const LSTATUS rc = RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
         EXPECT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) << rc;
     }
 
@@ -92,14 +95,18 @@ private:
     };
     static HKEY Create() {
         HKEY key = nullptr;
-        EXPECT_EQ(
-            RegCreateKeyExA(HKEY_CLASSES_ROOT, kHtmlCommandKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
         return key;
     }
     bool existed_ = false;
     std::optional<Value> saved_;
 };
+
+// What OpenUrl reads; and what the shell's "open" of an address starts.
+using HtmlCommandKey = CommandKey<kHtmlCommandKey>;
+using HttpCommandKey = CommandKey<kHttpCommandKey>;
+using HttpsCommandKey = CommandKey<kHttpsCommandKey>;
 
 struct BrowserLaunch {
     std::string program;     // the started program's own path
