@@ -6,8 +6,13 @@ import pathlib
 import sys
 import xml.etree.ElementTree as ET
 
+reports = sorted(pathlib.Path(sys.argv[1]).glob("*.xml"))
+if not reports:
+    # Skips can't be named without the reports: that must not pass for none.
+    print(f"No test report in {sys.argv[1]}: the skipped tests cannot be named.")
+    sys.exit(1)
 skips = []
-for report in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
+for report in reports:
     for case in ET.parse(report).iter("testcase"):
         skipped = case.find("skipped")
         if skipped is not None or case.get("result") == "skipped":

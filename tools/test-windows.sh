@@ -31,13 +31,28 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# Qt hands Schannel the authorities of SSL_CERT_FILE as a PKCS#12 blob without
+# a key, which Wine's PFXImportCertStore refuses; so this throw-away prefix
+# trusts the test authority itself (the one test that needs it untrusted
+# skips, saying why).
+trust="$build/bin/trust_test_authority.exe"
+if [[ -f "$trust" ]]; then
+  echo "test-windows: the Wine prefix trusts the test authority (tests/data/tls/ca.pem)"
+  wine "$trust" "$(winepath -w tests/data/tls/ca.pem)"
+  wineserver -w
+fi
 
 rm -rf "$results"
 mkdir -p "$results"
 status=0
 select=()
 [[ -z "${TARNWICK_WINDOWS_TESTS:-}" ]] || select=(-R "$TARNWICK_WINDOWS_TESTS")
-GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "${select[@]}" ||
-  status=$?
+# A Windows path: GoogleTest under Windows takes "/work/..." for a path
+# relative to the test's working folder, and the reports went astray.
+# ctest's own time-outs end a test that hangs; the outer one is the last
+# guard, should a Windows program outlive them, and the prefix's end kills
+# what is left.
+GTEST_OUTPUT="xml:$(winepath -w "$results")\\" timeout --kill-after=30 "${TARNWICK_WINDOWS_TESTS_TIMEOUT:-1800}" \
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "${select[@]}" || status=$?
 python3 tools/gtest-skips.py "$results"
 exit "$status"
