@@ -154,6 +154,12 @@ install_qt() {
   mv "$tmp" "$folder"
 }
 
+# Standard output carries the folder alone, as callers take it with $(...):
+# what the fetch, the configuration and the install print goes to standard
+# error. (On a fresh machine Qt's configuration summary once ended up in the
+# folder's name.)
+exec 3>&1 1>&2
+
 mkdir -p "$cache_root"
 if finished; then
   log "found $folder"
@@ -182,4 +188,4 @@ if [[ "$mode" == --pack ]]; then
   mv "$pack.partial" "$pack"
   log "packed into $pack"
 fi
-echo "$folder"
+echo "$folder" >&3
