@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
 #endif
 
@@ -50,6 +51,9 @@ std::optional<UINT> WindowsCodePage(std::string charset) {
 std::optional<std::string> DecodeCodePage(UINT page, std::string_view bytes) {
     if (bytes.empty())
         return std::string();
+    // The call counts in int.
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
     const int size = static_cast<int>(bytes.size());
     const int wide = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
     if (wide <= 0)
