@@ -7,8 +7,6 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include <algorithm>
-#include <cctype>
 #include <limits>
 #include <optional>
 #endif
@@ -20,9 +18,8 @@ namespace {
 #ifdef _WIN32
 // Qt for Windows is built without ICU, so its decoders know only the UTF
 // forms and Latin-1; the code pages of Windows itself decode the rest.
-std::optional<UINT> WindowsCodePage(std::string charset) {
-    std::transform(charset.begin(), charset.end(), charset.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+// (CharsetOf gives the name in lower case.)
+std::optional<UINT> WindowsCodePage(const std::string& charset) {
     struct Name {
         const char* name;
         UINT page;
