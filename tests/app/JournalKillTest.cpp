@@ -11,9 +11,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace tw {
@@ -24,23 +27,41 @@ using test::Reply;
 
 constexpr int kWaitMs = 120000;
 
-// One start of the program, driven line by line.
+// One start of the program, driven line by line over a loopback connection
+// of its own. Not over its standard input and output: under Wine, Qt's
+// notifications for a child's pipes were seen to go missing once a second
+// child had come and gone, and the parent waited for a line that had long
+// been written.
 class Child {
 public:
     // serverHost: where the engines and the suggestion service are.
     Child(const std::string& home, const std::string& restore, const std::string& serverHost = {}) {
+        if (!listener_.listen(QHostAddress::LocalHost, 0)) {
+            ADD_FAILURE() << "no port to talk to the child on: " << listener_.errorString().toStdString();
+            return;
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_DATA_HOME", QString::fromStdString(home + "data"));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "config"));
         env.insert("JOURNAL_CHILD_PROGRAM_FOLDER", QString::fromStdString(home));
         env.insert("JOURNAL_CHILD_RESTORE", QString::fromStdString(restore));
+        env.insert("JOURNAL_CHILD_PORT", QString::number(listener_.serverPort()));
         for (const char* host :
              {"TARNWICK_GOOGLE_HOST", "TARNWICK_YAHOO_HOST", "TARNWICK_MSN_HOST", "TARNWICK_SUGGEST_HOST"})
             env.insert(host, QString::fromStdString(serverHost.empty() ? "127.0.0.1:9" : serverHost));
         process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.setStandardInputFile(QProcess::nullDevice());
         process_.start(QStringLiteral(TARNWICK_JOURNAL_CHILD), {});
+        if (!test::EventsUntil(
+                [this] { return listener_.hasPendingConnections() || process_.state() == QProcess::NotRunning; },
+                kWaitMs) ||
+            !listener_.hasPendingConnections()) {
+            ADD_FAILURE() << "the child did not call back";
+            return;
+        }
+        line_.reset(listener_.nextPendingConnection());
         ready_ = Line();
     }
     ~Child() {
@@ -55,20 +76,28 @@ public:
     const Lines& Messages() const { return messages_; }
 
     void Send(const std::string& command) {
-        process_.write((command + "\n").c_str());
-        process_.waitForBytesWritten(kWaitMs);
+        last_ = command;
+        if (!line_)
+            return;
+        line_->write((command + "\n").c_str());
+        line_->waitForBytesWritten(kWaitMs);
     }
     // The next line that is not a message, handling events (the test
     // servers') meanwhile.
     std::string Line() {
         for (;;) {
-            if (!test::EventsUntil(
-                    [this] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, kWaitMs) ||
-                !process_.canReadLine()) {
-                ADD_FAILURE() << "the child said nothing more";
+            const auto open = [this] {
+                return line_ && line_->state() == QAbstractSocket::ConnectedState &&
+                       process_.state() != QProcess::NotRunning;
+            };
+            if (!test::EventsUntil([&] { return (line_ && line_->canReadLine()) || !open(); }, kWaitMs) ||
+                !(line_ && line_->canReadLine())) {
+                ADD_FAILURE() << "the child said nothing more after "
+                              << (last_.empty() ? std::string("its start") : "\"" + last_ + "\"")
+                              << (open() ? "; it still runs" : "; it has ended");
                 return {};
             }
-            std::string line = process_.readLine().toStdString();
+            std::string line = line_->readLine().toStdString();
             line.pop_back();
             if (line.rfind("message ", 0) == 0)
                 messages_.push_back(line.substr(8));
@@ -98,13 +127,19 @@ public:
     // Closes the window as a person would; the exit code.
     int Quit() {
         Send("quit");
-        process_.waitForFinished(kWaitMs);
+        if (!process_.waitForFinished(kWaitMs)) {
+            ADD_FAILURE() << "the child did not end after \"quit\"";
+            return -1;
+        }
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
 
 private:
+    QTcpServer listener_;
     QProcess process_;
+    std::unique_ptr<QTcpSocket> line_;
     std::string ready_;
+    std::string last_;
     Lines asked_;
     Lines messages_;
 };

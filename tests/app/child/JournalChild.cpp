@@ -1,8 +1,9 @@
 // The program as main() starts it, with its journal in the user's data
-// folder (XDG_DATA_HOME), on the offscreen platform, driven line by line from
-// standard input by a parent test that kills it at chosen moments
-// (tests/app/JournalKillTest.cpp). Each command is answered with one line;
-// every message box is answered OK and told as a line "message <text>".
+// folder (XDG_DATA_HOME), on the offscreen platform, driven line by line by a
+// parent test that kills it at chosen moments (tests/app/JournalKillTest.cpp).
+// The lines go both ways over a loopback connection to the parent's port
+// JOURNAL_CHILD_PORT. Each command is answered with one line; every message
+// box is answered OK and told as a line "message <text>".
 //
 // JOURNAL_CHILD_RESTORE=yes or no answers the question at start;
 // JOURNAL_CHILD_PROGRAM_FOLDER is where downloads go.
@@ -21,16 +22,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTcpSocket>
 #include <cstdio>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unistd.h>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -39,9 +35,12 @@ using tw::test::EscapeLine;
 // The longest a "gather" or "suggest" waits for its run's end.
 constexpr int kRunWaitMs = 600000;
 
+// The connection to the parent.
+QTcpSocket* gParent = nullptr;
+
 void Say(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    gParent->write((line + "\n").c_str());
+    gParent->flush();
 }
 
 class Commands {
@@ -119,12 +118,7 @@ public:
 
     // Takes the lines that have arrived; runs inside the event loops of
     // running commands too, so that a run can be watched while it goes.
-    // A piece of standard input; an empty one is its end.
     void TakeInput(const std::string& bytes) {
-        if (bytes.empty()) {
-            QApplication::exit(0);
-            return;
-        }
         pending_ += bytes;
         std::size_t end;
         while ((end = pending_.find('\n')) != std::string::npos) {
@@ -138,43 +132,6 @@ private:
     tw::test::WindowDriver w_;
     tw::SessionJournal& journal_;
     std::string pending_;
-};
-
-// Standard input is read on a thread of its own and handed to the window's
-// thread piece by piece: a socket notifier would do on Linux only, since
-// Windows tells no readiness of pipes. Once the event loop has ended nothing
-// more is handed on.
-class InputReader {
-public:
-    explicit InputReader(Commands& commands) : state_(std::make_shared<State>()) {
-        std::thread([state = state_, &commands] {
-            char bytes[4096];
-            for (;;) {
-                const auto n = ::read(0, bytes, sizeof bytes);
-                const std::string piece(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
-                const std::lock_guard lock(state->mutex);
-                if (!state->open)
-                    return;
-                QMetaObject::invokeMethod(
-                    qApp, [&commands, piece] { commands.TakeInput(piece); }, Qt::QueuedConnection);
-                if (piece.empty())
-                    return;
-            }
-        }).detach();
-    }
-    ~InputReader() {
-        const std::lock_guard lock(state_->mutex);
-        state_->open = false;
-    }
-    InputReader(const InputReader&) = delete;
-    InputReader& operator=(const InputReader&) = delete;
-
-private:
-    struct State {
-        std::mutex mutex;
-        bool open = true;
-    };
-    std::shared_ptr<State> state_;
 };
 
 // Windows programs keep no XDG folders; there the parent's XDG_DATA_HOME
@@ -191,13 +148,16 @@ std::string DataFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // Lines end in "\n" alone, as the parent reads them.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTcpSocket parent;
+    parent.setProxy(QNetworkProxy::NoProxy);
+    parent.connectToHost(QHostAddress::LocalHost, qEnvironmentVariableIntValue("JOURNAL_CHILD_PORT"));
+    if (!parent.waitForConnected(60000)) {
+        std::fprintf(stderr, "journal_child: no connection to the parent: %s\n", qPrintable(parent.errorString()));
+        return 2;
+    }
+    gParent = &parent;
     tw::InitBuiltInResources();
     tw::SetProgramFolderForTesting(qEnvironmentVariable("JOURNAL_CHILD_PROGRAM_FOLDER").toStdString());
     tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) { Say("failure"); });
@@ -217,7 +177,17 @@ int main(int argc, char** argv) {
     tw::TfrmMain window(nullptr, &journal);
     window.show();
     Commands commands(window, journal);
-    const InputReader input(commands);
+    // Handed on from the event loop rather than run here: a command that
+    // waits for a run goes on handling events, and the commands that come
+    // meanwhile are run inside that wait, while a nested readyRead would not
+    // be emitted.
+    QObject::connect(&parent, &QTcpSocket::readyRead, &parent, [&parent, &commands] {
+        QMetaObject::invokeMethod(
+            &parent, [&commands, bytes = parent.readAll().toStdString()] { commands.TakeInput(bytes); },
+            Qt::QueuedConnection);
+    });
+    // The parent's end is the end of the program.
+    QObject::connect(&parent, &QTcpSocket::disconnected, &app, [] { QApplication::exit(0); });
     Say(journal.Keeping() ? "ready" : "ready without a journal");
     const int code = app.exec();
     journal.End();
