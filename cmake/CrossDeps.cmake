@@ -80,6 +80,6 @@ cmake_path(GET host_qt_cmake PARENT_PATH host_qt_cmake)
 set(QT_HOST_PATH /usr CACHE PATH "The host's Qt, whose tools the cross build runs")
 set(QT_HOST_PATH_CMAKE_DIR ${host_qt_cmake} CACHE PATH "The host Qt's CMake files")
 
-# The generators of the built-in resources run on this machine: a host build
-# (tools/build-windows.sh) makes them.
-set(TARNWICK_HOST_TOOLS "" CACHE PATH "Folder of the host-built bannergen, icongen and skinpack")
+# The generators of the built-in resources and the tests' TLS relay run on
+# this machine: a host build (tools/build-windows.sh) makes them.
+set(TARNWICK_HOST_TOOLS "" CACHE PATH "Folder of the host-built bannergen, icongen, skinpack and tls-relay")

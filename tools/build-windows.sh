@@ -3,7 +3,8 @@
 # Qt that tools/build-qt-windows.sh builds (once; it is cached).
 #   tools/build-windows.sh [build folder]   (default build-windows)
 # JOBS sets the build's parallel jobs (default: the number of cores).
-# The generators of the built-in resources (banner, icon, skin) are built for
+# The generators of the built-in resources (banner, icon, skin) and the TLS
+# relay of the Windows tests (a Linux program that Wine starts) are built for
 # this machine first, in <build folder>/host, and run from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,8 @@ tools/setup-deps.sh base
 
 qt="$(JOBS="$jobs" tools/build-qt-windows.sh)"
 
-cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF >/dev/null
+# With the tests configured, as the relay is one of their targets; none of them is built here.
+cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=ON -DTARNWICK_BENCH=OFF >/dev/null
 cmake --build "$build/host" -j "$jobs" --target bannergen icongen skinpack tls-relay
 
 cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

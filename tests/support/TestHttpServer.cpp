@@ -90,7 +90,8 @@ namespace {
 #ifdef _WIN32
 // Wine has no TLS server side (AcceptSecurityContext), and Qt's Schannel
 // backend takes no elliptic-curve key of a server: the TLS end is the Linux
-// program tools/tls-relay, built for the host beside the cross build.
+// program tls-relay (tests/tools/wine/TlsRelay.cpp), built for the host beside
+// the cross build.
 std::unique_ptr<QTcpServer> MakeServer(const std::optional<TlsIdentity>&) {
     return std::make_unique<QTcpServer>();
 }

@@ -21,8 +21,9 @@
 // With a TlsIdentity the server speaks TLS: it records and answers what
 // arrives once the handshake is done, and Url() gives "https://" addresses.
 // TlsFile("localhost") names the test certificates in tests/data/tls. Under
-// Wine, which has no TLS server side, the TLS end is tools/tls-relay, a Linux
-// program the server starts in front of itself.
+// Wine, which has no TLS server side, the TLS end is tls-relay
+// (tests/tools/wine/TlsRelay.cpp), a Linux program the server starts in front
+// of itself.
 
 #include <QHostAddress>
 #include <QObject>
