@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Retakes the walk-through pictures in docs/walkthrough/ from the real program:
-# a virtual X display, the demo service, and xdotool clicking and typing like
-# a user (tools/x-session.sh). Needs the Debian packages xvfb, xdotool and
-# imagemagick.
+# Retakes the README's pictures from the real program: the main window at
+# start (docs/main-window.png) and the walk-through (docs/walkthrough/), on a
+# virtual X display, against the demo service, with xdotool clicking and
+# typing like a user (tools/x-session.sh). Needs the Debian packages xvfb,
+# xdotool and imagemagick.
 # Usage: tools/docs-screenshots.sh [BUILD_DIR] [OUT_DIR]
 # (BUILD_DIR holds bin/tarnwick and bin/demo-service; build them first with
-#  cmake --build BUILD_DIR --target tarnwick demo-service)
+#  cmake --build BUILD_DIR --target tarnwick demo-service. OUT_DIR, default
+#  docs, gets main-window.png and walkthrough/.)
 set -euo pipefail
 build="${1:-build}"
-out="${2:-docs/walkthrough}"
+out="${2:-docs}"
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
 done
-mkdir -p "$out"
+mkdir -p "$out/walkthrough"
 . "$(dirname "$0")/x-session.sh"
 
 work=$(mktemp -d)
@@ -31,7 +33,8 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ASAN_OPTIONS=detect_leaks
   xsession_start tarnwick.log "$build/bin/tarnwick"
 main=$(window Tarnwick)
 
-# Saves the screen cut to the main window, widened to hold window $2 if given.
+# Saves the screen cut to the main window as $out/$1.png, widened to hold
+# window $2 if given.
 shot() {
   local name=$1 x y w h x2 y2 w2 h2
   sleep 0.7
@@ -47,7 +50,10 @@ shot() {
   echo "$out/$name.png"
 }
 
-xsession_walk "$main" "$work/garden.csv" shot
+# The window as it looks at start, before anything is typed or clicked.
+shot main-window
+walk_shot() { shot "walkthrough/$1" "${2:-}"; }
+xsession_walk "$main" "$work/garden.csv" walk_shot
 for _ in $(seq 1 50); do [[ -s "$work/garden.csv" ]] && break; sleep 0.1; done
 if [[ -s "$work/garden.csv" ]]; then
   echo "saved $(wc -l <"$work/garden.csv") lines"
