@@ -96,13 +96,8 @@ private:
     void actTickDuplicatesClick();
     void actTickContainingClick();
     void actGatherEmptyCellsClick();
-    // The Sources dialog (FMainSources.cpp).
+    // The Sources dialog (FMainSources.cpp), through its editor.
     void actSourcesClick();
-    // Its "Test" of the suggestion source (or of the source of monthly
-    // searches) as sources set them: one query about keyword, whose outcome
-    // show is given once it has come.
-    void TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword,
-                    std::function<void(const std::string&)> show);
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.

@@ -2,9 +2,9 @@
 // They read the window and call the subsystem, which holds the logic.
 #include "app/FMain.h"
 #include "base/Paths.h"
-#include "counts/EngineFiles.h"
 #include "counts/FSelectSearch.h"
 #include "counts/core/ResultCountRun.h"
+#include "sources/SettingsFiles.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
@@ -98,10 +98,17 @@ void TfrmMain::GatherDataEnded() {
 
 EngineSettings TfrmMain::LoadSettings(SourceSettings& sources, const std::string* userFile) {
     sources = SourceSettings{};
-    const AlsoRead readSources = [&sources](const PresetLibrary& presets, const std::string& path,
-                                            std::string_view text) { ApplySourceFile(sources, path, text, presets); };
-    EngineSettings settings = userFile ? LoadEngineSettings(ProgramFolder(), *userFile, readSources)
-                                       : LoadEngineSettings(ProgramFolder(), readSources);
+    EngineSettings settings;
+    // One reader of the files, each section to its own subsystem; the
+    // sections are named in problems in this order.
+    SettingsReader reader;
+    RegisterEngineSections(reader, settings);
+    RegisterSourceSections(reader, sources);
+    RegisterNetworkSection(reader, settings);
+    if (userFile)
+        ReadSettingsFiles(ProgramFolder(), *userFile, reader, settings.presets, settings.problems);
+    else
+        ReadSettingsFiles(ProgramFolder(), reader, settings.presets, settings.problems);
     SetSearchPlace(sources, settings.search);
     return settings;
 }
@@ -114,7 +121,7 @@ void TfrmMain::LoadEngineProfiles() {
     std::vector<ProfileProblem> problems = engines_.problems;
     problems.insert(problems.end(), sources_.problems.begin(), sources_.problems.end());
     if (!problems.empty())
-        ShowMessageBox(EngineProblemsMessage(problems));
+        ShowMessageBox(SettingsProblemsMessage(problems));
 }
 
 std::string TfrmMain::EngineCellNote(int row, int column) const {

@@ -1,10 +1,12 @@
 #include "suggest/SourceRuns.h"
 
+#include "suggest/core/PhraseKey.h"
 #include "web/ReplyText.h"
 #include "web/core/Placeholders.h"
 #include "web/core/Secrets.h"
 
 #include <QDate>
+#include <memory>
 
 namespace tw {
 
@@ -27,13 +29,13 @@ std::optional<JsonPath> OptionalPathOf(const std::string& text, const char* key,
 // The profile's request for keywords: "{keyword}" the first, "{keywords}"
 // all of them, the place of [Search], and "{startdate}" and "{enddate}" the
 // last 30 days, for sources that count over a span.
-EngineRequest RequestFor(const EngineProfile& profile, const std::vector<std::string>& keywords) {
-    Placeholders values = EngineValues(profile, false, keywords.empty() ? std::string() : keywords.front());
+FilledRequest RequestFor(const SourceRequest& profile, const std::vector<std::string>& keywords) {
+    Placeholders values = RequestValues(profile, false, keywords.empty() ? std::string() : keywords.front());
     values.SetList("keywords", keywords);
     const QDate today = QDate::currentDate();
     values.Set("startdate", today.addDays(-30).toString(Qt::ISODate).toStdString());
     values.Set("enddate", today.toString(Qt::ISODate).toStdString());
-    return FillEngineRequest(profile, values);
+    return FillRequest(profile, values);
 }
 
 // What came for a request: the answer's text decoded, or the reason it
@@ -66,7 +68,7 @@ Fetched ReadFetched(const PageAnswer& answer, const std::optional<JsonPath>& err
 // Asks for the request's page, beside the profile's other requests when it
 // may have several under way, and reads the answer at the paths.
 template <typename Answer, typename Paths>
-PageSource::Ticket AskAndRead(PageSource& pages, const EngineProfile& profile, EngineRequest request,
+PageSource::Ticket AskAndRead(PageSource& pages, const SourceRequest& profile, FilledRequest request,
                               const Paths& paths, Answer (*read)(std::string_view, const Paths&),
                               std::function<void(Answer)> done) {
     std::vector<std::string> secrets = request.options.secrets;
@@ -124,6 +126,38 @@ VolumeSource::Ticket ProfileVolumeSource::Ask(const std::vector<std::string>& ke
                                               std::function<void(VolumeAnswer)> done) {
     return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, keywords), paths_, &ReadVolumeReply,
                       std::move(done));
+}
+
+void TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword, PageSource& pages,
+                std::function<void(const std::string&)> show) {
+    // Each source lives until its answer has come.
+    if (suggestions) {
+        if (!sources.suggest.Configured()) {
+            show("the built-in service; \"Gather Keywords\" asks it");
+            return;
+        }
+        auto source = std::make_shared<ProfileSuggestionSource>(sources.suggest, pages);
+        if (!source->Problem().empty()) {
+            show("no answer\n" + source->Problem());
+            return;
+        }
+        source->Ask(TidyPhrase(keyword), [source, show = std::move(show)](const SuggestionAnswer& answer) {
+            show(DescribeSuggestionTest(answer));
+        });
+        return;
+    }
+    if (!sources.volume.Configured()) {
+        show("no source of monthly searches is chosen");
+        return;
+    }
+    auto source = std::make_shared<ProfileVolumeSource>(sources.volume, pages);
+    if (!source->Problem().empty()) {
+        show("no answer\n" + source->Problem());
+        return;
+    }
+    source->Ask({TidyPhrase(keyword)}, [source, keyword, show = std::move(show)](const VolumeAnswer& answer) {
+        show(DescribeVolumeTest(answer, keyword));
+    });
 }
 
 } // namespace tw

@@ -6,6 +6,9 @@
 #include "suggest/core/VolumeRun.h"
 #include "web/core/PageSource.h"
 
+#include <functional>
+#include <string>
+
 namespace tw {
 
 // The [Suggest] profile asked through the page source: one request a query,
@@ -42,5 +45,11 @@ private:
     VolumePaths paths_;
     std::string problem_;
 };
+
+// A test of the Sources dialog: asks the suggestion source (suggestions)
+// or the source of monthly searches once about the keyword and hands the
+// text to show once the answer has come.
+void TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword, PageSource& pages,
+                std::function<void(const std::string&)> show);
 
 } // namespace tw

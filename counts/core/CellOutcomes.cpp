@@ -62,7 +62,7 @@ void CellOutcomes::Clear() {
 
 std::string DescribeOutcome(const EngineProfile& engine, std::string_view keyword,
                             const CellOutcomes::Outcome& outcome) {
-    std::string text = MaskSecrets(EngineAddress(engine, outcome.precise, keyword), engine.Secrets());
+    std::string text = MaskSecrets(RequestAddress(engine.request, outcome.precise, keyword), engine.request.Secrets());
     if (!outcome.reason.empty())
         text += "\n" + std::string(outcome.reason);
     return text;

@@ -10,13 +10,14 @@ namespace {
 // A service's own error text at the profile's error path, unless it is the
 // text that means all is well.
 std::string ServiceError(const EngineProfile& engine, const JsonReply& reply) {
-    if (engine.errorPath.empty() || !reply.Parsed())
+    if (engine.request.errorPath.empty() || !reply.Parsed())
         return {};
-    const auto path = ParseJsonPath(engine.errorPath);
+    const auto path = ParseJsonPath(engine.request.errorPath);
     if (!path)
         return {};
     const JsonReply::Value error = reply.TextAt(*path);
-    if (!error.Found() || error.text.empty() || (!engine.errorUnless.empty() && error.text == engine.errorUnless))
+    if (!error.Found() || error.text.empty() ||
+        (!engine.request.errorUnless.empty() && error.text == engine.request.errorUnless))
         return {};
     return error.text;
 }
@@ -86,7 +87,7 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
         // the page it sent.
         const std::string& body = outcome.refusedBody;
         const std::string error =
-            body.empty() || engine.errorPath.empty() ? std::string() : ServiceError(engine, JsonReply(body));
+            body.empty() || engine.request.errorPath.empty() ? std::string() : ServiceError(engine, JsonReply(body));
         if (!error.empty())
             AddLine(reading.reason, error);
         AddPageFacts(reading.reason, error.empty() ? body : std::string(), outcome);
@@ -99,13 +100,23 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
             AddPageFacts(reading.reason, page, outcome);
         }
     }
-    const std::vector<std::string> secrets = engine.Secrets();
+    const std::vector<std::string> secrets = engine.request.Secrets();
     reading.reason = MaskSecrets(reading.reason, secrets);
     // A count of digits alone is the service's number: a password of digits
     // must not cut it.
     if (DigitsOf(reading.value) != reading.value)
         reading.value = MaskSecrets(reading.value, secrets);
     return reading;
+}
+
+void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages,
+                std::function<void(const std::string&)> show) {
+    FilledRequest request = BuildSourceRequest(engine.request, true, keyword);
+    pages.Fetch(
+        {std::move(request.address), std::move(request.options), false},
+        [engine, keyword, show = std::move(show)](const PageAnswer& answer) {
+            show(DescribeTest(engine, true, keyword, ReadEngineReply(engine, answer.ok, answer.page, answer.outcome)));
+        });
 }
 
 } // namespace tw

@@ -3,6 +3,9 @@
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/ResultCounts.h"
 #include "web/core/DownloadOutcome.h"
+#include "web/core/PageSource.h"
+
+#include <functional>
 
 #include <string>
 
@@ -32,6 +35,11 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
 // the reason.
 std::string DescribeTest(const EngineProfile& engine, bool precise, std::string_view keyword,
                          const CountReading& reading);
+
+// A test of the Sources dialog: asks the engine once about the keyword,
+// as a precise search, and hands what DescribeTest says to show.
+void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages,
+                std::function<void(const std::string&)> show);
 
 // The digits of a text, every other byte left out ("约 12,300 条结果": 12300).
 std::string DigitsOf(std::string_view text);

@@ -12,7 +12,7 @@ namespace {
 std::vector<SourcePace> PacesOf(const EngineProfileSet& engines) {
     std::vector<SourcePace> paces;
     for (const EngineProfile& engine : engines)
-        paces.push_back({engine.pauseMs, engine.jitterMs, engine.concurrency});
+        paces.push_back({engine.request.pauseMs, engine.request.jitterMs, engine.request.concurrency});
     return paces;
 }
 } // namespace
@@ -82,12 +82,12 @@ bool ResultCountRun::Start(std::size_t job) {
     // The keyword is read again for every engine, from wherever the row
     // stands now.
     const auto position = table_.PositionOf(rows_[job / engines_.size()]);
-    EngineRequest asked = BuildEngineRequest(engine, precise_, table_.GetCell(*position, 1));
+    FilledRequest asked = BuildSourceRequest(engine.request, precise_, table_.GetCell(*position, 1));
     PageRequest request{std::move(asked.address), std::move(asked.options), sideBySide_};
     // Side by side, a source of the user's own keeps its connections for the
     // requests after: no new TLS handshake for each. The built-in engines
     // keep one new connection per request.
-    request.options.keepConnection = sideBySide_ && !engine.host;
+    request.options.keepConnection = sideBySide_ && !engine.request.host;
     const std::weak_ptr<char> alive = alive_;
     try {
         tickets_[job] = pages_.Fetch(std::move(request), [this, alive, job](PageAnswer answer) {
@@ -133,7 +133,7 @@ void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
     const std::size_t e = job % engines_.size();
     const EngineProfile& engine = engines_[e];
     const CountReading reading = ReadEngineReply(engine, answer.ok, answer.page, answer.outcome);
-    lastReason_ = MaskSecrets(answer.outcome.Describe(), engine.Secrets());
+    lastReason_ = MaskSecrets(answer.outcome.Describe(), engine.request.Secrets());
     if (hooks_.asked)
         hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
     if (!answer.ok) {
@@ -158,7 +158,7 @@ bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer
     if (waits >= kMostWaitsPerRequest || *answer.waitMs > kLongestWaitMs)
         return false;
     ++waits;
-    lastReason_ = MaskSecrets(answer.outcome.Describe(), engines_[job % engines_.size()].Secrets());
+    lastReason_ = MaskSecrets(answer.outcome.Describe(), engines_[job % engines_.size()].request.Secrets());
     scheduler_->Requeue(job, std::max(kShortestWaitMs, *answer.waitMs));
     ShowProgress();
     return true;

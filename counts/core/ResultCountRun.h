@@ -19,13 +19,6 @@
 
 namespace tw {
 
-// A run's limits on a source that asks to be left alone for a while: at most
-// this many waits for one request, each of at least kShortestWaitMs and at
-// most kLongestWaitMs; longer or more is the failure it would be otherwise.
-inline constexpr int kMostWaitsPerRequest = 3;
-inline constexpr std::int64_t kShortestWaitMs = 1000;
-inline constexpr std::int64_t kLongestWaitMs = 3600 * 1000;
-
 // One "Gather Data" run: asks every engine for every row that the table held
 // when the run began, and writes each count into the row it was asked for.
 //

@@ -4,39 +4,11 @@
 #include "base/IniFile.h"
 #include "web/core/JsonReply.h"
 
-#include <charconv>
-#include <optional>
-#include <unordered_set>
-
 namespace tw {
 
 namespace {
 constexpr int kMaxCap = 100000;
 constexpr std::size_t kMostKeywordsPerRequest = 1000;
-// A line without "=" may be a key pasted alone: its text is never shown.
-constexpr const char* kNoEquals = "the line has no \"=\"";
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::optional<bool> YesNo(std::string_view value) {
-    for (const char* yes : {"yes", "true", "on", "1"})
-        if (EqualsNoCase(value, yes))
-            return true;
-    for (const char* no : {"no", "false", "off", "0"})
-        if (EqualsNoCase(value, no))
-            return false;
-    return std::nullopt;
-}
-
-std::optional<int> Whole(std::string_view text, int least, int most) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most)
-        return std::nullopt;
-    return value;
-}
 
 std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std::string value,
                           const KeywordPlaces& asks) {
@@ -56,7 +28,7 @@ std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std:
           std::pair{"Prepositions", &e.prepositions}, std::pair{"SeedWords", &e.seedWordsOnly}}) {
         if (!is(key))
             continue;
-        const auto on = YesNo(value);
+        const auto on = YesOrNo(value);
         if (!on)
             return name + " is not yes or no: " + Quoted(value);
         *flag = *on;
@@ -64,7 +36,7 @@ std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std:
     }
     if (is("Depth") || is("Cap")) {
         const bool depth = is("Depth");
-        const auto n = depth ? Whole(value, 1, kMaxExpansionDepth) : Whole(value, 1, kMaxCap);
+        const auto n = depth ? WholeNumber(value, 1, kMaxExpansionDepth) : WholeNumber(value, 1, kMaxCap);
         if (!n)
             return name + " is not a whole number from 1 to " + std::to_string(depth ? kMaxExpansionDepth : kMaxCap) +
                    ": " + Quoted(value);
@@ -90,7 +62,7 @@ std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::s
         return {};
     }
     if (is("KeywordsPerRequest")) {
-        const auto n = Whole(value, 1, static_cast<int>(kMostKeywordsPerRequest));
+        const auto n = WholeNumber(value, 1, static_cast<int>(kMostKeywordsPerRequest));
         if (!n)
             return name + " is not a whole number from 1 to " + std::to_string(kMostKeywordsPerRequest) + ": " +
                    Quoted(value);
@@ -124,7 +96,7 @@ KeywordPlaces AsksOf(const std::vector<IniFile::Key>& keys, const VolumeProfile&
     std::size_t perRequest = profile.keywordsPerRequest;
     for (const IniFile::Key& key : keys)
         if (IniFile::SameName(key.name, "KeywordsPerRequest") && key.hasValue)
-            if (const auto n = Whole(key.Value(), 1, static_cast<int>(kMostKeywordsPerRequest)))
+            if (const auto n = WholeNumber(key.Value(), 1, static_cast<int>(kMostKeywordsPerRequest)))
                 perRequest = static_cast<std::size_t>(*n);
     return KeywordPlacesOf(keys, profile.request, perRequest > 1 ? "keywords" : "keyword");
 }
@@ -143,100 +115,53 @@ void NameAfter(VolumeProfile& profile, const Preset& preset) {
     profile.name = preset.name;
 }
 
-class SectionReader {
-public:
-    SectionReader(SourceSettings& settings, const std::string& fileName, const PresetLibrary& presets)
-        : settings_(settings), file_(fileName), presets_(presets) {}
-
-    template <typename Profile> void Read(const IniFile::Section& section, Profile& profile, const char* kind) {
-        const IniFile::Key* preset = nullptr;
-        for (const IniFile::Key& key : section.keys)
-            if (IniFile::SameName(key.name, "Preset")) {
-                preset = &key;
-                if (key.hasValue)
-                    ApplyPreset(profile, kind, key);
-                break;
-            }
-        const KeywordPlaces asks = AsksOf(section.keys, profile);
-        std::unordered_set<std::string> seenKeys;
-        for (const IniFile::Key& key : section.keys) {
-            if (!key.hasValue) {
-                Problem(file_, key.line, kNoEquals);
-                continue;
-            }
-            if (!seenKeys.insert(FoldedAscii(key.name)).second) {
-                Problem(file_, key.line, key.name + " stands twice in [" + section.name + "]; the first one counts");
-                continue;
-            }
-            if (&key == preset)
-                continue;
-            if (std::string why = SetKey(profile, key, asks); !why.empty())
-                Problem(file_, key.line, std::move(why));
-        }
-    }
-
-private:
-    void Problem(const std::string& file, int line, std::string what) {
-        settings_.problems.push_back({file, line, std::move(what)});
-    }
-
-    template <typename Profile> void ApplyPreset(Profile& profile, const char* kind, const IniFile::Key& key) {
-        const std::string name = key.Value();
-        if (name.empty())
+// Reads one section: a preset of its kind first, then its own keys.
+template <typename Profile>
+void ReadSection(Profile& profile, const char* kind, const IniFile::Section& section, const SettingsContext& context,
+                 std::vector<ProfileProblem>& problems) {
+    const auto applyPreset = [&](const IniFile::Key& key) {
+        const Preset* preset = PresetNamedBy(key, kind, context, problems,
+                                             "; the presets folder beside the program holds none of this kind");
+        if (!preset)
             return;
-        const Preset* preset = presets_.Find(name, kind);
-        if (!preset) {
-            std::string known;
-            for (const Preset* p : presets_.OfKind(kind))
-                known += (known.empty() ? "" : ", ") + Quoted(p->name);
-            Problem(file_, key.line,
-                    "no preset is named " + Quoted(name) +
-                        (known.empty() ? "; the presets folder beside the program holds none of this kind"
-                                       : "; the presets are " + known));
-            return;
-        }
         Profile fresh;
         fresh.request.country = profile.request.country;
         fresh.request.language = profile.request.language;
         fresh.request.preset = preset->name;
         NameAfter(fresh, *preset);
         const KeywordPlaces asks = AsksOf(preset->keys, fresh);
-        for (const IniFile::Key& k : preset->keys) {
-            std::string why = k.hasValue ? SetKey(fresh, k, asks) : std::string(kNoEquals);
-            if (!why.empty())
-                Problem(preset->file, k.line, std::move(why));
-        }
+        ApplyPresetKeys(
+            *preset, [&](const IniFile::Key& k) { return SetKey(fresh, k, asks); }, problems);
         profile = std::move(fresh);
-    }
-
-    SourceSettings& settings_;
-    const std::string& file_;
-    const PresetLibrary& presets_;
-};
+    };
+    ReadSectionKeys(section, context.file, problems, applyPreset, [&]() -> KeySetter {
+        return [&profile, asks = AsksOf(section.keys, profile)](const IniFile::Key& key) {
+            return SetKey(profile, key, asks);
+        };
+    });
+}
 } // namespace
 
-bool IsSourceSection(std::string_view section) {
-    return IniFile::SameName(section, kSuggestSection) || IniFile::SameName(section, kVolumeSection);
+void RegisterSourceSections(SettingsReader& reader, SourceSettings& settings) {
+    reader.Register(kSuggestSection, [&settings](const IniFile::Section& section, const SettingsContext& context) {
+        ReadSection(settings.suggest, kSuggestPresetKind, section, context, settings.problems);
+    });
+    reader.Register(kVolumeSection, [&settings](const IniFile::Section& section, const SettingsContext& context) {
+        ReadSection(settings.volume, kVolumePresetKind, section, context, settings.problems);
+    });
 }
 
 void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text,
                      const PresetLibrary& presets) {
-    SectionReader reader(settings, fileName, presets);
-    const IniFile ini = IniFile::Parse(text);
-    std::unordered_set<std::string> seenSections;
-    for (const IniFile::Section& section : ini.Sections()) {
-        // A section given twice is named by the engine columns' reader.
-        if (!IsSourceSection(section.name) || !seenSections.insert(FoldedAscii(section.name)).second)
-            continue;
-        if (IniFile::SameName(section.name, kSuggestSection))
-            reader.Read(section, settings.suggest, kSuggestPresetKind);
-        else
-            reader.Read(section, settings.volume, kVolumePresetKind);
-    }
+    SettingsReader reader;
+    RegisterSourceSections(reader, settings);
+    // The other sections' problems are their readers' to name.
+    std::vector<ProfileProblem> others;
+    reader.Read(fileName, text, presets, others);
 }
 
 void SetSearchPlace(SourceSettings& settings, const SearchPlace& place) {
-    for (EngineProfile* request : {&settings.suggest.request, &settings.volume.request}) {
+    for (SourceRequest* request : {&settings.suggest.request, &settings.volume.request}) {
         request->country = place.country;
         request->language = place.language;
     }

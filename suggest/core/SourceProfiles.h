@@ -1,8 +1,8 @@
 #pragma once
 
-#include "counts/core/EngineProfiles.h"
+#include "sources/core/SettingsFile.h"
+#include "sources/core/SourceRequest.h"
 #include "suggest/core/Expansion.h"
-#include "web/core/RunScheduler.h"
 
 #include <cstddef>
 #include <string>
@@ -17,20 +17,12 @@ inline constexpr const char* kVolumeSection = "Volume";
 inline constexpr const char* kSuggestPresetKind = "suggest";
 inline constexpr const char* kVolumePresetKind = "volume";
 
-// An empty profile named for its section.
-inline EngineProfile NamedProfile(const char* section) {
-    EngineProfile profile;
-    profile.name = section;
-    return profile;
-}
-
 // [Suggest]: the suggestion source "Gather Keywords" asks instead of the
 // built-in service, and how far a run expands.
 struct SuggestProfile {
-    // The request, as an engine profile gives it; "{keyword}" is the query.
-    // Its ErrorPath and ErrorUnless say where the source writes its own
-    // error text.
-    EngineProfile request = NamedProfile(kSuggestSection);
+    // The request; "{keyword}" is the query. Its ErrorPath and ErrorUnless
+    // say where the source writes its own error text.
+    SourceRequest request;
     // Where the answer holds its phrases ("[1][]", "r[].k").
     std::string listPath;
     ExpansionSettings expansion;
@@ -40,7 +32,7 @@ struct SuggestProfile {
 
 // [Volume]: the source of the Searches column.
 struct VolumeProfile {
-    EngineProfile request = NamedProfile(kVolumeSection);
+    SourceRequest request;
     // The source's name in the notes of cells it had no figure for.
     std::string name = "The source";
     // 1: "{keyword}" is one keyword a request; more: "{keywords}" is a list
@@ -61,20 +53,15 @@ struct SourceSettings {
     std::vector<ProfileProblem> problems;
 };
 
-// How a source's requests are paced, and how many may be under way at once.
-inline SourcePace PaceOf(const EngineProfile& request) {
-    return {request.pauseMs, request.jitterMs, request.concurrency};
-}
+// Registers the readers of [Suggest] and [Volume] with the settings file's
+// reader, over settings, with the rules of the engine profiles: a line that
+// cannot be used is a problem naming file and line and changes nothing;
+// "Preset=" starts the section afresh from a preset of its kind, then
+// applies the section's own keys. Their problems go to settings.problems.
+void RegisterSourceSections(SettingsReader& reader, SourceSettings& settings);
 
-// Whether a section of engines.ini is read here rather than by the engine
-// columns' reader.
-bool IsSourceSection(std::string_view section);
-
-// Reads [Suggest] and [Volume] of one profile file over settings, key by
-// key, with the rules of the engine profiles: a line that cannot be used is
-// a problem naming file and line and changes nothing; "Preset=" starts the
-// section afresh from a preset of its kind, then applies the section's own
-// keys.
+// Reads [Suggest] and [Volume] of one settings file over settings, the
+// other sections left to their own readers.
 void ApplySourceFile(SourceSettings& settings, const std::string& fileName, std::string_view text,
                      const PresetLibrary& presets = {});
 

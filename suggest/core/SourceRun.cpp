@@ -1,6 +1,6 @@
 #include "suggest/core/SourceRun.h"
 
-#include "counts/core/ResultCountRun.h"
+#include "sources/core/SourceRequest.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // engines.ini end to end: the real window, its fetcher and a scripted server
 // on 127.0.0.1 standing in for every engine.
-#include "counts/EngineFiles.h"
+#include "sources/SettingsFiles.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/counts/core/EnginePages.h"
 #include "tests/support/TestHttpServer.h"
@@ -27,14 +27,14 @@ protected:
         std::ofstream(FolderPath() + "/engines.ini", std::ios::binary) << text;
     }
     void WriteUserFile(const std::string& text) const {
-        const std::string path = UserEngineFilePath();
+        const std::string path = UserSettingsFilePath();
         ASSERT_FALSE(path.empty());
         QDir().mkpath(QString::fromStdString(FolderPart(path)));
         std::ofstream(path, std::ios::binary) << text;
     }
     void TearDown() override {
         window.reset();
-        std::remove(UserEngineFilePath().c_str());
+        std::remove(UserSettingsFilePath().c_str());
         GatherDataFixture::TearDown();
     }
     // Every engine at the server, each under a path of its own.
@@ -161,7 +161,7 @@ TEST_F(EngineFileWindowTest, ABrokenLineIsNamedOnceAtStartAndTheRestApplies) {
     ASSERT_EQ(MessagesShown().size(), 1u);
     const std::string message = MessagesShown()[0];
     EXPECT_NE(message.find(FolderPath() + "/engines.ini, line 2: CountTo is empty"), std::string::npos) << message;
-    EXPECT_NE(message.find(UserEngineFilePath() + ", line 2: unknown key \"Adress\""), std::string::npos) << message;
+    EXPECT_NE(message.find(UserSettingsFilePath() + ", line 2: unknown key \"Adress\""), std::string::npos) << message;
     // The proxy line still applies and reaches the client.
     auto* client = window->findChild<HttpClient*>(QStringLiteral("IdHTTP1"));
     ASSERT_NE(client, nullptr);

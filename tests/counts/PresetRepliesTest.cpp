@@ -93,7 +93,7 @@ TEST_F(PresetRepliesTest, EveryPresetReadsItsServicesReply) {
     for (const PresetCase& c : kCases) {
         SCOPED_TRACE(c.preset);
         const EngineProfile profile = Profile(c);
-        const EngineRequest request = BuildEngineRequest(profile, true, "golf clubs");
+        const FilledRequest request = BuildSourceRequest(profile.request, true, "golf clubs");
         const std::string target = std::string(c.request).substr(std::string(c.request).find(' ') + 1);
         services.Route(target.substr(0, target.rfind(' ')), Reply::Ok(c.reply));
         const std::size_t before = services.Requests().size();
@@ -121,7 +121,7 @@ TEST_F(PresetRepliesTest, DataForSeoPostsItsJsonBodyWithABasicLogin) {
     const PresetCase& c = kCases[4];
     const EngineProfile profile = Profile(c);
     services.Route("/v3/serp/google/organic/live/regular", Reply::Ok(c.reply));
-    const EngineRequest request = BuildEngineRequest(profile, true, "golf clubs");
+    const FilledRequest request = BuildSourceRequest(profile.request, true, "golf clubs");
     std::string page;
     ASSERT_TRUE(GetPage(request.address, page, request.options)) << fetcher.LastOutcome().Describe();
     ASSERT_EQ(services.Requests().size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(PresetRepliesTest, ServicesSayWhyThereIsNoCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
         const EngineProfile profile = Profile({c.preset, kKey, "", "", "", ""});
-        const EngineRequest request = BuildEngineRequest(profile, false, "golf");
+        const FilledRequest request = BuildSourceRequest(profile.request, false, "golf");
         const auto target = ParseHttpAddress(request.address);
         ASSERT_TRUE(target);
         services.Route(target->target, Reply::Status(c.status, c.reason, c.body, c.headers));

@@ -2,7 +2,7 @@
 // screen reader meets it: the real window, every connection through the
 // test SOCKS5 proxy (set in the user's engines.ini), TLS trusted through
 // SSL_CERT_FILE, and the services' real host names answered on 127.0.0.1.
-#include "counts/EngineFiles.h"
+#include "sources/SettingsFiles.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/EventWait.h"
@@ -70,12 +70,12 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        std::remove(UserEngineFilePath().c_str());
+        std::remove(UserSettingsFilePath().c_str());
         GatherDataFixture::TearDown();
     }
     void WriteUserFile(const std::string& text) const {
-        QDir().mkpath(QFileInfo(QString::fromStdString(UserEngineFilePath())).absolutePath());
-        std::ofstream(UserEngineFilePath(), std::ios::binary) << text;
+        QDir().mkpath(QFileInfo(QString::fromStdString(UserSettingsFilePath())).absolutePath());
+        std::ofstream(UserSettingsFilePath(), std::ios::binary) << text;
     }
     std::string ProxyLine() const { return "Proxy=socks5://127.0.0.1:" + std::to_string(proxy.Setting().port); }
     void Gather() {
@@ -193,7 +193,7 @@ TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
 
     // The user's file keeps every line it had, gains the choices, and only
     // its owner may read it.
-    EXPECT_EQ(ReadFile(UserEngineFilePath()),
+    EXPECT_EQ(ReadFile(UserSettingsFilePath()),
               "; my own settings\n[Network]\n" + ProxyLine() +
                   "\n\n[Yahoo]\n; asked slowly, by hand\nPauseMs=0\nPreset=Mojeek\nApiKey=mojeek-key-9\n\n"
                   "[Google]\nPreset=SerpApi (Google)\nApiKey=k-123/x\n\n[Msn]\nPreset=DataForSEO\n"
@@ -201,7 +201,7 @@ TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
 #ifndef _WIN32
     // (Windows has no such bits: there the file is private by its folder, the user's own AppData.)
     namespace fs = std::filesystem;
-    EXPECT_EQ(fs::status(UserEngineFilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(UserSettingsFilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 #endif
 
     // The new sources apply at once.
@@ -245,7 +245,7 @@ TEST_F(SourcesWindowTest, EscapeLeavesTheFileAsItWasAndF9OpensTheDialog) {
     });
     QTest::keyClick(window.get(), Qt::Key_F9);
     EXPECT_TRUE(driver.Ran());
-    EXPECT_EQ(ReadFile(UserEngineFilePath()), "[Network]\n" + ProxyLine() + "\n");
+    EXPECT_EQ(ReadFile(UserSettingsFilePath()), "[Network]\n" + ProxyLine() + "\n");
 }
 
 TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {

@@ -17,7 +17,7 @@ inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
     {
         auto scope = meter.Measure();
         ApplyEngineFile(settings, "engines.ini", input);
-        message = EngineProblemsMessage(settings.problems);
+        message = SettingsProblemsMessage(settings.problems);
     }
     // CR LF, LF and a lone CR each end a line, as the reader counts them.
     long long lines = 1;
@@ -36,17 +36,20 @@ inline std::string CheckEngineProfiles(std::string_view input, Meter& meter) {
     if (settings.engines.size() != BuiltInEngines().size())
         return "the file changed how many engines there are";
     for (const EngineProfile& e : settings.engines) {
-        if (e.address.find("{keyword}") == std::string::npos && e.body.find("{keyword}") == std::string::npos)
-            return e.name + " asks no keyword: " + e.address;
-        if (!ParseHttpAddress(EngineAddress(e, true, "a b")) || !ParseHttpAddress(EngineAddress(e, false, "a b")))
-            return e.name + "'s address builds to no usable address: " + e.address;
+        if (e.request.address.find("{keyword}") == std::string::npos &&
+            e.request.body.find("{keyword}") == std::string::npos)
+            return e.name + " asks no keyword: " + e.request.address;
+        if (!ParseHttpAddress(RequestAddress(e.request, true, "a b")) ||
+            !ParseHttpAddress(RequestAddress(e.request, false, "a b")))
+            return e.name + "'s address builds to no usable address: " + e.request.address;
         if (e.countFrom.empty() || e.countTo.empty())
             return e.name + " lost a count marker";
-        if (e.pauseMs < 0 || e.jitterMs < 0 || e.pauseMs > 3600000 || e.jitterMs > 3600000)
+        if (e.request.pauseMs < 0 || e.request.jitterMs < 0 || e.request.pauseMs > 3600000 ||
+            e.request.jitterMs > 3600000)
             return e.name + " has a pause out of range";
-        if (!CheckUserAgent(e.userAgent).empty())
+        if (!CheckUserAgent(e.request.userAgent).empty())
             return e.name + " has a User-Agent that could split a request";
-        for (const std::string& header : e.headers)
+        for (const std::string& header : e.request.headers)
             if (!header.empty() && !CheckExtraHeader(header).empty())
                 return e.name + " has a header that could split a request: " + header;
     }

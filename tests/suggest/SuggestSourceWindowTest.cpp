@@ -4,7 +4,7 @@
 // (which maps each name to a local port: nothing is looked up), and the CA
 // of the test certificates named by SSL_CERT_FILE.
 #include "app/FMain.h"
-#include "counts/EngineFiles.h"
+#include "sources/SettingsFiles.h"
 #include "suggest/core/Expansion.h"
 #include "table/TableMenu.h"
 #include "tests/counts/GatherDataFixture.h"
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        std::remove(UserEngineFilePath().c_str());
+        std::remove(UserSettingsFilePath().c_str());
         GatherDataFixture::TearDown();
     }
     // The program folder with the program's presets and these settings.
@@ -332,7 +332,7 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
 // kind, a key, and a Test that asks the source once; OK writes the choices
 // into the user's file and "Gather Keywords" asks the chosen source at once.
 TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
-    const std::string userFile = UserEngineFilePath();
+    const std::string userFile = UserSettingsFilePath();
     QDir().mkpath(QFileInfo(QString::fromStdString(userFile)).absolutePath());
     std::ofstream(userFile, std::ios::binary) << "[Suggest]\nPauseMs=0\nJitterMs=0\nDigits=no\n";
     Start("");

@@ -46,7 +46,7 @@ TEST(CellOutcomes, KeepsTheGenerationOfTheSettingsThatAsked) {
 
 TEST(CellOutcomes, TheTooltipNamesTheAddressWithoutItsKeyAndTheReason) {
     const EngineProfile google = BuiltInEngines()[0];
-    const std::string address = EngineAddress(google, true, "golf clubs");
+    const std::string address = RequestAddress(google.request, true, "golf clubs");
     EXPECT_EQ(DescribeOutcome(google, "golf clubs",
                               {true, CellResult::NoCount, "HTTP/1.1 200 OK from h\nno count between the markers"}),
               address + "\nHTTP/1.1 200 OK from h\nno count between the markers");
@@ -54,8 +54,8 @@ TEST(CellOutcomes, TheTooltipNamesTheAddressWithoutItsKeyAndTheReason) {
               address + "\nConnection refused");
 
     EngineProfile api;
-    api.address = "https://serpapi.com/search.json?q={keyword}&api_key={apikey}";
-    api.apiKey = "k/1";
+    api.request.address = "https://serpapi.com/search.json?q={keyword}&api_key={apikey}";
+    api.request.apiKey = "k/1";
     EXPECT_EQ(DescribeOutcome(api, "golf", {false, CellResult::Counted, "HTTP/1.1 200 OK from serpapi.com"}),
               "https://serpapi.com/search.json?q=golf&api_key=\xE2\x80\xA6\nHTTP/1.1 200 OK from serpapi.com");
 }

@@ -12,14 +12,14 @@ constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
 EngineProfile ApiProfile() {
     EngineProfile p = BuiltInEngines()[0];
-    p.host.reset();
-    p.address = "https://serpapi.com/search.json?engine=google&q={quote}{keyword}{quote}&api_key={apikey}"
-                "&gl={country}&hl={language}";
-    p.apiKey = "k&1/2";
-    p.country = "de";
-    p.language = "de";
+    p.request.host.reset();
+    p.request.address = "https://serpapi.com/search.json?engine=google&q={quote}{keyword}{quote}&api_key={apikey}"
+                        "&gl={country}&hl={language}";
+    p.request.apiKey = "k&1/2";
+    p.request.country = "de";
+    p.request.language = "de";
     p.countPath = "search_information.total_results";
-    p.errorPath = "error";
+    p.request.errorPath = "error";
     return p;
 }
 
@@ -35,25 +35,25 @@ DownloadOutcome Ok(const std::string& address = "https://serpapi.com/search.json
 
 TEST(EngineRequests, PlaceholdersAreEncodedForAddressJsonBodyFormBodyAndHeaders) {
     const char* keyword = "caf\xc3\xa9 \"a&b\" c+d \\";
-    const EngineRequest get = BuildEngineRequest(ApiProfile(), true, keyword);
+    const FilledRequest get = BuildSourceRequest(ApiProfile().request, true, keyword);
     EXPECT_EQ(get.address, "https://serpapi.com/search.json?engine=google&q=%22caf%C3%A9+%22a%26b%22+c%2Bd+%5C%22"
                            "&api_key=k%261%2F2&gl=de&hl=de");
     EXPECT_EQ(get.options.method, "");
     EXPECT_EQ(get.options.body, "");
 
     EngineProfile post = ApiProfile();
-    post.address = "https://api.dataforseo.com/v3/serp/google/organic/live/regular";
-    post.method = "POST";
-    post.contentType = "application/json";
-    post.login = "{apikey}";
-    post.apiKey = "me@example.com:pa55";
-    post.country = "us";
-    post.language = "en";
-    post.body =
+    post.request.address = "https://api.dataforseo.com/v3/serp/google/organic/live/regular";
+    post.request.method = "POST";
+    post.request.contentType = "application/json";
+    post.request.login = "{apikey}";
+    post.request.apiKey = "me@example.com:pa55";
+    post.request.country = "us";
+    post.request.language = "en";
+    post.request.body =
         R"([{"keyword":"{quote}{keyword}{quote}","location_code":{location_code},"language_code":"{language}"}])";
-    post.headers[0] = "X-Keyword: {keyword}";
-    const EngineRequest json = BuildEngineRequest(post, true, keyword);
-    EXPECT_EQ(json.address, post.address);
+    post.request.headers[0] = "X-Keyword: {keyword}";
+    const FilledRequest json = BuildSourceRequest(post.request, true, keyword);
+    EXPECT_EQ(json.address, post.request.address);
     EXPECT_EQ(json.options.method, "POST");
     EXPECT_EQ(json.options.body, "[{\"keyword\":\"\\\"caf\xc3\xa9 \\\"a&b\\\" c+d \\\\\\\"\",\"location_code\":2840,"
                                  "\"language_code\":\"en\"}]");
@@ -61,9 +61,9 @@ TEST(EngineRequests, PlaceholdersAreEncodedForAddressJsonBodyFormBodyAndHeaders)
     EXPECT_EQ(json.options.extraHeaders, std::vector<std::string>{std::string("X-Keyword: ") + keyword});
     EXPECT_EQ(MaskSecrets("pa55 me@example.com:pa55", json.options.secrets), std::string(kEllipsis) + " " + kEllipsis);
 
-    post.contentType = "application/x-www-form-urlencoded";
-    post.body = "kw={keyword}&country={country}&key={apikey}";
-    EXPECT_EQ(BuildEngineRequest(post, false, keyword).options.body,
+    post.request.contentType = "application/x-www-form-urlencoded";
+    post.request.body = "kw={keyword}&country={country}&key={apikey}";
+    EXPECT_EQ(BuildSourceRequest(post.request, false, keyword).options.body,
               "kw=caf%C3%A9+%22a%26b%22+c%2Bd+%5C&country=us&key=me%40example.com%3Apa55");
 }
 
@@ -93,15 +93,15 @@ TEST(CountReading, JsonCountsAndWhyNot) {
 
     // A key part of digits that stands in a count leaves the count whole.
     EngineProfile digitsPassword = ApiProfile();
-    digitsPassword.apiKey = "me@example.com:340";
+    digitsPassword.request.apiKey = "me@example.com:340";
     EXPECT_EQ(ReadEngineReply(digitsPassword, true, cases[0].page, Ok()).value, "1340000000");
 }
 
 TEST(CountReading, AServicesOwnErrorTextUnlessItMeansAllIsWell) {
     EngineProfile mojeek = ApiProfile();
     mojeek.countPath = "response.head.results";
-    mojeek.errorPath = "response.status";
-    mojeek.errorUnless = "OK";
+    mojeek.request.errorPath = "response.status";
+    mojeek.request.errorUnless = "OK";
     const CountReading ok =
         ReadEngineReply(mojeek, true, R"({"response":{"status":"OK","head":{"results":112094}}})", Ok());
     EXPECT_EQ(ok.value, "112094");
@@ -133,13 +133,13 @@ TEST(CountReading, AServicesOwnErrorTextUnlessItMeansAllIsWell) {
 
 TEST(CountReading, MarkersWithDigitsOnlyAndPagesThatCameInstead) {
     EngineProfile bing = BuiltInEngines()[2];
-    bing.host.reset();
-    bing.address = "https://www.bing.com/search?q={keyword}";
+    bing.request.host.reset();
+    bing.request.address = "https://www.bing.com/search?q={keyword}";
     bing.skipFrom = "";
     bing.countFrom = "<span class=\"sb_count\">";
     bing.countTo = "</span>";
     bing.digitsOnly = true;
-    bing.apiKey = "k&1/2";
+    bing.request.apiKey = "k&1/2";
     for (const char* page : {"<span class=\"sb_count\">About 12,300 results</span>",
                              "<span class=\"sb_count\">\xe7\xba\xa6 12,300 \xe6\x9d\xa1\xe7\xbb\x93\xe6\x9e\x9c</span>",
                              "<span class=\"sb_count\">12.300 Ergebnisse</span>"})

@@ -25,7 +25,7 @@ TEST(EngineProfiles, WithoutFilesTheBuiltInEnginesStand) {
     EXPECT_EQ(settings.proxy.kind, ProxySetting::None);
     EXPECT_TRUE(settings.problems.empty());
     for (const EngineProfile& e : settings.engines)
-        EXPECT_EQ(BuildEngineRequest(e, true, "golf clubs").options, RequestOptions{})
+        EXPECT_EQ(BuildSourceRequest(e.request, true, "golf clubs").options, RequestOptions{})
             << "today's request bytes: " << e.name;
 }
 
@@ -48,17 +48,17 @@ TEST(EngineProfiles, EveryKeyReplacesItsPartOfTheProfile) {
                                          "ParallelEngines=Yes\n");
     ASSERT_TRUE(settings.problems.empty()) << Problems(settings);
     const EngineProfile& g = settings.engines[0];
-    EXPECT_EQ(EngineAddress(g, true, "a b"), "https://api.example/s?k=a+b&exact=%22");
+    EXPECT_EQ(RequestAddress(g.request, true, "a b"), "https://api.example/s?k=a+b&exact=%22");
     EXPECT_EQ(g.skipFrom, "");
     EXPECT_EQ(g.skipTo, "");
     EXPECT_EQ(g.countFrom, " of ");
     EXPECT_EQ(g.countTo, "</b>");
-    EXPECT_EQ(g.pauseMs, 250);
-    EXPECT_EQ(g.jitterMs, 50);
-    EXPECT_EQ(g.concurrency, 4);
+    EXPECT_EQ(g.request.pauseMs, 250);
+    EXPECT_EQ(g.request.jitterMs, 50);
+    EXPECT_EQ(g.request.concurrency, 4);
     EXPECT_TRUE(settings.parallelEngines);
-    EXPECT_EQ(BuildEngineRequest(g, true, "a b").options.userAgent, "Tester/1.0 (test)");
-    EXPECT_EQ(BuildEngineRequest(g, true, "a b").options.extraHeaders,
+    EXPECT_EQ(BuildSourceRequest(g.request, true, "a b").options.userAgent, "Tester/1.0 (test)");
+    EXPECT_EQ(BuildSourceRequest(g.request, true, "a b").options.extraHeaders,
               (std::vector<std::string>{"X-Api-Key: k1", "Accept-Language: de"}));
     EXPECT_EQ(CutCount(g, "<font size=-1>Results 1 of <b>9</b>"), "<b>9");
     EXPECT_EQ(settings.engines[1], BuiltInEngines()[1]);
@@ -76,8 +76,8 @@ TEST(EngineProfiles, TheUsersFileGoesKeyByKeyOverTheProgramFolders) {
     const EngineProfile& y = settings.engines[1];
     EXPECT_EQ(y.countFrom, "<count>");
     EXPECT_EQ(y.countTo, "</n>");
-    EXPECT_EQ(BuildEngineRequest(y, true, "a b").options.extraHeaders, std::vector<std::string>{"X-B: 2"});
-    EXPECT_EQ(y.address, BuiltInEngines()[1].address);
+    EXPECT_EQ(BuildSourceRequest(y.request, true, "a b").options.extraHeaders, std::vector<std::string>{"X-B: 2"});
+    EXPECT_EQ(y.request.address, BuiltInEngines()[1].request.address);
     EXPECT_EQ(settings.proxy.kind, ProxySetting::None) << "an empty Proxy goes back to direct connections";
 }
 
@@ -119,9 +119,9 @@ TEST(EngineProfiles, ALineThatCannotBeUsedIsReportedWithItsLineAndChangesNothing
         EXPECT_EQ(settings.problems[0].line, 3);
         EXPECT_NE(settings.problems[0].what.find(c.reason), std::string::npos) << settings.problems[0].what;
         EngineProfile expected = BuiltInEngines()[0];
-        expected.userAgent = "Before/1";
+        expected.request.userAgent = "Before/1";
         if (std::string_view(c.line) != "[Bing]")
-            expected.headers[8] = "X-After: 1";
+            expected.request.headers[8] = "X-After: 1";
         EXPECT_EQ(settings.engines[0], expected);
     }
 }
@@ -182,23 +182,23 @@ TEST(EngineProfiles, APresetStartsTheColumnAfreshAndTheSectionsKeysGoOverIt) {
         << "a suggestion preset is not one for an engine column: " << settings.problems[1].what;
 
     const EngineProfile& g = settings.engines[0];
-    EXPECT_EQ(g.preset, "SerpApi (Google)");
+    EXPECT_EQ(g.request.preset, "SerpApi (Google)");
     EXPECT_EQ(g.countPath, "search_information.total_results");
-    EXPECT_EQ(g.pauseMs, 2000) << "the section's own key goes over the preset's";
-    EXPECT_EQ(g.headers[0], "") << "nothing of the column's earlier profile stays";
-    EXPECT_EQ(g.country, "de");
-    EXPECT_EQ(BuildEngineRequest(g, false, "golf").address,
+    EXPECT_EQ(g.request.pauseMs, 2000) << "the section's own key goes over the preset's";
+    EXPECT_EQ(g.request.headers[0], "") << "nothing of the column's earlier profile stays";
+    EXPECT_EQ(g.request.country, "de");
+    EXPECT_EQ(BuildSourceRequest(g.request, false, "golf").address,
               "https://serpapi.com/search.json?engine=google&q=golf&api_key=abc");
 
     const EngineProfile& m = settings.engines[2];
     EXPECT_EQ(m.name, "Msn");
     EXPECT_EQ(m.column, 5);
-    const EngineRequest post = BuildEngineRequest(m, false, "golf");
+    const FilledRequest post = BuildSourceRequest(m.request, false, "golf");
     EXPECT_EQ(post.options.method, "POST");
     EXPECT_EQ(post.options.login, "me:pw");
     EXPECT_EQ(post.options.body, R"([{"keyword":"golf"}])");
     EngineProfile yahoo = BuiltInEngines()[1];
-    yahoo.country = yahoo.language = "de";
+    yahoo.request.country = yahoo.request.language = "de";
     EXPECT_EQ(settings.engines[1], yahoo) << "an unknown preset changes nothing";
     EXPECT_EQ(settings.search.country, "de");
 }
@@ -231,7 +231,7 @@ TEST(EngineProfiles, TheKeysOfServicesAreCheckedWithoutShowingThem) {
     const EngineSettings stray =
         Read("secretwithoutcolon\n[Network]\nProxy=socks5://me:secretwithoutcolon@127.0.0.1:1080\n");
     ASSERT_EQ(stray.problems.size(), 2u) << Problems(stray);
-    const std::string message = EngineProblemsMessage(stray.problems);
+    const std::string message = SettingsProblemsMessage(stray.problems);
     EXPECT_EQ(message.find("secretwithoutcolon"), std::string::npos) << message;
     EXPECT_NE(message.find("\"socks5://\xE2\x80\xA6@127.0.0.1:1080\""), std::string::npos) << message;
 
@@ -244,19 +244,26 @@ TEST(EngineProfiles, TheKeysOfServicesAreCheckedWithoutShowingThem) {
         Read("[Msn]\nAddress=https://a.example/v\nMethod=Post\nBody={\"q\":\"{keyword}\"}\n"
              "DigitsOnly=yes\nErrorPath=response.status\nErrorUnless=OK\n[Search]\nLanguage=pt-BR\n");
     ASSERT_TRUE(api.problems.empty()) << Problems(api);
-    EXPECT_EQ(api.engines[2].method, "POST");
+    EXPECT_EQ(api.engines[2].request.method, "POST");
     EXPECT_TRUE(api.engines[2].digitsOnly);
-    EXPECT_EQ(api.engines[2].language, "pt-BR");
-    EXPECT_EQ(api.engines[0].language, "pt-BR") << "[Search] is every column's";
+    EXPECT_EQ(api.engines[2].request.language, "pt-BR");
+    EXPECT_EQ(api.engines[0].request.language, "pt-BR") << "[Search] is every column's";
 }
 
 TEST(EngineProfiles, TheMessageNamesFileLineAndReasonOfEach) {
     const std::string message =
-        EngineProblemsMessage({{"/opt/tarnwick/engines.ini", 3, "CountFrom is empty"}, {"/u/engines.ini", 9, "x"}});
+        SettingsProblemsMessage({{"/opt/tarnwick/engines.ini", 3, "CountFrom is empty"}, {"/u/engines.ini", 9, "x"}});
     EXPECT_NE(message.find("\n/opt/tarnwick/engines.ini, line 3: CountFrom is empty"), std::string::npos) << message;
     EXPECT_NE(message.find("\n/u/engines.ini, line 9: x"), std::string::npos) << message;
     std::vector<ProfileProblem> many(25, {"f", 1, "bad"});
-    EXPECT_NE(EngineProblemsMessage(many).find("and 5 more"), std::string::npos);
+    EXPECT_NE(SettingsProblemsMessage(many).find("and 5 more"), std::string::npos);
+}
+
+TEST(EngineProfiles, TheSuggestionSectionsAreLeftToTheirReader) {
+    EngineSettings engines;
+    ApplyEngineFile(engines, "f.ini", "[Suggest]\nListPath=[1][]\n[Volume]\nName=x\n[Other]\n");
+    ASSERT_EQ(engines.problems.size(), 1u);
+    EXPECT_EQ(engines.problems[0].line, 5);
 }
 
 } // namespace

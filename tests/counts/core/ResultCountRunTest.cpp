@@ -96,9 +96,12 @@ TEST_F(ResultCountRunTest, AsksEveryEngineForEveryRowInOrder) {
     AddRows({"golf clubs", "tennis"});
     Run(kNamingTheRequest, true);
     const std::vector<std::string> expected = {
-        EngineAddress(kEngines[0], true, "golf clubs"), EngineAddress(kEngines[1], true, "golf clubs"),
-        EngineAddress(kEngines[2], true, "golf clubs"), EngineAddress(kEngines[0], true, "tennis"),
-        EngineAddress(kEngines[1], true, "tennis"),     EngineAddress(kEngines[2], true, "tennis"),
+        RequestAddress(kEngines[0].request, true, "golf clubs"),
+        RequestAddress(kEngines[1].request, true, "golf clubs"),
+        RequestAddress(kEngines[2].request, true, "golf clubs"),
+        RequestAddress(kEngines[0].request, true, "tennis"),
+        RequestAddress(kEngines[1].request, true, "tennis"),
+        RequestAddress(kEngines[2].request, true, "tennis"),
     };
     EXPECT_EQ(pages.Addresses(), expected);
     EXPECT_EQ(Counts(0), (Texts{"g:%22golf+clubs%22", "y:%22golf+clubs%22", "m:%22golf+clubs%22"}));
@@ -313,15 +316,15 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
     AddRows({"a b", "c", "d"});
     EngineProfileSet engines = BuiltInEngines();
     EngineProfile& api = engines[1];
-    api.address = "https://api.example/count?k={quote}{keyword}{quote}";
-    api.host.reset();
+    api.request.address = "https://api.example/count?k={quote}{keyword}{quote}";
+    api.request.host.reset();
     api.skipFrom = "";
     api.countFrom = "\"total\":";
     api.countTo = ",";
-    api.pauseMs = 300;
-    api.jitterMs = 20;
-    api.userAgent = "Tester/1";
-    api.headers[2] = "X-Key: k";
+    api.request.pauseMs = 300;
+    api.request.jitterMs = 20;
+    api.request.userAgent = "Tester/1";
+    api.request.headers[2] = "X-Key: k";
     std::vector<std::int64_t> pauses;
     Run(
         [](int request, const std::string& a) -> std::optional<std::string> {
@@ -361,7 +364,7 @@ TEST_F(ResultCountRunTest, ProfilesGiveAddressesCutsHeadersAndPauses) {
 TEST_F(ResultCountRunTest, StopDuringAPauseAsksNothingMore) {
     AddRows({"a", "b", "c"});
     EngineProfileSet engines = BuiltInEngines();
-    engines[0].pauseMs = 60000;
+    engines[0].request.pauseMs = 60000;
     Run(kNamingTheRequest, false, engines, [this](std::int64_t) { stop.Set(); });
     EXPECT_EQ(pages.requests.size(), 3u);
     EXPECT_EQ(asked.size(), 3u) << "the requests never made have no outcome";
@@ -375,17 +378,18 @@ TEST_F(ResultCountRunTest, ConcurrencyAloneKeepsTodaysOrder) {
     AddRows({"a", "b"});
     EngineProfileSet engines = BuiltInEngines();
     for (EngineProfile& e : engines)
-        e.concurrency = 4;
+        e.request.concurrency = 4;
     auto run = MakeRun(false, engines);
     run->Start();
     for (std::size_t i = 0; i < 6; ++i) {
         ASSERT_EQ(pages.Open(), std::vector<std::size_t>{i});
         pages.Answer(i, CountsNamingTheRequest(pages.Addresses()[i]));
     }
-    EXPECT_EQ(pages.Addresses(),
-              (Texts{EngineAddress(kEngines[0], false, "a"), EngineAddress(kEngines[1], false, "a"),
-                     EngineAddress(kEngines[2], false, "a"), EngineAddress(kEngines[0], false, "b"),
-                     EngineAddress(kEngines[1], false, "b"), EngineAddress(kEngines[2], false, "b")}));
+    EXPECT_EQ(
+        pages.Addresses(),
+        (Texts{RequestAddress(kEngines[0].request, false, "a"), RequestAddress(kEngines[1].request, false, "a"),
+               RequestAddress(kEngines[2].request, false, "a"), RequestAddress(kEngines[0].request, false, "b"),
+               RequestAddress(kEngines[1].request, false, "b"), RequestAddress(kEngines[2].request, false, "b")}));
     EXPECT_EQ(ended, 1);
 }
 
@@ -397,7 +401,7 @@ protected:
             table.AddKeywordRow(r + 1, "k" + std::to_string(r), "");
         EngineProfileSet engines = BuiltInEngines();
         for (EngineProfile& e : engines)
-            e.concurrency = concurrency;
+            e.request.concurrency = concurrency;
         auto run = MakeRun(false, engines, true);
         run->Start();
         return run;
@@ -438,8 +442,8 @@ TEST_F(SideBySideRunTest, AnswersInReverseOrderLandInTheirRows) {
 TEST_F(ResultCountRunTest, OnlyTheUsersOwnSourcesSideBySideKeepTheirConnections) {
     table.AddKeywordRow(1, "k", "");
     EngineProfileSet engines = BuiltInEngines();
-    engines[1].address = "https://127.0.0.1:9/count?q={keyword}";
-    engines[1].host.reset();
+    engines[1].request.address = "https://127.0.0.1:9/count?q={keyword}";
+    engines[1].request.host.reset();
     for (const bool sideBySide : {false, true}) {
         const std::size_t first = pages.requests.size();
         auto run = MakeRun(false, engines, sideBySide);
@@ -532,7 +536,7 @@ TEST_F(SideBySideRunTest, RetryAfterPausesThatSourceOnlyAndAsksAgain) {
     EXPECT_EQ(clock.alarm, 5000);
     clock.AdvanceTo(5000);
     ASSERT_EQ(pages.Open().size(), 3u);
-    EXPECT_EQ(pages.Addresses().back(), EngineAddress(kEngines[1], false, "k0"))
+    EXPECT_EQ(pages.Addresses().back(), RequestAddress(kEngines[1].request, false, "k0"))
         << "the request asked to wait goes again first";
     AnswerNewestFirst();
     EXPECT_EQ(RowsNamingThemselves(), 10);

@@ -42,7 +42,8 @@ TEST(ResultCountsTest, AddressesForGolfClubs) {
         {&Msn(), Service::Msn, false, "/results.aspx?q=golf+clubs"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EngineAddress(*c.engine, c.precise, "golf clubs"), "http://" + HostOf(c.service) + c.tail) << c.tail;
+        EXPECT_EQ(RequestAddress(c.engine->request, c.precise, "golf clubs"), "http://" + HostOf(c.service) + c.tail)
+            << c.tail;
 }
 
 // Sets (or, with an empty value, removes) an environment variable.
@@ -62,28 +63,30 @@ TEST(ResultCountsTest, BuiltInAddressesAreTodaysOnTheDefaultHostsAndFollowTheHos
     const char* saved = std::getenv(variable);
     const std::string restore = saved ? saved : "";
     SetVariable(variable, "");
-    EXPECT_EQ(EngineAddress(BuiltInEngines()[0], true, "golf clubs"),
+    EXPECT_EQ(RequestAddress(BuiltInEngines()[0].request, true, "golf clubs"),
               "http://www.google.com/search?q=%22golf+clubs%22");
-    EXPECT_EQ(EngineAddress(BuiltInEngines()[1], false, "golf clubs"), "http://search.yahoo.com/search?p=golf+clubs");
-    EXPECT_EQ(EngineAddress(BuiltInEngines()[2], true, "golf"), "http://search.msn.com/results.aspx?q=%22golf%22");
+    EXPECT_EQ(RequestAddress(BuiltInEngines()[1].request, false, "golf clubs"),
+              "http://search.yahoo.com/search?p=golf+clubs");
+    EXPECT_EQ(RequestAddress(BuiltInEngines()[2].request, true, "golf"),
+              "http://search.msn.com/results.aspx?q=%22golf%22");
     SetVariable(variable, "127.0.0.1:8080");
-    EXPECT_EQ(EngineAddress(BuiltInEngines()[0], false, "a b"), "http://127.0.0.1:8080/search?q=a+b");
+    EXPECT_EQ(RequestAddress(BuiltInEngines()[0].request, false, "a b"), "http://127.0.0.1:8080/search?q=a+b");
     SetVariable(variable, restore);
 }
 
 TEST(ResultCountsTest, AddressTemplateIsFilledInOnePass) {
     EngineProfile api;
-    api.address = "https://api.example/v1?q={quote}{keyword}{quote}&raw={keyword}";
-    EXPECT_EQ(EngineAddress(api, true, "a b"), "https://api.example/v1?q=%22a+b%22&raw=a+b");
+    api.request.address = "https://api.example/v1?q={quote}{keyword}{quote}&raw={keyword}";
+    EXPECT_EQ(RequestAddress(api.request, true, "a b"), "https://api.example/v1?q=%22a+b%22&raw=a+b");
     // Text in the keyword that looks like a placeholder is not filled in.
-    EXPECT_EQ(EngineAddress(api, false, "{quote}{keyword}"),
+    EXPECT_EQ(RequestAddress(api.request, false, "{quote}{keyword}"),
               "https://api.example/v1?q=%7Bquote%7D%7Bkeyword%7D&raw=%7Bquote%7D%7Bkeyword%7D");
     // A profile's keyword is percent-encoded, so that "&", "#", "+" and "%"
     // reach the service as the keyword; the built-in engines keep sending
     // it as they always did.
-    EXPECT_EQ(EngineAddress(api, false, "c++ & #1 100%"),
+    EXPECT_EQ(RequestAddress(api.request, false, "c++ & #1 100%"),
               "https://api.example/v1?q=c%2B%2B+%26+%231+100%25&raw=c%2B%2B+%26+%231+100%25");
-    EXPECT_EQ(BuildEngineRequest(BuiltInEngines()[1], false, "c++ & #1 100%").address,
+    EXPECT_EQ(BuildSourceRequest(BuiltInEngines()[1].request, false, "c++ & #1 100%").address,
               "http://" + HostOf(Service::Yahoo) + "/search?p=c+++&+#1+100%");
 }
 

@@ -111,12 +111,5 @@ TEST(SourceProfiles, PresetsOfTheirKindThenTheSectionsOwnKeys) {
     EXPECT_FALSE(wrong.volume.Configured());
 }
 
-TEST(SourceProfiles, TheEngineReaderLeavesTheseSectionsAlone) {
-    EngineSettings engines;
-    ApplyEngineFile(engines, "f.ini", "[Suggest]\nListPath=[1][]\n[Volume]\nName=x\n[Other]\n");
-    ASSERT_EQ(engines.problems.size(), 1u);
-    EXPECT_EQ(engines.problems[0].line, 5);
-}
-
 } // namespace
 } // namespace tw

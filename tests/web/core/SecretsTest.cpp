@@ -1,5 +1,4 @@
 #include "web/core/Secrets.h"
-#include "web/core/Countries.h"
 #include "web/core/DownloadOutcome.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +35,6 @@ TEST(Secrets, EveryFormOfAKeyOrLoginIsMasked) {
     EXPECT_EQ(MaskSecrets("nothing to hide", SecretForms("", "")), "nothing to hide");
     // The whole login goes before its password, so no piece of it stays.
     EXPECT_EQ(MaskSecrets("u:pw", SecretForms("", "u:pw")), "\xE2\x80\xA6");
-}
-
-TEST(Countries, AdsLocationCodesAre2000PlusTheIsoNumber) {
-    EXPECT_EQ(AdsLocationCode("us"), 2840);
-    EXPECT_EQ(AdsLocationCode("GB"), 2826);
-    EXPECT_EQ(AdsLocationCode("de"), 2276);
-    EXPECT_EQ(AdsLocationCode("at"), 2040);
-    EXPECT_FALSE(AdsLocationCode("xx"));
-    EXPECT_FALSE(AdsLocationCode("usa"));
 }
 
 TEST(DownloadOutcomeText, NamesTheWaitAServerAsksFor) {

@@ -9,12 +9,11 @@
 namespace tw {
 
 inline constexpr const char* kPresetFolderName = "presets";
-// The kind of preset an engine column takes.
-inline constexpr const char* kCountsPresetKind = "counts";
 
 // One service's profile keys, in a small file of the presets folder beside
 // the program: "Name=" (what the Sources dialog shows), "Kind=" (what it is
-// for: "counts" for an engine column), then the keys a profile section
+// for: "counts" for an engine column, "suggest" and "volume" for the
+// suggestion and search volume sources), then the keys a profile section
 // would hold, with comments on the service above them.
 struct Preset {
     // The file's path, for naming its lines in problems.

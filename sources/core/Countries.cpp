@@ -1,4 +1,4 @@
-#include "web/core/Countries.h"
+#include "sources/core/Countries.h"
 
 #include "base/Ascii.h"
 

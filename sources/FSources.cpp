@@ -1,4 +1,4 @@
-#include "ui/FSources.h"
+#include "sources/FSources.h"
 
 #include "ui/QtText.h"
 

@@ -1,4 +1,4 @@
-#include "web/core/Presets.h"
+#include "sources/core/Presets.h"
 
 #include "base/Ascii.h"
 

@@ -1,4 +1,4 @@
-#include "web/core/SourceChoices.h"
+#include "sources/core/SourceChoices.h"
 
 #include "base/IniEdit.h"
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sources/core/Presets.h"
+#include "sources/core/SettingsFile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+// Loads the presets folder beside the program into presets, then reads the
+// settings file in the program folder and then the one in the user's
+// settings folder through reader, each over what the one before left. A
+// file that is too big or cannot be read is a problem among problems.
+void ReadSettingsFiles(const std::string& programFolder, const SettingsReader& reader, PresetLibrary& presets,
+                       std::vector<ProfileProblem>& problems);
+
+// The same with the user's file read as userFile holds it (what the Sources
+// dialog would write).
+void ReadSettingsFiles(const std::string& programFolder, std::string_view userFile, const SettingsReader& reader,
+                       PresetLibrary& presets, std::vector<ProfileProblem>& problems);
+
+// The user's engines.ini (in the folder QStandardPaths names for the
+// program's settings).
+std::string UserSettingsFilePath();
+
+// The user's engines.ini as it is now; empty when there is none.
+std::string ReadUserSettingsFile();
+
+// Writes the user's engines.ini whole, readable by its owner only (it holds
+// keys), through a temporary file that replaces the old one only once it is
+// complete. Empty on success, else why not.
+std::string WriteUserSettingsFile(std::string_view text);
+
+} // namespace tw
