@@ -3,6 +3,7 @@
 // same keywords run by the benchmark in the same locale, and a sort by
 // SortRows with CompareItems on every compare.
 #include "table/ColumnSort.h"
+#include "table/core/Decimal.h"
 #include "table/core/KeywordTable.h"
 
 #include <QFile>
@@ -16,17 +17,6 @@
 namespace {
 
 constexpr int kRows = 1000000;
-
-std::string WithSeparators(unsigned long long n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
 
 std::string Phrase(std::mt19937& random) {
     static const char* words[] = {"golf", "Soccer", "tennis", "club",  "Shoes", "cheap",  "best",
@@ -47,10 +37,10 @@ const tw::KeywordTable& Rows() {
         tw::KeywordTable t;
         tw::KeywordRows rows;
         for (int i = 0; i < kRows; ++i)
-            rows.Add(i + 1, Phrase(random), WithSeparators(random() % 100000));
+            rows.Add(i + 1, Phrase(random), tw::WithThousands(random() % 100000));
         t.ReplaceRows(std::move(rows));
         for (int i = 0; i < kRows; ++i)
-            t.SetCell(i, 3, WithSeparators(random() % 2000000000ULL));
+            t.SetCell(i, 3, tw::WithThousands(random() % 2000000000ULL));
         return t;
     }();
     return table;
