@@ -109,6 +109,12 @@ JsonReply::Value TextOf(const Json& node, const std::string& where) {
     }
 }
 
+JsonReply::Value JsonOf(const Json& node, const std::string& where) {
+    if (node.is_null())
+        return {{}, Named(where) + " is null"};
+    return {node.dump(), {}};
+}
+
 // Walks the steps from node. Each place the whole path reaches is handed to
 // found, which returns false to end the walk. A step that cannot be taken
 // sets problem (the first one only) when it comes before any "[]", or
@@ -325,7 +331,7 @@ JsonReply::Records JsonReply::RecordsAt(const JsonPath& items, const std::vector
         for (const Field& field : fields) {
             std::optional<Value> value;
             auto at = [&value, &field](const Json& n, const std::string& w) {
-                value = field.count ? CountOf(n, w) : TextOf(n, w);
+                value = field.json ? JsonOf(n, w) : field.count ? CountOf(n, w) : TextOf(n, w);
                 return false;
             };
             Walker inner(field.path.steps, true);

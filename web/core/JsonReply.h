@@ -68,11 +68,13 @@ public:
     // Every text the path reaches, in document order.
     Texts TextsAt(const JsonPath& path) const;
 
-    // What RecordsAt reads inside each element: a count (CountAt's rules)
-    // or a text (TextAt's).
+    // What RecordsAt reads inside each element: a count (CountAt's rules),
+    // a text (TextAt's), or with json the value as JSON text (null aside),
+    // for a list inside each element to be read as a reply of its own.
     struct Field {
         JsonPath path;
         bool count = false;
+        bool json = false;
     };
     struct Records {
         // For every element the items path reaches, in document order, the

@@ -1,6 +1,7 @@
 #include "tests/fuzz/Replay.h"
 #include "tests/fuzz/SecurityImageCheck.h"
 #include "tests/fuzz/SuggestionsCheck.h"
+#include "tests/fuzz/VolumeDetailsCheck.h"
 
 namespace tw::fuzz {
 namespace {
@@ -11,6 +12,10 @@ TEST(FuzzSeeds, Suggestions) {
 
 TEST(FuzzSeeds, SecurityImage) {
     ReplayCorpus(kSecurityImageTarget);
+}
+
+TEST(FuzzSeeds, VolumeDetails) {
+    ReplayCorpus(kVolumeDetailsTarget);
 }
 
 } // namespace

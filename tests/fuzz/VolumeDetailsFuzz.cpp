@@ -1,0 +1,4 @@
+// libFuzzer target: make fuzz.
+#include "tests/fuzz/VolumeDetailsCheck.h"
+
+TW_FUZZ_TARGET(tw::fuzz::kVolumeDetailsTarget)
