@@ -19,6 +19,19 @@ bool IsTracking(std::string_view parameter) {
     return false;
 }
 
+// Letters, digits, "-", "_" and "." (bytes above ASCII for a name in UTF-8),
+// or an IPv6 address in brackets: what a host may be. Anything else would be
+// read otherwise once it stands in a key.
+bool IsHostName(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return host.substr(1, host.size() - 2).find_first_not_of("0123456789abcdef:.") == std::string_view::npos;
+    for (const char c : host)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+              static_cast<unsigned char>(c) >= 0x80))
+            return false;
+    return true;
+}
+
 PageKey Refused(std::string why) {
     return {{}, std::move(why)};
 }
@@ -87,6 +100,8 @@ PageKey PageKeyOf(std::string_view address) {
         host.erase(0, 4);
     if (host.empty())
         return Refused("the address names no host");
+    if (!IsHostName(host))
+        return Refused("the address's host is not a host name");
 
     const std::size_t fragment = std::min(rest.find('#'), rest.size());
     rest = rest.substr(0, fragment);

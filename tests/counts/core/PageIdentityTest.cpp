@@ -42,6 +42,8 @@ TEST(PageKeyOf, WhatMakesAnotherPage) {
         {"https://[2001:db8::1]:8080/a", "[2001:db8::1]:8080/a"},
         {"https://[2001:db8::1]/a", "[2001:db8::1]/a"},
         {"https://example.com/a//", "example.com/a"},
+        {"https://b\xC3\xBC" "cher.example/", "b\xC3\xBC" "cher.example/"},
+        {"https://my_host.example:/a", "my_host.example/a"},
     };
     for (const Case& c : cases) {
         const PageKey page = PageKeyOf(c.address);
@@ -66,6 +68,10 @@ TEST(PageKeyOf, AddressesThatAreNoWebPageSayWhy) {
         {"https:///a", "the address names no host"},
         {"https://:80/a", "the address names no host"},
         {"https://example.com:http/a", "the port \"http\" is not a number"},
+        {"https://exa\"mple.com/a", "the address's host is not a host name"},
+        // Found by the fuzzer: a login and a port cut from the host left colons in it.
+        {"//a.example:b@c.d\"e:f\":/g", "the address's host is not a host name"},
+        {"https://[2001:db8::g]/a", "the address's host is not a host name"},
         {"https://example.com/a b", "the address holds a space or a control character"},
         {"https://example.com/a\nb", "the address holds a space or a control character"},
         {"", "the address is empty"},
