@@ -73,10 +73,13 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
         engine.digitsOnly = *on;
         return {};
     }
+    if (auto problem = SetResultLinkKey(engine.resultLinks, name, value))
+        return *problem;
     return "unknown key " + Quoted(name) + " in [" + engine.name +
-           "]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, CountPath, ErrorPath, "
-           "ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, Concurrency, "
-           "UserAgent and Header1 to Header9";
+           "]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, CountPath, " +
+           std::string(kResultLinkKeys) +
+           ", ErrorPath, ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, "
+           "Concurrency, UserAgent and Header1 to Header9";
 }
 
 std::string SetNetworkKey(EngineSettings& settings, const IniFile::Key& key) {

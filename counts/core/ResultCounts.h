@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counts/core/ResultLinks.h"
 #include "sources/core/SourceRequest.h"
 #include "web/core/Hosts.h"
 
@@ -31,6 +32,8 @@ struct EngineProfile {
     std::string countPath;
     // Keep only the digits of the count ("About 12,300 results": 12300).
     bool digitsOnly = false;
+    // Where a JSON reply lists its results' addresses.
+    ResultLinkPaths resultLinks;
 
     bool operator==(const EngineProfile&) const = default;
 };

@@ -79,11 +79,13 @@ std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::s
         *path = std::move(value);
         return {};
     }
+    if (auto problem = SetVolumeDetailKey(profile.details, name, value))
+        return *problem;
     return "unknown key " + Quoted(name) +
            " in [Volume]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, JitterMs, "
            "Concurrency, UserAgent, Header1 to Header9, Name, KeywordsPerRequest, ItemsPath, KeywordPath, "
-           "SearchesPath, ErrorPath "
-           "and ErrorUnless";
+           "SearchesPath, " +
+           std::string(kVolumeDetailKeys) + ", ErrorPath and ErrorUnless";
 }
 
 // Where keys leave the address and body asking for the keywords: a source

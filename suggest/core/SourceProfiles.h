@@ -3,6 +3,7 @@
 #include "sources/core/SettingsFile.h"
 #include "sources/core/SourceRequest.h"
 #include "suggest/core/Expansion.h"
+#include "suggest/core/VolumeDetails.h"
 
 #include <cstddef>
 #include <string>
@@ -43,6 +44,8 @@ struct VolumeProfile {
     std::string itemsPath;
     std::string keywordPath;
     std::string searchesPath;
+    // Where the same elements hold CPC, competition and monthly searches.
+    VolumeDetailPaths details;
 
     bool Configured() const { return !request.address.empty(); }
 };

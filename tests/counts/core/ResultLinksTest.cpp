@@ -1,5 +1,8 @@
 #include "counts/core/ResultLinks.h"
 
+#include "counts/core/EngineProfiles.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace tw {
@@ -93,6 +96,36 @@ TEST(SetResultLinkKey, ThePathMustPassThroughTheList) {
     EXPECT_EQ(p.links, "");
     EXPECT_EQ(SetResultLinkKey(p, "resultlinkspath", "a[].b"), "");
     EXPECT_EQ(p.links, "a[].b");
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// The counts presets beside the program, as a user's file names them: their
+// new keys cause no problem, and their paths read the services' shapes.
+TEST(ResultLinkPresets, SerpApiValueSerpAndDataForSeoNameTheirPaths) {
+    const char* source = std::getenv("TARNWICK_TEST_SOURCE");
+    ASSERT_NE(source, nullptr);
+    EngineSettings base;
+    base.presets = LoadPresetFolder(std::string(source) + "/presets");
+    const std::string organic =
+        R"({"search_information":{"total_results":2},"organic_results":[)"
+        R"({"position":1,"link":"https://www.example.com/a"},{"position":2,"link":"https://b.example/"}]})";
+    const std::string items =
+        R"({"tasks":[{"result":[{"se_results_count":2,"items":[{"type":"paid","url":"https://ad.example/"},)"
+        R"({"type":"organic","url":"https://www.example.com/a"},{"type":"organic","url":"https://b.example/"}]}]}]})";
+    const std::pair<const char*, const std::string*> cases[] = {
+        {"SerpApi Google", &organic}, {"SerpApi Bing", &organic}, {"ValueSERP", &organic}, {"DataForSEO", &items}};
+    for (const auto& [preset, reply] : cases) {
+        EngineSettings settings = base;
+        ApplyEngineFile(settings, "engines.ini", std::string("[Google]\nPreset=") + preset + "\nApiKey=a:b\n");
+        EXPECT_TRUE(settings.problems.empty()) << preset << ": " << settings.problems.front().what;
+        const ResultLinks got = ReadResultLinks(JsonReply(*reply), settings.engines[0].resultLinks);
+        EXPECT_EQ(PagesOf(got), (std::vector<std::string>{"example.com/a", "b.example/"})) << preset;
+    }
 }
 
 } // namespace

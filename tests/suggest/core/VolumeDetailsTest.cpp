@@ -1,5 +1,9 @@
 #include "suggest/core/VolumeDetails.h"
 
+#include "suggest/core/SourceProfiles.h"
+#include "sources/core/Presets.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace tw {
@@ -266,6 +270,50 @@ TEST(SetVolumeDetailKey, KeysAreCheckedAndOthersAreNotItsOwn) {
     EXPECT_EQ(SetVolumeDetailKey(p, "MonthlyPath", "data.trend[]"), "");
     EXPECT_NE(SetVolumeDetailKey(p, "MonthPath", "")->find("every month needs it"), std::string::npos);
     EXPECT_EQ(p.month, "month");
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// The presets beside the program read as a user's file names them: their
+// new keys cause no problem, and their paths read the services' shapes.
+TEST(VolumeDetailPresets, DataForSeoAndKeywordsEverywhereNameTheirPaths) {
+    const char* source = std::getenv("TARNWICK_TEST_SOURCE");
+    ASSERT_NE(source, nullptr);
+    const PresetLibrary presets = LoadPresetFolder(std::string(source) + "/presets");
+    struct Case {
+        const char* preset;
+        std::string reply;
+        const char* cpc;
+        int competition;
+    };
+    const Case cases[] = {
+        {"DataForSEO search volume",
+         R"({"tasks":[{"result":[{"keyword":"golf clubs","search_volume":90500,"cpc":1.67,"competition":"HIGH",)"
+         R"("competition_index":88,"monthly_searches":[{"year":2026,"month":10,"search_volume":74000},)"
+         R"({"year":2026,"month":9,"search_volume":60000}]}]}]})",
+         "1.67", 88},
+        {"Keywords Everywhere",
+         R"({"data":[{"keyword":"golf clubs","vol":90500,"cpc":{"currency":"$","value":"1.67"},"competition":0.88,)"
+         R"("trend":[{"month":"September","year":2026,"value":60000},{"month":"October","year":2026,"value":74000}]}]})",
+         "1.67", 88},
+    };
+    for (const Case& c : cases) {
+        SourceSettings settings;
+        ApplySourceFile(settings, "engines.ini", std::string("[Volume]\nPreset=") + c.preset + "\nApiKey=k\n", presets);
+        EXPECT_TRUE(settings.problems.empty()) << c.preset << ": " << settings.problems.front().what;
+        const VolumeProfile& v = settings.volume;
+        const auto details =
+            ReadVolumeDetails(JsonReply(c.reply), Path(v.itemsPath.c_str()), Path(v.keywordPath.c_str()), v.details);
+        ASSERT_EQ(details.size(), 1u) << c.preset;
+        EXPECT_EQ(details[0].keyword, "golf clubs");
+        EXPECT_EQ(details[0].cpc, c.cpc) << c.preset;
+        EXPECT_EQ(details[0].competition.index, c.competition) << c.preset;
+        EXPECT_EQ(TrendText(details[0].months), "rising: 60,000 to 74,000 over 2 months") << c.preset;
+    }
 }
 
 } // namespace
