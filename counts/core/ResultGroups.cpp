@@ -105,6 +105,7 @@ bool HeadsBefore(std::span<const GroupedKeyword> keywords, std::size_t a, std::s
 
 Grouping GroupByResults(std::span<const GroupedKeyword> keywords, int leastShared) {
     const std::size_t n = keywords.size();
+    // Fewer than one shared page would join keywords that share nothing.
     const int least = std::clamp(leastShared, 1, 64);
 
     // Every keyword's pages as sorted, distinct numbers.
@@ -114,7 +115,8 @@ Grouping GroupByResults(std::span<const GroupedKeyword> keywords, int leastShare
     for (const GroupedKeyword& k : keywords)
         total += k.pages.size();
     pages.reserve(total);
-    // Pages repeat across keywords: a third as many distinct ones is usual.
+    // Pages repeat across keywords: room for half the results to start
+    // with; the table grows when more are distinct.
     PageNumbers ids(total / 2);
     for (std::size_t i = 0; i < n; ++i) {
         pagesStart[i] = pages.size();
