@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 namespace tw {
@@ -74,6 +75,40 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// SQLite's heap while a journal is checked and read: what it held before,
+// plus its page cache and a few copies of the file. A damaged record may claim
+// a payload of many megabytes in a file of two kilobytes, and SQLite takes the
+// claimed size from the heap before it finds the pages missing; bounded, the
+// claim fails as SQLITE_NOMEM instead, which says the file is damaged.
+constexpr sqlite3_int64 kHeapMargin = sqlite3_int64{4} << 20;
+constexpr sqlite3_int64 kHeapPerFileByte = 4;
+
+sqlite3_int64 JournalBytes(const std::string& path) {
+    sqlite3_int64 total = 0;
+    for (const char* companion : {"", "-wal"}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(std::filesystem::u8path(path + companion), error);
+        if (!error)
+            total += static_cast<sqlite3_int64>(size);
+    }
+    return total;
+}
+
+// Holds SQLite's heap (a process-wide limit: the journal is the program's one
+// database) to the margin above while it lives, then puts the old limit back.
+class HeapBound {
+public:
+    explicit HeapBound(const std::string& path)
+        : before_(
+              sqlite3_hard_heap_limit64(sqlite3_memory_used() + kHeapMargin + kHeapPerFileByte * JournalBytes(path))) {}
+    ~HeapBound() { sqlite3_hard_heap_limit64(before_); }
+    HeapBound(const HeapBound&) = delete;
+    HeapBound& operator=(const HeapBound&) = delete;
+
+private:
+    sqlite3_int64 before_;
+};
+
 int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -93,6 +128,9 @@ JournalFile::Status StatusOf(int rc) {
         return JournalFile::Status::Locked;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
+    // Under HeapBound only a record that claims more than the file holds
+    // runs out of memory.
+    case SQLITE_NOMEM:
         return JournalFile::Status::Damaged;
     default:
         return JournalFile::Status::Unusable;
@@ -131,6 +169,7 @@ JournalFile::~JournalFile() {
 }
 
 JournalFile::Opened JournalFile::Open(const std::string& path) {
+    const HeapBound bound(path);
     Opened opened;
     sqlite3* db = nullptr;
     int rc =
@@ -138,6 +177,8 @@ JournalFile::Opened JournalFile::Open(const std::string& path) {
     std::unique_ptr<JournalFile> file(db ? new JournalFile(db, path) : nullptr);
     const auto fail = [&](int code, std::string reason = {}) {
         opened.status = StatusOf(code);
+        if (reason.empty() && (code & 0xff) == SQLITE_NOMEM)
+            reason = "a record claims more bytes than the file holds";
         opened.reason = reason.empty() ? Said(db, code) : std::move(reason);
         return std::move(opened);
     };
@@ -233,6 +274,7 @@ JournalFile::Opened JournalFile::Open(const std::string& path) {
 }
 
 std::string JournalFile::Read(SavedSession& into) {
+    const HeapBound bound(path_);
     into = SavedSession{};
     Statement rows(db_, "SELECT checked, number, keyword, searches, google, yahoo, msn FROM rows ORDER BY pos");
     if (!rows)

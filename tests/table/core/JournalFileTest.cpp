@@ -55,6 +55,11 @@ void MakeDatabase(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
+std::string CorpusFile(const std::string& name) {
+    const char* source = std::getenv("TARNWICK_TEST_SOURCE");
+    return source ? std::string(source) + "/tests/fuzz/corpus/journal_file/" + name : name;
+}
+
 // A journal of rows, its log merged into the file as a plain close does.
 void MakeJournal(const std::string& path, int rows) {
     std::vector<std::array<std::string, 6>> cells;
@@ -175,6 +180,9 @@ TEST(JournalFile, DamagedOrForeignFilesAreToldApartAndLeftUntouched) {
          Status::Damaged},
         {"our id, no version", database(ours + ourTables), Status::Damaged},
         {"a future version", database(ours + "PRAGMA user_version=2;CREATE TABLE rows(x);"), Status::Newer},
+        // Found by the fuzzer: SQLite took the claimed 47 MB from the heap.
+        {"a record claiming 47 MB in a file of 2 KB", bytes(FileBytes(CorpusFile("record-claiming-47MB-in-2KB.db"))),
+         Status::Damaged},
     };
     for (const Case& c : cases) {
         JournalFolder folder;
