@@ -32,6 +32,7 @@ namespace tw {
 
 class KeywordTableModel;
 class KeywordTableMenu;
+class KeywordTableController;
 class ProfileSuggestionSource;
 class ProfileVolumeSource;
 class SessionJournal;
@@ -189,6 +190,8 @@ private:
     KeywordTable Items;
     KeywordTableModel* itemsModel_ = nullptr;
     KeywordTableMenu* pmnItems_ = nullptr;
+    // The user's changes of the rows, each one that Undo takes back.
+    KeywordTableController* itemsController_ = nullptr;
     // The open dialog of "Open results…" starts where the last one was opened.
     std::string openResultsFolder_;
 

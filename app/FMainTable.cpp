@@ -7,6 +7,7 @@
 #include "table/FAddKeywords.h"
 #include "table/FMainKeyword.h"
 #include "table/KeywordImport.h"
+#include "table/TableController.h"
 #include "table/ResultsFile.h"
 #include "table/core/CsvExport.h"
 #include "ui/FileDialogs.h"
@@ -36,7 +37,7 @@ void TfrmMain::btnAddKeywordClick() {
         return;
     const std::string keyword = dialog.Keyword();
     if (!keyword.empty()) {
-        Items.AddKeywordRow(static_cast<long long>(Items.RowCount()) + 1, keyword, {});
+        itemsController_->AddTyped(keyword);
         UpdateRowCount(rcItemsListed);
     } else {
         ImportKeywordFile(dialog.ListPath());
@@ -44,7 +45,7 @@ void TfrmMain::btnAddKeywordClick() {
 }
 
 void TfrmMain::ImportKeywordFile(const std::string& path) {
-    const ImportOutcome outcome = ImportKeywordList(Items, path);
+    const ImportOutcome outcome = itemsController_->Import(path, "Import");
     if (outcome.status == ImportOutcome::Unreadable) {
         ShowMessageBox(UnreadableFileMessage(path, outcome.error));
         return;
@@ -70,14 +71,12 @@ void TfrmMain::bsSkinButton2Click() {
 }
 
 void TfrmMain::bsSkinButton3Click() {
-    if (ShowMessageBox("Are you sure do you want to delete the selected keywords?", mbOkCancel) == mrOk)
-        Items.DeleteCheckedRows();
+    itemsController_->DeleteTicked();
     UpdateRowCount(rcItemsListed);
 }
 
 void TfrmMain::bsSkinButton4Click() {
-    if (ShowMessageBox("Are you sure do you want to delete all?", mbOkCancel) == mrOk)
-        Items.ClearRows();
+    itemsController_->DeleteAll();
     UpdateRowCount(rcItemsListed);
 }
 

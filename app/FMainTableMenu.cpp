@@ -8,6 +8,7 @@
 #include "table/FileDrop.h"
 #include "table/ResultsFile.h"
 #include "table/ResultsOpen.h"
+#include "table/TableController.h"
 #include "table/TableMenu.h"
 #include "table/core/DroppedFiles.h"
 #include "table/core/KeywordMatch.h"
@@ -22,54 +23,41 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTableView>
+#include <functional>
 
 namespace tw {
 
-namespace {
-constexpr const char* kNoDuplicates = "There are no duplicate keywords.";
-
-std::string RemoveDuplicatesQuestion(std::size_t count) {
-    if (count == 1)
-        return "1 row repeats the keyword of an earlier row. Do you want to delete it?";
-    return std::to_string(count) + " rows repeat the keyword of an earlier row. Do you want to delete them?";
-}
-
-std::vector<RowId> IdsAt(const KeywordTable& table, const std::vector<int>& rows) {
-    std::vector<RowId> ids;
-    ids.reserve(rows.size());
-    for (int row : rows)
-        ids.push_back(table.IdAt(row));
-    return ids;
-}
-
-// Where those rows stand now, ascending; rows gone meanwhile are left out.
-std::vector<int> PositionsOf(const KeywordTable& table, const std::vector<RowId>& ids) {
-    std::vector<int> rows;
-    rows.reserve(ids.size());
-    for (RowId id : ids)
-        if (auto row = table.PositionOf(id))
-            rows.push_back(*row);
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-} // namespace
-
 void TfrmMain::WireTableMenu() {
     pmnItems_ = new KeywordTableMenu(*ui_->lvwItems, *this);
-    const auto on = [this](QAction* action, const char* name, void (TfrmMain::*handler)()) {
-        WireHandler(action, &QAction::triggered, name, handler);
+    itemsController_ = new KeywordTableController(*itemsModel_, *ui_->lvwItems, *pmnItems_);
+    const auto on = [this](TableAction action, const char* name, void (TfrmMain::*handler)()) {
+        WireHandler(pmnItems_->Action(action), &QAction::triggered, name, handler);
     };
-    on(pmnItems_->actCopy, "actCopyClick", &TfrmMain::actCopyClick);
-    on(pmnItems_->actCopyKeywords, "actCopyKeywordsClick", &TfrmMain::actCopyKeywordsClick);
-    on(pmnItems_->actOpenResults, "actOpenResultsClick", &TfrmMain::actOpenResultsClick);
-    on(pmnItems_->actRemoveDuplicates, "actRemoveDuplicatesClick", &TfrmMain::actRemoveDuplicatesClick);
-    on(pmnItems_->actTickDuplicates, "actTickDuplicatesClick", &TfrmMain::actTickDuplicatesClick);
-    on(pmnItems_->actTickContaining, "actTickContainingClick", &TfrmMain::actTickContainingClick);
-    on(pmnItems_->actGatherEmptyCells, "actGatherEmptyCellsClick", &TfrmMain::actGatherEmptyCellsClick);
-    on(pmnItems_->actSources, "actSourcesClick", &TfrmMain::actSourcesClick);
-    on(pmnItems_->actGetSearches, "actGetSearchesClick", &TfrmMain::actGetSearchesClick);
-    on(pmnItems_->actDeleteTicked, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);
-    connect(pmnItems_->actSelectAllRows, &QAction::triggered, ui_->lvwItems, &QTableView::selectAll);
+    on(TableAction::Copy, "actCopyClick", &TfrmMain::actCopyClick);
+    on(TableAction::CopyKeywords, "actCopyKeywordsClick", &TfrmMain::actCopyKeywordsClick);
+    on(TableAction::OpenResults, "actOpenResultsClick", &TfrmMain::actOpenResultsClick);
+    on(TableAction::RemoveDuplicates, "actRemoveDuplicatesClick", &TfrmMain::actRemoveDuplicatesClick);
+    on(TableAction::TickDuplicates, "actTickDuplicatesClick", &TfrmMain::actTickDuplicatesClick);
+    on(TableAction::TickContaining, "actTickContainingClick", &TfrmMain::actTickContainingClick);
+    on(TableAction::GatherEmptyCells, "actGatherEmptyCellsClick", &TfrmMain::actGatherEmptyCellsClick);
+    on(TableAction::Sources, "actSourcesClick", &TfrmMain::actSourcesClick);
+    on(TableAction::GetSearches, "actGetSearchesClick", &TfrmMain::actGetSearchesClick);
+    // The table's own changes: the controller holds them, the row count
+    // text follows.
+    const auto change = [this](TableAction action, const char* name, std::function<void()> act) {
+        connect(pmnItems_->Action(action), &QAction::triggered, this, [this, name, act] {
+            RunHandler(name, [this, &act] {
+                act();
+                UpdateRowCount(rcItemsListed);
+            });
+        });
+    };
+    change(TableAction::DeleteHighlighted, "actDeleteHighlightedClick",
+           [this] { itemsController_->DeleteHighlighted(); });
+    change(TableAction::Undo, "actUndoClick", [this] { itemsController_->Undo(); });
+    change(TableAction::Redo, "actRedoClick", [this] { itemsController_->Redo(); });
+    change(TableAction::Paste, "actPasteClick", [this] { itemsController_->Paste(); });
+    connect(pmnItems_->Action(TableAction::SelectAllRows), &QAction::triggered, ui_->lvwItems, &QTableView::selectAll);
     new FileDropTarget(*this, [this](const std::vector<std::string>& paths) {
         RunHandler("FormDropFiles", [&] { FormDropFiles(paths); });
     });
@@ -101,7 +89,7 @@ void TfrmMain::actOpenResultsClick() {
 }
 
 void TfrmMain::OpenResults(const std::string& path) {
-    const OpenResultsOutcome outcome = OpenResultsFile(Items, path);
+    const OpenResultsOutcome outcome = itemsController_->Open(path, "Open Results");
     if (outcome.status == OpenResultsOutcome::Unreadable || outcome.status == OpenResultsOutcome::Broken)
         ShowMessageBox(outcome.message);
     else if (outcome.status == OpenResultsOutcome::Opened)
@@ -109,23 +97,14 @@ void TfrmMain::OpenResults(const std::string& path) {
 }
 
 void TfrmMain::actRemoveDuplicatesClick() {
-    const std::vector<int> duplicates = DuplicateKeywordRows(Items);
-    if (duplicates.empty()) {
-        ShowMessageBox(kNoDuplicates);
-    } else {
-        // The question waits in an event loop of its own: go by the rows
-        // themselves, not by positions that may have moved meanwhile.
-        const std::vector<RowId> ids = IdsAt(Items, duplicates);
-        if (ShowMessageBox(RemoveDuplicatesQuestion(duplicates.size()), mbOkCancel) == mrOk)
-            Items.DeleteRows(PositionsOf(Items, ids));
-    }
+    itemsController_->RemoveDuplicates();
     UpdateRowCount(rcItemsListed);
 }
 
 void TfrmMain::actTickDuplicatesClick() {
     const std::vector<int> duplicates = DuplicateKeywordRows(Items);
     if (duplicates.empty())
-        ShowMessageBox(kNoDuplicates);
+        ShowMessageBox("There are no duplicate keywords.");
     else
         Items.SetRowsChecked(duplicates, true);
 }

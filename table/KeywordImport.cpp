@@ -2,9 +2,12 @@
 
 #include "table/core/KeywordList.h"
 
+#include "table/core/TableHistory.h"
+
 namespace tw {
 
-ImportOutcome ImportKeywordList(KeywordTable& table, const std::string& path) {
+ImportOutcome ImportKeywordList(KeywordTable& table, const std::string& path, TableHistory* history,
+                                const std::string& step) {
     ImportOutcome outcome;
     if (!FileExists(path))
         return outcome;
@@ -17,7 +20,10 @@ ImportOutcome ImportKeywordList(KeywordTable& table, const std::string& path) {
     }
     KeywordRows rows = ImportListRows(file.bytes, before + 1);
     outcome.lines = static_cast<int>(rows.size());
-    table.ReplaceRows(std::move(rows));
+    if (history)
+        history->Replace(std::move(rows), step);
+    else
+        table.ReplaceRows(std::move(rows));
     outcome.status = ImportOutcome::Imported;
     return outcome;
 }

@@ -4,6 +4,10 @@
 
 namespace tw {
 
+namespace {
+constexpr int kKeywordsColumn = 1;
+} // namespace
+
 KeywordTableModel::KeywordTableModel(KeywordTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
     table_.AddListener(this);
@@ -46,7 +50,11 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool KeywordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.column() != 0 || index.row() >= table_.RowCount())
+    if (!index.isValid() || index.row() >= table_.RowCount())
+        return false;
+    if (role == Qt::EditRole && OnEdit && index.column() <= kKeywordsColumn)
+        return OnEdit(index.row(), index.column(), FromQ(value.toString()));
+    if (index.column() != 0)
         return false;
     if (role == Qt::CheckStateRole) {
         table_.SetRowChecked(index.row(), value.toInt() == Qt::Checked);
@@ -72,6 +80,8 @@ Qt::ItemFlags KeywordTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (index.column() == 0)
         f |= Qt::ItemIsUserCheckable | Qt::ItemIsEditable;
+    if (index.column() == kKeywordsColumn && OnEdit)
+        f |= Qt::ItemIsEditable;
     return f;
 }
 

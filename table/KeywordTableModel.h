@@ -21,6 +21,9 @@ public:
     // A cell's tooltip and accessible description (for example why its
     // count is what it is); empty for none. Asked only when shown.
     std::function<std::string(int row, int column)> CellNote;
+    // An edit in place of a cell of No or Keywords; whether it was taken.
+    // Unset, the No is set as typed and Keywords cannot be edited.
+    std::function<bool(int row, int column, const std::string& text)> OnEdit;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

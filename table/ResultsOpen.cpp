@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "table/core/TableHistory.h"
+
 namespace tw {
 
 namespace {
@@ -31,7 +33,8 @@ long long LineInFile(const std::string& path, std::size_t offset) {
 }
 } // namespace
 
-OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path) {
+OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path, TableHistory* history,
+                                   const std::string& step) {
     OpenResultsOutcome outcome;
     if (!FileExists(path))
         return outcome;
@@ -60,7 +63,10 @@ OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path)
     KeywordRows rows = reader->TakeRows();
     outcome.status = OpenResultsOutcome::Opened;
     outcome.rows = static_cast<int>(rows.size());
-    table.AppendRows(std::move(rows));
+    if (history)
+        history->Append(std::move(rows), step);
+    else
+        table.AppendRows(std::move(rows));
     return outcome;
 }
 

@@ -6,6 +6,8 @@
 
 namespace tw {
 
+class TableHistory;
+
 struct OpenResultsOutcome {
     enum Status { NoFile, Unreadable, Broken, Opened } status = NoFile;
     // Unreadable and Broken: the text for the information message.
@@ -16,6 +18,8 @@ struct OpenResultsOutcome {
 // Appends the rows of a results file to the table, every cell as it stands in
 // the file. The file is read and parsed whole first: a file that cannot be
 // read, or has a line that does not parse, leaves the table as it was.
-OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path);
+// With a history, the rows added are a step that Undo takes back.
+OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path, TableHistory* history = nullptr,
+                                   const std::string& step = {});
 
 } // namespace tw

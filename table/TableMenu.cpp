@@ -26,40 +26,72 @@ QAction* MakeAction(QWidget& window, const char* text, const QList<QKeySequence>
 } // namespace
 
 KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(&window), view_(view) {
-    actCopy = MakeAction(window, "&Copy", {QKeySequence::Copy}, "actCopy");
-    actCopyKeywords =
-        MakeAction(window, "Copy &keywords", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, "actCopyKeywords");
-    actOpenResults = MakeAction(window, "&Open results…", {QKeySequence::Open}, "actOpenResults");
-    actRemoveDuplicates = MakeAction(window, "&Remove duplicate keywords", {}, "actRemoveDuplicates");
-    actTickDuplicates = MakeAction(window, "Tick &duplicate keywords", {}, "actTickDuplicates");
-    actTickContaining = MakeAction(window, "&Tick rows containing…", {}, "actTickContaining");
-    actGatherEmptyCells = MakeAction(window, "&Gather Data for empty cells…", {}, "actGatherEmptyCells");
-    actGetSearches = MakeAction(window, "G&et searches", {}, "actGetSearches");
-    actSources = MakeAction(window, "&Sources…", {QKeySequence(Qt::Key_F9)}, "actSources");
-    actSelectAllRows = MakeAction(window, "Select all rows", {QKeySequence::SelectAll}, "actSelectAllRows");
-    actDeleteTicked = MakeAction(window, "Delete ticked rows", {QKeySequence(Qt::Key_Delete)}, "actDeleteTicked");
-    actShowMenu = MakeAction(window, "Show the table's menu",
-                             {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, "actShowMenu");
+    struct Entry {
+        TableAction which;
+        const char* text;
+        QList<QKeySequence> keys;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {TableAction::Copy, "&Copy", {QKeySequence::Copy}, "actCopy"},
+        {TableAction::CopyKeywords,
+         "Copy &keywords",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+         "actCopyKeywords"},
+        {TableAction::Paste, "Paste lines as rows", {QKeySequence::Paste}, "actPaste"},
+        {TableAction::Undo, "&Undo", {QKeySequence::Undo}, "actUndo"},
+        {TableAction::Redo,
+         "Re&do",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         "actRedo"},
+        {TableAction::OpenResults, "&Open results…", {QKeySequence::Open}, "actOpenResults"},
+        {TableAction::RemoveDuplicates, "&Remove duplicate keywords", {}, "actRemoveDuplicates"},
+        {TableAction::TickDuplicates, "Tick &duplicate keywords", {}, "actTickDuplicates"},
+        {TableAction::TickContaining, "&Tick rows containing…", {}, "actTickContaining"},
+        {TableAction::GatherEmptyCells, "&Gather Data for empty cells…", {}, "actGatherEmptyCells"},
+        {TableAction::GetSearches, "G&et searches", {}, "actGetSearches"},
+        {TableAction::Sources, "&Sources…", {QKeySequence(Qt::Key_F9)}, "actSources"},
+        {TableAction::SelectAllRows, "Select all rows", {QKeySequence::SelectAll}, "actSelectAllRows"},
+        {TableAction::DeleteHighlighted,
+         "Delete highlighted rows",
+         {QKeySequence(Qt::Key_Delete)},
+         "actDeleteHighlighted"},
+        {TableAction::ShowMenu,
+         "Show the table's menu",
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+         "actShowMenu"},
+    };
+    static_assert(std::size(entries) == kTableActionCount);
+    for (const Entry& e : entries)
+        actions_[static_cast<std::size_t>(e.which)] = MakeAction(window, e.text, e.keys, e.name);
 
     menu_ = new QMenu(&window);
     menu_->setObjectName(QStringLiteral("pmnItems"));
-    menu_->addAction(actCopy);
-    menu_->addAction(actCopyKeywords);
+    const auto add = [this](TableAction which) { menu_->addAction(Action(which)); };
+    // Shown only while there is something to undo or redo, with what it is.
+    add(TableAction::Undo);
+    add(TableAction::Redo);
+    Action(TableAction::Undo)->setVisible(false);
+    Action(TableAction::Redo)->setVisible(false);
+    // A separator at the menu's top is not shown.
     menu_->addSeparator();
-    menu_->addAction(actOpenResults);
+    add(TableAction::Copy);
+    add(TableAction::CopyKeywords);
     menu_->addSeparator();
-    menu_->addAction(actRemoveDuplicates);
-    menu_->addAction(actTickDuplicates);
-    menu_->addAction(actTickContaining);
+    add(TableAction::OpenResults);
     menu_->addSeparator();
-    menu_->addAction(actGatherEmptyCells);
-    menu_->addAction(actGetSearches);
-    menu_->addAction(actSources);
+    add(TableAction::RemoveDuplicates);
+    add(TableAction::TickDuplicates);
+    add(TableAction::TickContaining);
+    menu_->addSeparator();
+    add(TableAction::GatherEmptyCells);
+    add(TableAction::GetSearches);
+    add(TableAction::Sources);
 
     view_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(view_.viewport()->mapToGlobal(at)); });
-    connect(actShowMenu, &QAction::triggered, this, &KeywordTableMenu::PopupAtCurrentRow);
+    connect(Action(TableAction::ShowMenu), &QAction::triggered, this, &KeywordTableMenu::PopupAtCurrentRow);
 }
 
 void KeywordTableMenu::PopupAtCurrentRow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,27 @@ class QWidget;
 
 namespace tw {
 
+// The table's actions, by name.
+enum class TableAction {
+    Undo,
+    Redo,
+    Copy,
+    CopyKeywords,
+    OpenResults,
+    RemoveDuplicates,
+    TickDuplicates,
+    TickContaining,
+    GatherEmptyCells,
+    GetSearches,
+    Sources,
+    // Keys without an entry of their own.
+    Paste,
+    SelectAllRows,
+    DeleteHighlighted,
+    ShowMenu,
+};
+inline constexpr int kTableActionCount = static_cast<int>(TableAction::ShowMenu) + 1;
+
 // The keyword table's context menu and the keys that go with it. The keys
 // work anywhere in the window; the window connects each action's triggered
 // signal to its handler.
@@ -19,19 +41,7 @@ class KeywordTableMenu : public QObject {
 public:
     KeywordTableMenu(QTableView& view, QWidget& window);
 
-    QAction* actCopy = nullptr;
-    QAction* actCopyKeywords = nullptr;
-    QAction* actOpenResults = nullptr;
-    QAction* actRemoveDuplicates = nullptr;
-    QAction* actTickDuplicates = nullptr;
-    QAction* actTickContaining = nullptr;
-    QAction* actGatherEmptyCells = nullptr;
-    QAction* actGetSearches = nullptr;
-    QAction* actSources = nullptr;
-    // Keys without an entry of their own.
-    QAction* actSelectAllRows = nullptr;
-    QAction* actDeleteTicked = nullptr;
-    QAction* actShowMenu = nullptr;
+    QAction* Action(TableAction which) const { return actions_[static_cast<std::size_t>(which)]; }
 
     QMenu* Menu() const { return menu_; }
     // Opens the menu below the current row, or at the table's top left corner.
@@ -40,6 +50,7 @@ public:
 private:
     QTableView& view_;
     QMenu* menu_ = nullptr;
+    std::array<QAction*, kTableActionCount> actions_{};
 };
 
 // Positions of the view's selected rows, in ascending order, each once.

@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <deque>
 
 namespace tw {
@@ -15,9 +16,11 @@ std::deque<int> gAnswers;
 std::vector<MessageBoxSeam::Shown> gHistory;
 std::function<int(const std::string&, MessageButtons)> gFallback;
 
-int ShowRealBox(const std::string& text, MessageButtons buttons) {
+int ShowRealBox(const std::string& text, MessageButtons buttons, const std::string& details) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), ToQ(text));
     box.setTextFormat(Qt::PlainText);
+    if (!details.empty())
+        box.setInformativeText(Qt::convertFromPlainText(ToQ(details)));
     const bool yesNo = buttons == mbYesNo;
     QPushButton* ok = box.addButton(yesNo ? QStringLiteral("Yes") : QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
@@ -36,6 +39,10 @@ int ShowRealBox(const std::string& text, MessageButtons buttons) {
 } // namespace
 
 int ShowMessageBox(const std::string& text, MessageButtons buttons) {
+    return ShowMessageBox(text, buttons, {});
+}
+
+int ShowMessageBox(const std::string& text, MessageButtons buttons, const std::string& details) {
     int answer;
     if (ModalGate::Closing()) {
         answer = mrCancel;
@@ -45,7 +52,7 @@ int ShowMessageBox(const std::string& text, MessageButtons buttons) {
     } else if (gFallback) {
         answer = gFallback(text, buttons);
     } else {
-        answer = ShowRealBox(text, buttons);
+        answer = ShowRealBox(text, buttons, details);
     }
     // Only OK counts as yes; an OK-only box cannot answer Cancel unless
     // closing. A Yes/No question closed any other way is answered No.
@@ -53,7 +60,7 @@ int ShowMessageBox(const std::string& text, MessageButtons buttons) {
         answer = mrOk;
     if (buttons == mbYesNo && answer != mrYes)
         answer = mrNo;
-    gHistory.push_back({text, buttons, answer});
+    gHistory.push_back({text, buttons, answer, details});
     return answer;
 }
 

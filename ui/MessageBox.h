@@ -14,6 +14,9 @@ enum MessageResult { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 // (or No) where that button is present and OK otherwise. Returns mrOk or
 // mrCancel, or for a Yes/No question mrYes or mrNo.
 int ShowMessageBox(const std::string& text, MessageButtons buttons = mbOk);
+// The same with details below the text, in the box's informative text (what
+// a question is about: how many rows, which).
+int ShowMessageBox(const std::string& text, MessageButtons buttons, const std::string& details);
 
 // The seam through which tests answer message boxes instead of a person.
 class MessageBoxSeam {
@@ -22,6 +25,7 @@ public:
         std::string text;
         MessageButtons buttons;
         int answer;
+        std::string details;
     };
     // Queues the answer to the next box; used once.
     static void SetNextAnswer(int answer);

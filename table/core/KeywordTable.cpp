@@ -147,14 +147,6 @@ KeywordRows::~KeywordRows() {
     std::free(bytes_);
 }
 
-void KeywordRows::Clear() {
-    std::free(bytes_);
-    bytes_ = nullptr;
-    used_ = capacity_ = waste_ = 0;
-    slots_ = {};
-    scratch_ = {};
-}
-
 void KeywordRows::Reserve(std::size_t rows, std::size_t textBytes) {
     if (rows > slots_.capacity()) {
         slots_.reserve(rows);
@@ -590,14 +582,102 @@ void KeywordTable::DeleteRows(const std::vector<int>& rows) {
 }
 
 void KeywordTable::ClearRows() {
+    // The storage taken goes with the value nobody keeps.
+    TakeAll();
+}
+
+TakenRows KeywordTable::TakeRows(const std::vector<int>& rows) {
+    TakenRows taken;
+    taken.rows = CopyRows(rows);
+    taken.base = idBase_;
+    taken.positions = rows;
+    DeleteRows(rows);
+    return taken;
+}
+
+TakenRows KeywordTable::TakeAll() {
+    TakenRows taken;
     Notify(&KeywordTableListener::BeforeReset);
-    rows_.Clear();
+    taken.rows = std::move(rows_);
+    taken.base = idBase_;
+    taken.whole = true;
+    taken.inAddedOrder = inAddedOrder_;
+    rows_ = KeywordRows();
     idBase_ = nextId_;
     inAddedOrder_ = true;
     positionsValid_ = false;
     positionByRelativeId_ = {};
     Notify(&KeywordTableListener::AfterReset);
     RowsRemoved();
+    return taken;
+}
+
+void KeywordTable::PutBack(TakenRows taken) {
+    const std::size_t count = taken.rows.size();
+    if (count == 0)
+        return;
+    if (taken.whole && RowCount() == 0) {
+        Notify(&KeywordTableListener::BeforeReset);
+        rows_ = std::move(taken.rows);
+        idBase_ = taken.base;
+        inAddedOrder_ = taken.inAddedOrder;
+        positionsValid_ = false;
+        positionByRelativeId_ = {};
+        Notify(&KeywordTableListener::AfterReset);
+        return;
+    }
+    if (taken.base < idBase_)
+        Rebase(taken.base);
+    if (taken.whole) {
+        taken.positions.resize(count);
+        std::iota(taken.positions.begin(), taken.positions.end(), 0);
+    }
+    // Runs of neighbouring places: one insertion each, or one reset when
+    // there are too many for the view to take one by one.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < count; ++i)
+        if (i == 0 || taken.positions[i] != taken.positions[i - 1] + 1)
+            runs.emplace_back(i, 1);
+        else
+            ++runs.back().second;
+    if (runs.size() <= static_cast<std::size_t>(kMostRangedRemovals)) {
+        for (const auto& [from, length] : runs) {
+            const int at = std::min(taken.positions[from], RowCount());
+            Notify(&KeywordTableListener::BeforeInsert, at, at + static_cast<int>(length) - 1);
+            InsertTaken(taken, from, length, at);
+            Notify(&KeywordTableListener::AfterInsert);
+        }
+    } else {
+        Notify(&KeywordTableListener::BeforeReset);
+        for (const auto& [from, length] : runs)
+            InsertTaken(taken, from, length, std::min(taken.positions[from], RowCount()));
+        Notify(&KeywordTableListener::AfterReset);
+    }
+}
+
+void KeywordTable::InsertTaken(const TakenRows& taken, std::size_t from, std::size_t count, int at) {
+    std::vector<std::uint64_t> slots;
+    slots.reserve(count);
+    for (std::size_t i = from; i < from + count; ++i) {
+        const int row = static_cast<int>(i);
+        const std::uint64_t relativeId = taken.base + taken.rows.RelativeIdAt(row) - idBase_;
+        const std::size_t offset = rows_.AppendRecord(relativeId, taken.rows.CellsAt(row));
+        slots.push_back(offset | (taken.rows.CheckedAt(row) ? KeywordRows::kCheckedBit : 0));
+    }
+    rows_.slots_.insert(rows_.slots_.begin() + at, slots.begin(), slots.end());
+    PositionsChanged();
+}
+
+void KeywordTable::Rebase(RowId base) {
+    KeywordRows rebased;
+    rebased.slots_.reserve(rows_.size());
+    for (int row = 0; row < RowCount(); ++row) {
+        rebased.AppendRow(idBase_ + rows_.RelativeIdAt(row) - base, rows_.CellsAt(row));
+        rebased.SetCheckedAt(row, rows_.CheckedAt(row));
+    }
+    rows_ = std::move(rebased);
+    idBase_ = base;
+    PositionsChanged();
 }
 
 KeywordRows KeywordTable::CopyRows(const std::vector<int>& positions) const {

@@ -187,7 +187,6 @@ private:
     void Compact();
     bool Inside(std::string_view text) const;
     void Grow(std::size_t more);
-    void Clear();
 
     char* bytes_ = nullptr;
     std::size_t used_ = 0;
@@ -195,6 +194,20 @@ private:
     std::size_t waste_ = 0;
     std::vector<std::uint64_t> slots_;
     std::string scratch_;
+};
+
+// Rows taken out of a table with their identities and check marks, so that
+// they can be put back as they were (the undo of a deletion).
+struct TakenRows {
+    // In the display order they had; identities relative to base.
+    KeywordRows rows;
+    RowId base = 0;
+    // Where each stood, ascending; empty when they were the whole table.
+    std::vector<int> positions;
+    // The whole table's storage, moved aside rather than copied.
+    bool whole = false;
+    bool inAddedOrder = false;
+    std::size_t size() const { return rows.size(); }
 };
 
 // What the view adapter needs to hear so that it repaints only what changed.
@@ -258,6 +271,19 @@ public:
     void DeleteRows(const std::vector<int>& rows);
     void ClearRows();
 
+    // Deletes the rows at the given positions (ascending) and hands them
+    // over: a copy of those rows, O(rows taken).
+    TakenRows TakeRows(const std::vector<int>& rows);
+    // Empties the table and hands over its storage as it lies: no copy.
+    TakenRows TakeAll();
+    // Puts rows taken earlier back where they stood (or at the end when the
+    // table has fewer rows now), with their identities and check marks. The
+    // storage itself goes back when the whole table was taken and the table
+    // is empty now.
+    void PutBack(TakenRows taken);
+    // The identity the next row added gets.
+    RowId NextId() const { return nextId_; }
+
     // The row at a position, looking into the table's storage.
     KeywordRow Row(int row) const { return rows_.View(Checked(row), idBase_); }
     RowId IdAt(int row) const { return idBase_ + rows_.RelativeIdAt(Checked(row)); }
@@ -313,6 +339,11 @@ private:
     // Keeps PositionOf current for a row just appended at position.
     void NoteAppended(std::uint64_t relativeId, int position);
     void RowsRemoved();
+    // Stores identities relative to a lower base, so that rows with older
+    // identities can be put back.
+    void Rebase(RowId base);
+    // Inserts taken rows, from taken.rows[from] on, before position at.
+    void InsertTaken(const TakenRows& taken, std::size_t from, std::size_t count, int at);
 
     KeywordRows rows_;
     // Identities are stored relative to the first identity given out since

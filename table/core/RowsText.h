@@ -18,4 +18,10 @@ std::string RowsAsTabText(const KeywordTable& table, const std::vector<int>& row
 // feed, byte for byte: a list as "Add Keywords" reads it.
 std::string KeywordsAsLines(const KeywordTable& table, const std::vector<int>& rows);
 
+// What a deleting question is about: how many rows and, for up to three,
+// which, e.g. `2 highlighted rows: "golf" and "tennis".` kind ("ticked",
+// "highlighted") may be empty. Keywords are cut to 40 characters, and line
+// breaks and other control characters in them are shown as spaces.
+std::string RowsNamed(const KeywordTable& table, const std::vector<int>& rows, std::string_view kind);
+
 } // namespace tw

@@ -53,11 +53,18 @@ void TableJournal::NoteWhole() {
 
 void TableJournal::BeforeInsert(int first, int) {
     insertedFirst_ = first;
+    // Rows put back by an undo come between others, or with identities the
+    // file may still hold: they have no place in the file's order of
+    // positions, so the whole table is written.
+    insertedBetween_ = first != table_->RowCount();
+    nextIdBefore_ = table_->NextId();
 }
 
 void TableJournal::AfterInsert() {
-    // Rows are only ever added at the end, with identities above every
-    // earlier one: the new rows are those from this identity on.
+    if (!whole_ && (insertedBetween_ || table_->IdAt(insertedFirst_) < nextIdBefore_))
+        NoteWhole();
+    // New rows are added at the end, with identities above every earlier
+    // one: the new rows are those from this identity on.
     if (!whole_ && !firstNewId_)
         firstNewId_ = table_->IdAt(insertedFirst_);
     MarkPending();

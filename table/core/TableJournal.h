@@ -84,6 +84,8 @@ private:
     // Identities from here on were added since the last handoff.
     std::optional<RowId> firstNewId_;
     int insertedFirst_ = 0;
+    bool insertedBetween_ = false;
+    RowId nextIdBefore_ = 0;
     SessionValues values_;
     bool valuesChanged_ = false;
     std::uint64_t handedOff_ = 0;

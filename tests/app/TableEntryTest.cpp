@@ -1,5 +1,7 @@
 #include "tests/app/TableFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 namespace tw {
@@ -70,6 +72,21 @@ TEST_F(TableEntryTest, AKeywordByHandIsNumberedOneMoreThanTheRows) {
     for (int c = 2; c < 6; ++c)
         EXPECT_EQ(Items().GetCell(2, c), "");
     EXPECT_EQ(CountText(), "3 items listed");
+}
+
+// Several lines pasted into the field become a row each, numbered on.
+TEST_F(TableEntryTest, AddKeywordsTakesSeveralPastedLines) {
+    AddRows(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("golf\r\n\r\ntennis\nchess"));
+    DialogDriver driver([](DialogDriver& d) {
+        d.Key("edtAddKeyword", Qt::Key_V, Qt::ControlModifier);
+        d.Key("edtAddKeyword", Qt::Key_Enter);
+    });
+    Click("btnAddKeyword");
+    ASSERT_TRUE(driver.Ran());
+    EXPECT_EQ(Column(0), (Cells{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2", "golf", "tennis", "chess"}));
+    EXPECT_EQ(CountText(), "5 items listed");
 }
 
 TEST_F(TableEntryTest, ImportNumbersOnAndEndsWithTheTotal) {

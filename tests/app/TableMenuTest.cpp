@@ -15,6 +15,7 @@ namespace {
 using test::Cells;
 
 const char* const kDeleteSelected = "Are you sure do you want to delete the selected keywords?";
+const char* const kDeleteHighlighted = "Do you want to delete the highlighted rows?";
 
 class TableMenuTest : public test::TableWindowTest {
 protected:
@@ -115,16 +116,43 @@ TEST_F(TableMenuTest, SelectAllKeySelectsRowsAndLeavesCheckMarks) {
     EXPECT_EQ(Clipboard(), "1\tk1\t\t\t\t\n2\tk2\t\t\t\t\n3\tk3\t\t\t\t\n");
 }
 
-TEST_F(TableMenuTest, DeleteKeyAsksTheDeleteSelectedQuestionForTheTickedRows) {
-    AddRows(4);
+// Delete acts on the highlighted rows, never on check marks out of view.
+TEST_F(TableMenuTest, DeleteKeyDeletesTheHighlightedRowsAndSaysWhich) {
+    AddRows(8);
     Items().SetRowChecked(1, true);
-    Items().SetRowChecked(2, true);
-    ClickRow(0);
+    Items().SetRowChecked(4, true);
+    ClickRow(6);
     MessageBoxSeam::SetNextAnswer(mrOk);
     Key(QKeySequence(Qt::Key_Delete));
-    EXPECT_EQ(MessagesShown(), Cells{kDeleteSelected});
-    EXPECT_EQ(Column(0), (Cells{"1", "4"}));
-    EXPECT_EQ(CountText(), "2 items listed");
+    EXPECT_EQ(MessagesShown(), Cells{kDeleteHighlighted});
+    ASSERT_EQ(MessageBoxSeam::History().size(), 1u);
+    EXPECT_EQ(MessageBoxSeam::History()[0].details, "1 highlighted row: \"k7\".");
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2", "k3", "k4", "k5", "k6", "k8"}));
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false, false, true, false, false}));
+    EXPECT_EQ(CountText(), "7 items listed");
+
+    // Several, named up to three; Cancel keeps them.
+    ClickRow(0);
+    ClickRow(2, Qt::ShiftModifier);
+    MessageBoxSeam::SetNextAnswer(mrCancel);
+    Key(QKeySequence(Qt::Key_Delete));
+    ASSERT_EQ(MessageBoxSeam::History().size(), 2u);
+    EXPECT_EQ(MessageBoxSeam::History()[1].details, "3 highlighted rows: \"k1\", \"k2\" and \"k3\".");
+    EXPECT_EQ(Items().RowCount(), 7);
+    // The buttons keep acting on the check marks, and say how many.
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Click("bsSkinButton3");
+    ASSERT_EQ(MessageBoxSeam::History().size(), 3u);
+    EXPECT_EQ(MessageBoxSeam::History()[2].text, kDeleteSelected);
+    EXPECT_EQ(MessageBoxSeam::History()[2].details, "2 ticked rows: \"k2\" and \"k5\".");
+    EXPECT_EQ(Column(0), (Cells{"1", "3", "4", "6", "8"}));
+    Items().SetRowChecked(0, true);
+    Items().SetRowChecked(1, true);
+    ClickRow(3);
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Key(QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(Column(0), (Cells{"1", "3", "4", "8"}));
+    EXPECT_EQ(CountText(), "4 items listed");
 
     // While a No is edited in place, Delete belongs to the editor. The window
     // is then closed with the editor still open: the edit must land in the
@@ -137,7 +165,7 @@ TEST_F(TableMenuTest, DeleteKeyAsksTheDeleteSelectedQuestionForTheTickedRows) {
     editor->setCursorPosition(0);
     QTest::keyClick(editor, Qt::Key_Delete);
     EXPECT_EQ(editor->text(), "");
-    EXPECT_EQ(MessagesShown().size(), 1u);
+    EXPECT_EQ(MessagesShown().size(), 4u);
     window.reset();
 }
 
@@ -330,6 +358,115 @@ TEST_F(TableDropTest, ADragWithAnyOtherFileIsRefused) {
     EXPECT_FALSE(enter.isAccepted());
     QCoreApplication::processEvents();
     EXPECT_EQ(Items().RowCount(), 0);
+}
+
+TEST_F(TableMenuTest, DeleteAllIsUndoneAndRedoneFromTheKeysAndTheMenu) {
+    AddRows(1000);
+    Items().SetRowChecked(9, true);
+    const Cells keywords = Column(1);
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Click("bsSkinButton4");
+    ASSERT_EQ(MessageBoxSeam::History().size(), 1u);
+    EXPECT_EQ(MessageBoxSeam::History()[0].details, "1000 rows.");
+    EXPECT_EQ(Items().RowCount(), 0);
+
+    QAction* undo = window->findChild<QAction*>(QStringLiteral("actUndo"));
+    QAction* redo = window->findChild<QAction*>(QStringLiteral("actRedo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(undo->isVisible());
+    EXPECT_EQ(undo->text().remove('&'), "Undo Delete All");
+    EXPECT_FALSE(redo->isVisible());
+
+    Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(Column(1), keywords);
+    EXPECT_TRUE(Items().IsRowChecked(9));
+    EXPECT_EQ(CountText(), "1000 items listed");
+    EXPECT_FALSE(undo->isVisible());
+    EXPECT_EQ(redo->text().remove('&'), "Redo Delete All");
+    Key(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(Items().RowCount(), 0);
+    EXPECT_EQ(CountText(), "0 items listed");
+    Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    EXPECT_EQ(Items().RowCount(), 0);
+
+    // From the menu, by the entry's own letter.
+    Key(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    QMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    const QString text = undo->text();
+    const auto amp = text.indexOf('&');
+    ASSERT_GE(amp, 0);
+    QTest::keyClick(menu, text.at(amp + 1).toLatin1());
+    EXPECT_EQ(Items().RowCount(), 1000);
+}
+
+TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
+    AddRows(2);
+    Items().SetCell(0, 2, "880");
+    Items().SetCell(0, 3, "12,000");
+    ClickRow(0);
+    Key(QKeySequence(Qt::Key_F2));
+    auto* editor = View()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("golf shoes"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Column(1), (Cells{"golf shoes", "k2"}));
+    EXPECT_EQ(Column(2), (Cells{"", ""}));
+    EXPECT_EQ(Column(3), (Cells{"", ""}));
+    EXPECT_EQ(Column(0), (Cells{"1", "2"}));
+
+    const std::string path = folder.Path("edited.csv");
+    FileDialogSeam::SetNextAnswer(path);
+    Click("btnSaveResults");
+    EXPECT_NE(test::TempFolder::Read(path).find("\"golf shoes\""), std::string::npos);
+
+    // Undo brings back the keyword with the counts it had.
+    Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2"}));
+    EXPECT_EQ(Column(3), (Cells{"12,000", ""}));
+
+    // A keyword is one line, and never empty: refused with a word, the row
+    // as it was.
+    struct Case {
+        QString typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {QStringLiteral("two\nlines"), "A keyword is one line."},
+        {QString(), "A keyword cannot be empty."},
+        {QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"), "A keyword cannot hold a NUL character."},
+    };
+    for (const Case& c : cases) {
+        MessageBoxSeam::Reset();
+        const QModelIndex cell = View()->model()->index(1, 1);
+        EXPECT_FALSE(View()->model()->setData(cell, c.typed, Qt::EditRole));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(MessagesShown().size(), 1u) << c.said;
+        EXPECT_EQ(MessagesShown()[0].rfind(c.said, 0), 0u) << MessagesShown()[0];
+        EXPECT_EQ(Column(1), (Cells{"k1", "k2"}));
+    }
+}
+
+TEST_F(TableMenuTest, PastedLinesBecomeRowsNumberedOn) {
+    AddRows(3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("golf\n\ntennis\r\nchess\r\n"));
+    Key(QKeySequence::Paste);
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2", "k3", "golf", "tennis", "chess"}));
+    EXPECT_EQ(Column(0), (Cells{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(CountText(), "6 items listed");
+    EXPECT_TRUE(MessagesShown().empty());
+    Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2", "k3"}));
+
+    // A line too long for a keyword is left out, and said.
+    QGuiApplication::clipboard()->setText(QString(40000, 'x') + QStringLiteral("\nshort"));
+    Key(QKeySequence::Paste);
+    EXPECT_EQ(Column(1), (Cells{"k1", "k2", "k3", "short"}));
+    ASSERT_EQ(MessagesShown().size(), 1u);
+    EXPECT_EQ(MessagesShown()[0], "1 row was added; 1 line was left out. A keyword can be at most 32767 bytes long; "
+                                  "this one has 40000.");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "table/core/TableJournal.h"
 
+#include "table/core/TableHistory.h"
+
 #include "tests/table/core/JournalFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,39 @@ public:
     void Step(KeywordTable& table) {
         const int rows = table.RowCount();
         const auto anyRow = [&] { return Pick(0, rows - 1); };
+        // Undo and redo put rows back between others and with identities
+        // the file held before.
+        if (Pick(0, 4) == 0) {
+            if (!history_ || &history_->Table() != &table)
+                history_ = std::make_unique<TableHistory>(table);
+            switch (Pick(0, 4)) {
+            case 0: {
+                std::vector<int> some;
+                for (int r = 0; r < rows; ++r)
+                    if (Pick(0, 3) == 0)
+                        some.push_back(r);
+                history_->Delete(some, "Delete");
+                break;
+            }
+            case 1:
+                history_->DeleteAll("Delete All");
+                break;
+            case 2: {
+                KeywordRows added;
+                for (int i = Pick(1, 30); i > 0; --i)
+                    added.Add(i, Text(), "");
+                history_->Append(std::move(added), "Paste");
+                break;
+            }
+            case 3:
+                history_->Undo();
+                break;
+            default:
+                history_->Redo();
+                break;
+            }
+            return;
+        }
         switch (Pick(0, rows == 0 ? 2 : 12)) {
         case 0:
             table.AddKeywordRow(rows + 1, Text(), Pick(0, 1) ? "" : Text());
@@ -104,6 +139,7 @@ public:
 
 private:
     std::mt19937 random_;
+    std::unique_ptr<TableHistory> history_;
 };
 
 TEST(TableJournal, HoldsExactlyTheTableAfterAnyMixOfChanges) {

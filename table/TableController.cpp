@@ -1,0 +1,190 @@
+#include "table/TableController.h"
+
+#include "table/KeywordTableModel.h"
+#include "table/TableMenu.h"
+#include "table/core/KeywordMatch.h"
+#include "table/core/RowsText.h"
+#include "table/core/TypedKeywords.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMetaObject>
+#include <QTableView>
+#include <numeric>
+
+namespace tw {
+
+namespace {
+constexpr const char* kDeleteSelectedQuestion = "Are you sure do you want to delete the selected keywords?";
+constexpr const char* kDeleteAllQuestion = "Are you sure do you want to delete all?";
+constexpr const char* kDeleteHighlightedQuestion = "Do you want to delete the highlighted rows?";
+constexpr const char* kNoDuplicates = "There are no duplicate keywords.";
+constexpr int kKeywordsColumn = 1;
+
+std::string RemoveDuplicatesQuestion(std::size_t count) {
+    if (count == 1)
+        return "1 row repeats the keyword of an earlier row. Do you want to delete it?";
+    return std::to_string(count) + " rows repeat the keyword of an earlier row. Do you want to delete them?";
+}
+
+std::vector<RowId> IdsAt(const KeywordTable& table, const std::vector<int>& rows) {
+    std::vector<RowId> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids.push_back(table.IdAt(row));
+    return ids;
+}
+
+// Where those rows stand now, ascending; rows gone meanwhile are left out.
+std::vector<int> PositionsOf(const KeywordTable& table, const std::vector<RowId>& ids) {
+    std::vector<int> rows;
+    rows.reserve(ids.size());
+    for (RowId id : ids)
+        if (auto row = table.PositionOf(id))
+            rows.push_back(*row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<int> TickedRows(const KeywordTable& table) {
+    std::vector<int> rows;
+    for (int row = 0; row < table.RowCount(); ++row)
+        if (table.IsRowChecked(row))
+            rows.push_back(row);
+    return rows;
+}
+
+// Asks, and deletes the rows if OK: the question waits in an event loop of
+// its own, so the rows are found again by identity afterwards.
+void AskAndDelete(TableHistory& history, const std::vector<int>& rows, const std::string& question, const char* kind,
+                  const char* step) {
+    KeywordTable& table = history.Table();
+    const std::vector<RowId> ids = IdsAt(table, rows);
+    if (ShowMessageBox(question, mbOkCancel, RowsNamed(table, rows, kind)) == mrOk)
+        history.Delete(PositionsOf(table, ids), step);
+}
+
+// The label with an underlined letter that no other entry of the menu
+// underlines, so that the letter picks it alone.
+QString WithFreeAccelerator(const QString& label, const QMenu& menu, const QAction* self) {
+    QString taken;
+    for (const QAction* action : menu.actions()) {
+        const auto amp = action->text().indexOf('&');
+        if (action != self && action->isVisible() && amp >= 0 && amp + 1 < action->text().size())
+            taken += action->text().at(amp + 1).toLower();
+    }
+    for (qsizetype i = 0; i < label.size(); ++i)
+        if (label.at(i).isLetter() && !taken.contains(label.at(i).toLower()))
+            return QString(label).insert(i, '&');
+    return label;
+}
+} // namespace
+
+KeywordTableController::KeywordTableController(KeywordTableModel& model, QTableView& view, KeywordTableMenu& menu)
+    : QObject(&view), table_(model.Table()), view_(view), menu_(menu), history_(model.Table()) {
+    history_.OnChanged = [this] { UpdateActions(); };
+    model.OnEdit = [this](int row, int column, const std::string& text) { return Edit(row, column, text); };
+    // F2 and a double click edit as before; typing on a cell types over it.
+    view_.setEditTriggers(view_.editTriggers() | QAbstractItemView::AnyKeyPressed);
+    UpdateActions();
+}
+
+void KeywordTableController::DeleteHighlighted() {
+    const std::vector<int> rows = SelectedRows(view_);
+    if (rows.empty())
+        return;
+    AskAndDelete(history_, rows, kDeleteHighlightedQuestion, "highlighted", "Delete");
+}
+
+void KeywordTableController::DeleteTicked() {
+    AskAndDelete(history_, TickedRows(table_), kDeleteSelectedQuestion, "ticked", "Delete Selected");
+}
+
+void KeywordTableController::DeleteAll() {
+    std::vector<int> rows(static_cast<std::size_t>(table_.RowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    if (ShowMessageBox(kDeleteAllQuestion, mbOkCancel, RowsNamed(table_, rows, "")) == mrOk)
+        history_.DeleteAll("Delete All");
+}
+
+void KeywordTableController::RemoveDuplicates() {
+    const std::vector<int> duplicates = DuplicateKeywordRows(table_);
+    if (duplicates.empty())
+        ShowMessageBox(kNoDuplicates);
+    else
+        AskAndDelete(history_, duplicates, RemoveDuplicatesQuestion(duplicates.size()), "", "Remove Duplicates");
+}
+
+void KeywordTableController::Paste() {
+    AddLines(FromQ(QGuiApplication::clipboard()->text()), "Paste");
+}
+
+void KeywordTableController::AddTyped(const std::string& text) {
+    AddLines(text, "Add Keywords");
+}
+
+void KeywordTableController::AddLines(const std::string& text, const char* name) {
+    TypedRows typed = RowsFromTypedLines(text, static_cast<long long>(table_.RowCount()) + 1);
+    const std::size_t added = typed.rows.size();
+    history_.Append(std::move(typed.rows), name);
+    if (typed.refused > 0)
+        ShowMessageBox(std::to_string(added) + (added == 1 ? " row was" : " rows were") + " added; " +
+                       std::to_string(typed.refused) + (typed.refused == 1 ? " line was" : " lines were") +
+                       " left out. " + typed.problem);
+}
+
+ImportOutcome KeywordTableController::Import(const std::string& path, const std::string& name) {
+    return ImportKeywordList(table_, path, &history_, name);
+}
+
+OpenResultsOutcome KeywordTableController::Open(const std::string& path, const std::string& name) {
+    return OpenResultsFile(table_, path, &history_, name);
+}
+
+void KeywordTableController::Undo() {
+    history_.Undo();
+}
+
+void KeywordTableController::Redo() {
+    history_.Redo();
+}
+
+bool KeywordTableController::Edit(int row, int column, const std::string& text) {
+    if (column == kKeywordsColumn) {
+        if (std::string problem = TypedKeywordProblem(text); !problem.empty()) {
+            // Said once the editor has closed, not from inside its commit.
+            QMetaObject::invokeMethod(
+                this, [problem] { ShowMessageBox(problem); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
+    std::array<std::string_view, KeywordRow::kColumns> cells = table_.GetCells(row);
+    const std::string before(cells[kKeywordsColumn]);
+    cells[column] = text;
+    // The counts were for the old words.
+    if (column == kKeywordsColumn && text != before)
+        for (int c = kKeywordsColumn + 1; c < KeywordRow::kColumns; ++c)
+            cells[c] = {};
+    history_.SetCells(row, cells, "Edit");
+    return true;
+}
+
+void KeywordTableController::UpdateActions() {
+    const auto show = [this](TableAction which, bool can, const char* verb, const std::string& name) {
+        QAction* action = menu_.Action(which);
+        action->setVisible(can);
+        action->setEnabled(can);
+        const QString label = QString::fromUtf8(verb) + (name.empty() ? QString() : " " + ToQ(name));
+        action->setText(WithFreeAccelerator(label, *menu_.Menu(), action));
+    };
+    // Undo once more after Redo: each picks its letter among the other's.
+    show(TableAction::Undo, history_.CanUndo(), "Undo", history_.UndoName());
+    show(TableAction::Redo, history_.CanRedo(), "Redo", history_.RedoName());
+    show(TableAction::Undo, history_.CanUndo(), "Undo", history_.UndoName());
+}
+
+} // namespace tw

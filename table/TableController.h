@@ -1,0 +1,56 @@
+#pragma once
+
+#include "table/KeywordImport.h"
+#include "table/ResultsOpen.h"
+#include "table/core/TableHistory.h"
+
+#include <QObject>
+#include <string>
+
+class QTableView;
+
+namespace tw {
+
+class KeywordTableMenu;
+class KeywordTableModel;
+
+// What a user does to the rows of the keyword table, each change a step that
+// Undo takes back: the deletions (of the highlighted rows, of the ticked ones,
+// of every row, of repeated keywords), edits in place, pasted and typed lines,
+// imports and opened files. Asks its questions through ShowMessageBox and
+// keeps the Undo and Redo entries of the table's menu saying what they do.
+class KeywordTableController : public QObject {
+    Q_OBJECT
+public:
+    KeywordTableController(KeywordTableModel& model, QTableView& view, KeywordTableMenu& menu);
+
+    TableHistory& History() { return history_; }
+
+    // The Delete key: the highlighted rows, whatever their check marks.
+    void DeleteHighlighted();
+    // "Delete Selected": the ticked rows.
+    void DeleteTicked();
+    void DeleteAll();
+    void RemoveDuplicates();
+    // Ctrl+V: a row for every line of the clipboard's text.
+    void Paste();
+    // A keyword or several lines typed into Add Keywords.
+    void AddTyped(const std::string& text);
+    ImportOutcome Import(const std::string& path, const std::string& name);
+    OpenResultsOutcome Open(const std::string& path, const std::string& name);
+    void Undo();
+    void Redo();
+
+private:
+    // An edit in place; false when it is refused (said in a message).
+    bool Edit(int row, int column, const std::string& text);
+    void AddLines(const std::string& text, const char* name);
+    void UpdateActions();
+
+    KeywordTable& table_;
+    QTableView& view_;
+    KeywordTableMenu& menu_;
+    TableHistory history_;
+};
+
+} // namespace tw
