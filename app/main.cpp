@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     tw::ShowCentred(window);
     tw::CloseWhenShownIfAsked(window);
     const int code = app.exec();
-    // A clean close: the next start begins empty.
-    journal.End();
+    // A clean close keeps the session: the next start shows it again.
+    journal.CloseKeeping();
     return code;
 }

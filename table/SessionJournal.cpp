@@ -59,9 +59,13 @@ void SessionJournal::Open() {
         Start(std::move(opened.file));
         return;
     case JournalFile::Status::Unfinished:
-        if (ShowMessageBox(RestoreQuestion(opened.keywords, opened.counts), mbYesNo) == mrYes) {
+        // Kept at a clean close: back without a question.
+        if (opened.closedCleanly || ShowMessageBox(RestoreQuestion(opened.keywords, opened.counts), mbYesNo) == mrYes) {
             SavedSession session;
             opened.reason = opened.file->Read(session);
+            // From now on a crash asks again.
+            if (opened.reason.empty())
+                opened.reason = opened.file->MarkClosedCleanly(false);
             if (opened.reason.empty()) {
                 restored_ = std::move(session);
                 Start(std::move(opened.file));
@@ -148,6 +152,13 @@ void SessionJournal::KeepValues(const SessionValues& values) {
 
 bool SessionJournal::WaitWritten() {
     return journal_ && journal_->WaitWritten();
+}
+
+void SessionJournal::CloseKeeping() {
+    handoff_.stop();
+    if (journal_)
+        journal_->CloseKeeping();
+    journal_.reset();
 }
 
 void SessionJournal::End() {

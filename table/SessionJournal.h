@@ -20,8 +20,9 @@ namespace tw {
 // empty. When no journal can be kept (a full disk, a folder that cannot be
 // written, a second copy of the program, a file of a newer version) it says
 // so once and the program goes on without one; a damaged file is set aside
-// and a new journal started. A clean close calls End: the file goes, and the
-// next start is empty.
+// and a new journal started. A clean close calls CloseKeeping: the session
+// stays for the next start, which shows it without a question (End removes
+// the file instead).
 class SessionJournal : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     // Whether a change waits for the handoff to the writer.
     bool Pending() const { return journal_ && journal_->Pending(); }
     void End();
+    // The clean close of the program: keeps the session for the next start,
+    // which shows it again without a question (a table without rows ends
+    // as End does).
+    void CloseKeeping();
 
     const std::string& Path() const { return path_; }
 

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QTableView>
 #include <numeric>
 
@@ -88,9 +89,27 @@ KeywordTableController::KeywordTableController(KeywordTableModel& model, QTableV
     : QObject(&view), table_(model.Table()), view_(view), menu_(menu), history_(model.Table()) {
     history_.OnChanged = [this] { UpdateActions(); };
     model.OnEdit = [this](int row, int column, const std::string& text) { return Edit(row, column, text); };
-    // F2 and a double click edit as before; typing on a cell types over it.
-    view_.setEditTriggers(view_.editTriggers() | QAbstractItemView::AnyKeyPressed);
+    // F2, a double click and typing on a cell edit it. A click on a row
+    // already highlighted keeps editing the No only, as it always did: on a
+    // keyword it picks the row out of a highlighted range.
+    view_.setEditTriggers(view_.editTriggers() | QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    view_.viewport()->installEventFilter(this);
     UpdateActions();
+}
+
+bool KeywordTableController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QAbstractItemView::EditTriggers triggers = view_.editTriggers();
+        if (view_.indexAt(mouse->position().toPoint()).column() != 0 &&
+            triggers.testFlag(QAbstractItemView::SelectedClicked)) {
+            // Off for this release only.
+            view_.setEditTriggers(triggers & ~QAbstractItemView::SelectedClicked);
+            QMetaObject::invokeMethod(
+                this, [this, triggers] { view_.setEditTriggers(triggers); }, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KeywordTableController::DeleteHighlighted() {
@@ -176,8 +195,16 @@ bool KeywordTableController::Edit(int row, int column, const std::string& text) 
 void KeywordTableController::UpdateActions() {
     const auto show = [this](TableAction which, bool can, const char* verb, const std::string& name) {
         QAction* action = menu_.Action(which);
-        action->setVisible(can);
+        QMenu& menu = *menu_.Menu();
         action->setEnabled(can);
+        // In the menu only while it can act, at the top, Undo before Redo.
+        menu.removeAction(action);
+        if (can) {
+            QAction* before = menu.actions().value(0);
+            if (which == TableAction::Redo && before == menu_.Action(TableAction::Undo))
+                before = menu.actions().value(1);
+            menu.insertAction(before, action);
+        }
         const QString label = QString::fromUtf8(verb) + (name.empty() ? QString() : " " + ToQ(name));
         action->setText(WithFreeAccelerator(label, *menu_.Menu(), action));
     };

@@ -41,6 +41,9 @@ public:
     void Undo();
     void Redo();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // An edit in place; false when it is refused (said in a message).
     bool Edit(int row, int column, const std::string& text);

@@ -68,13 +68,8 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     menu_ = new QMenu(&window);
     menu_->setObjectName(QStringLiteral("pmnItems"));
     const auto add = [this](TableAction which) { menu_->addAction(Action(which)); };
-    // Shown only while there is something to undo or redo, with what it is.
-    add(TableAction::Undo);
-    add(TableAction::Redo);
-    Action(TableAction::Undo)->setVisible(false);
-    Action(TableAction::Redo)->setVisible(false);
-    // A separator at the menu's top is not shown.
-    menu_->addSeparator();
+    // Undo and Redo come in at the top while there is something to undo or
+    // redo (TableController); the keys stay with the window.
     add(TableAction::Copy);
     add(TableAction::CopyKeywords);
     menu_->addSeparator();

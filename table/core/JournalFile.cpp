@@ -266,6 +266,8 @@ JournalFile::Opened JournalFile::Open(const std::string& path) {
     if (!keywords || !counts || !next)
         return fail(sqlite3_errcode(db));
     file->nextPosition_ = *next;
+    opened.closedCleanly =
+        QueryInt(db, "SELECT count(*) FROM session WHERE name = 'closedCleanly' AND value = 1").value_or(0) > 0;
     opened.keywords = *keywords;
     opened.counts = *counts;
     opened.status = *keywords > 0 ? Status::Unfinished : Status::Empty;
@@ -424,6 +426,13 @@ std::string JournalFile::InsertRows(const KeywordRows& rows, RowId idBase, const
             return Said(db_, rc);
     }
     return {};
+}
+
+std::string JournalFile::MarkClosedCleanly(bool closed) {
+    const char* sql = closed ? "INSERT OR REPLACE INTO session(name, value) VALUES ('closedCleanly', 1)"
+                             : "DELETE FROM session WHERE name = 'closedCleanly'";
+    const int rc = Exec(db_, sql);
+    return rc == SQLITE_OK ? std::string() : Said(db_, rc);
 }
 
 std::string JournalFile::SetAside(const std::string& path, const std::string& stamp) {

@@ -77,6 +77,9 @@ public:
         // count in one of the three engine columns.
         long long keywords = 0;
         long long counts = 0;
+        // Unfinished only: the session was closed cleanly and kept (a hot
+        // exit), so it comes back without a question.
+        bool closedCleanly = false;
     };
 
     // Opens or creates the journal at path (its folder must exist) and
@@ -95,6 +98,11 @@ public:
     // holds what it held before. stop is looked at between rows: a stop
     // leaves the file as it was and answers empty.
     std::string Write(const std::vector<JournalBatch>& batches, const std::atomic<bool>& stop);
+
+    // Marks the session as closed cleanly and kept, or takes the mark away
+    // (once its next session has begun, so that a crash asks again). Empty
+    // when written, else what SQLite said.
+    std::string MarkClosedCleanly(bool closed);
 
     // Moves a journal file that is not open (with the log beside it) to
     // <name>-<stamp>.db in its folder, or -<stamp>-2 and on when that is

@@ -192,6 +192,25 @@ void TableJournal::End() {
     JournalFile::Remove(path);
 }
 
+bool TableJournal::CloseKeeping() {
+    if (!file_ || !table_ || table_->RowCount() == 0 || !WaitWritten()) {
+        End();
+        return false;
+    }
+    ended_ = true;
+    pending_ = false;
+    Unfollow();
+    StopWriter();
+    // The writer has stopped: the file is this thread's again.
+    if (!file_->MarkClosedCleanly(true).empty()) {
+        file_.reset();
+        // Unmarked, the next start would ask as after a crash: still whole.
+        return false;
+    }
+    file_.reset();
+    return true;
+}
+
 void TableJournal::StopWriter() {
     {
         const std::lock_guard lock(mutex_);

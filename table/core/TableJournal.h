@@ -53,6 +53,10 @@ public:
     // Ends the journal for good: the writer stops at once, the file is
     // closed and removed. A clean close of the program does this.
     void End();
+    // A clean close that keeps the session for the next start (a hot exit):
+    // writes what waits, marks the file, and leaves it in place. A table
+    // without rows ends as End does. Whether the session was kept.
+    bool CloseKeeping();
     bool Failed() const { return failed_; }
 
 private:

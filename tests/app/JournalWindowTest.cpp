@@ -93,6 +93,57 @@ TEST_F(JournalWindowTest, YesBringsBackTheTableTheMainKeywordAndTheSort) {
     EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
 }
 
+// A clean close keeps the session (a hot exit): the next start shows the
+// table as it was without a question; a crash after that asks again.
+TEST_F(JournalWindowTest, AClosedSessionComesBackWithoutAQuestion) {
+    Texts lines;
+    {
+        SessionJournal journal(Folder());
+        TfrmMain window(nullptr, &journal);
+        window.show();
+        test::WindowDriver w(window);
+        auto& rows = w.Rows();
+        for (int i = 1; i <= 200; ++i)
+            rows.AddKeywordRow(i, "keyword " + std::to_string(i), i % 3 ? "" : "90");
+        rows.SetRowChecked(4, true);
+        w.ClickHeading(1);
+        lines = test::TableLines(rows);
+        journal.CloseKeeping();
+    }
+    {
+        SessionJournal journal(Folder());
+        EXPECT_TRUE(MessagesShown().empty());
+        TfrmMain window(nullptr, &journal);
+        test::WindowDriver w(window);
+        EXPECT_EQ(test::TableLines(w.Rows()), lines);
+        EXPECT_EQ(w.Sort().SortColumn, 1);
+        EXPECT_EQ(w.Text("SecondStatusPanel"), "200 items listed");
+        // Not closed this time: the next start asks, as after a crash.
+        w.Rows().AddKeywordRow(201, "after", "");
+        ASSERT_TRUE(journal.WaitWritten());
+    }
+    MessageBoxSeam::SetNextAnswer(mrNo);
+    {
+        SessionJournal journal(Folder());
+        ASSERT_EQ(MessagesShown().size(), 1u);
+        EXPECT_EQ(MessagesShown()[0].rfind("The last session ended unexpectedly with 201 keywords", 0), 0u);
+    }
+    // Delete All, then a clean close: the next start is empty.
+    {
+        MessageBoxSeam::Reset();
+        SessionJournal journal(Folder());
+        TfrmMain window(nullptr, &journal);
+        test::WindowDriver w(window);
+        w.Rows().AddKeywordRow(1, "golf", "");
+        w.Rows().ClearRows();
+        journal.CloseKeeping();
+    }
+    MessageBoxSeam::Reset();
+    SessionJournal journal(Folder());
+    EXPECT_TRUE(MessagesShown().empty());
+    EXPECT_FALSE(journal.TakeRestored());
+}
+
 TEST_F(JournalWindowTest, NoSetsTheFileAsideAndStartsEmpty) {
     LeaveASession();
     MessageBoxSeam::SetNextAnswer(mrNo);

@@ -374,15 +374,17 @@ TEST_F(TableMenuTest, DeleteAllIsUndoneAndRedoneFromTheKeysAndTheMenu) {
     QAction* redo = window->findChild<QAction*>(QStringLiteral("actRedo"));
     ASSERT_NE(undo, nullptr);
     ASSERT_NE(redo, nullptr);
-    EXPECT_TRUE(undo->isVisible());
+    EXPECT_TRUE(undo->isEnabled());
     EXPECT_EQ(undo->text().remove('&'), "Undo Delete All");
-    EXPECT_FALSE(redo->isVisible());
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_EQ(Menu()->actions().value(0), undo);
+    EXPECT_FALSE(redo->isEnabled());
 
     Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(Column(1), keywords);
     EXPECT_TRUE(Items().IsRowChecked(9));
     EXPECT_EQ(CountText(), "1000 items listed");
-    EXPECT_FALSE(undo->isVisible());
+    EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(redo->text().remove('&'), "Redo Delete All");
     Key(QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(Items().RowCount(), 0);
@@ -407,7 +409,7 @@ TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
     Items().SetCell(0, 2, "880");
     Items().SetCell(0, 3, "12,000");
     ClickRow(0);
-    Key(QKeySequence(Qt::Key_F2));
+    QTest::keyClick(View(), Qt::Key_F2);
     auto* editor = View()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("golf shoes"));
@@ -440,6 +442,7 @@ TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
     };
     for (const Case& c : cases) {
         MessageBoxSeam::Reset();
+        MessageBoxSeam::SetNextAnswer(mrOk);
         const QModelIndex cell = View()->model()->index(1, 1);
         EXPECT_FALSE(View()->model()->setData(cell, c.typed, Qt::EditRole));
         QCoreApplication::processEvents();
@@ -462,6 +465,7 @@ TEST_F(TableMenuTest, PastedLinesBecomeRowsNumberedOn) {
 
     // A line too long for a keyword is left out, and said.
     QGuiApplication::clipboard()->setText(QString(40000, 'x') + QStringLiteral("\nshort"));
+    MessageBoxSeam::SetNextAnswer(mrOk);
     Key(QKeySequence::Paste);
     EXPECT_EQ(Column(1), (Cells{"k1", "k2", "k3", "short"}));
     ASSERT_EQ(MessagesShown().size(), 1u);
