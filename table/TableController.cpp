@@ -98,7 +98,9 @@ KeywordTableController::KeywordTableController(KeywordTableModel& model, QTableV
 }
 
 bool KeywordTableController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // The event's type first: while the view is destroyed its viewport
+    // still hears events, and the view is no scroll area any more.
+    if (event->type() == QEvent::MouseButtonRelease && watched == view_.viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QAbstractItemView::EditTriggers triggers = view_.editTriggers();
         if (view_.indexAt(mouse->position().toPoint()).column() != 0 &&

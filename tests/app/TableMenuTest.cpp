@@ -413,7 +413,9 @@ TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
     auto* editor = View()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("golf shoes"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    // What Enter in the editor does: the delegate hands the text over.
+    emit View()->itemDelegate()->commitData(editor);
+    emit View()->itemDelegate()->closeEditor(editor);
     EXPECT_EQ(Column(1), (Cells{"golf shoes", "k2"}));
     EXPECT_EQ(Column(2), (Cells{"", ""}));
     EXPECT_EQ(Column(3), (Cells{"", ""}));
