@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Branding.h"
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
 #include "counts/core/ResultCountRun.h"
@@ -129,14 +130,7 @@ private:
     StopState StopRequested;
     std::string MainKeyword;
     std::int32_t SearchType = stPrecise;
-    std::string AffiliateId;
-    std::string BannerUrl;
-    std::string BannerPath;
-    std::string Link1Url;
-    std::string Link2Url;
-    std::string Link1Name;
-    std::string Link2Name;
-    std::string IconPath;
+    BrandingSettings branding_;
     ColumnSortState Sort;
     // The save dialog opens where the last results file was saved.
     std::string LastSavePath;

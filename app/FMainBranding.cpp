@@ -54,19 +54,17 @@ private:
 } // namespace
 
 void TfrmMain::btnMakeMoneyClick() {
-    OpenUrl("http://" + HostOf(Service::Affiliate) + "/" + AffiliateId);
+    OpenUrl("http://" + HostOf(Service::Affiliate) + "/" + branding_.AffiliateId);
 }
 
 void TfrmMain::imgBannerClick() {
-    if (!BannerUrl.empty())
-        OpenUrl(BannerUrl);
+    if (!branding_.BannerUrl.empty())
+        OpenUrl(branding_.BannerUrl);
 }
 
 void TfrmMain::LoadSettings() {
     WindowBranding target(*this, *ui_);
-    Branding(ProgramFolder(), target,
-             {AffiliateId, BannerUrl, BannerPath, Link1Url, Link1Name, Link2Url, Link2Name, IconPath})
-        .Load();
+    Branding(ProgramFolder(), target, branding_).Load();
 }
 
 } // namespace tw
