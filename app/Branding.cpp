@@ -93,8 +93,8 @@ QIcon LoadIconFile(const std::string& path) {
     return icon;
 }
 
-Branding::Branding(std::string programFolder, BrandingTarget& target, BrandingFields fields)
-    : folder_(std::move(programFolder)), target_(target), fields_(fields), rename_(RenameNoReplace) {}
+Branding::Branding(std::string programFolder, BrandingTarget& target, BrandingSettings& settings)
+    : folder_(std::move(programFolder)), target_(target), settings_(settings), rename_(RenameNoReplace) {}
 
 void Branding::Load() {
     const std::string config = folder_ + kConfigFile;
@@ -109,19 +109,19 @@ void Branding::Load() {
 
     if (std::string caption = read("AppName"); !caption.empty())
         target_.SetCaption(caption);
-    keep(fields_.AffiliateId, read("AfiliateID"));
+    keep(settings_.AffiliateId, read("AfiliateID"));
     if (std::string url = read("BannerURL"); !url.empty()) {
-        fields_.BannerUrl = std::move(url);
+        settings_.BannerUrl = std::move(url);
         target_.SetBannerHandCursor();
     }
     LoadBanner(read("BannerPath"));
 
-    keep(fields_.Link1Url, read("Link1URL"));
-    keep(fields_.Link1Name, read("Link1Name"));
-    target_.SetLink(1, fields_.Link1Name, fields_.Link1Url);
-    keep(fields_.Link2Url, read("Link2URL"));
-    keep(fields_.Link2Name, read("Link2Name"));
-    target_.SetLink(2, fields_.Link2Name, fields_.Link2Url);
+    keep(settings_.Link1Url, read("Link1URL"));
+    keep(settings_.Link1Name, read("Link1Name"));
+    target_.SetLink(1, settings_.Link1Name, settings_.Link1Url);
+    keep(settings_.Link2Url, read("Link2URL"));
+    keep(settings_.Link2Name, read("Link2Name"));
+    target_.SetLink(2, settings_.Link2Name, settings_.Link2Url);
 
     if (const std::string skin = folder_ + kSkinFile; FileExists(skin)) {
         const SkinFileContent content = ReadSkinFile(skin);
@@ -129,9 +129,9 @@ void Branding::Load() {
             target_.ApplySkin(*content.styleSheet);
     }
 
-    keep(fields_.IconPath, read("IconPath"));
+    keep(settings_.IconPath, read("IconPath"));
     // With an empty name this is the folder itself, which is no file.
-    if (const std::string icon = folder_ + FileNamePart(fields_.IconPath); FileExists(icon))
+    if (const std::string icon = folder_ + FileNamePart(settings_.IconPath); FileExists(icon))
         target_.SetAppIcon(LoadIconFile(icon));
 }
 
@@ -140,7 +140,7 @@ void Branding::LoadBanner(const std::string& setting) {
         target_.HideBannerBand();
         return;
     }
-    fields_.BannerPath = setting;
+    settings_.BannerPath = setting;
     const std::string source = folder_ + kBannerFile;
     if (!FileExists(source)) {
         target_.HideBannerBand();

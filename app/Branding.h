@@ -23,16 +23,17 @@ public:
     virtual void SetAppIcon(const QIcon& icon) = 0;
 };
 
-// The window's fields that keep the settings.
-struct BrandingFields {
-    std::string& AffiliateId;
-    std::string& BannerUrl;
-    std::string& BannerPath;
-    std::string& Link1Url;
-    std::string& Link1Name;
-    std::string& Link2Url;
-    std::string& Link2Name;
-    std::string& IconPath;
+// What the branding files set beyond the window's face: kept for the
+// handlers that open the affiliate page and the banner's address.
+struct BrandingSettings {
+    std::string AffiliateId;
+    std::string BannerUrl;
+    std::string BannerPath;
+    std::string Link1Url;
+    std::string Link1Name;
+    std::string Link2Url;
+    std::string Link2Name;
+    std::string IconPath;
 };
 
 // Reads the branding files of the program folder once and applies them.
@@ -41,7 +42,8 @@ struct BrandingFields {
 class Branding {
 public:
     // programFolder ends in its separator.
-    Branding(std::string programFolder, BrandingTarget& target, BrandingFields fields);
+    // settings keeps what each step read, also when a later step fails.
+    Branding(std::string programFolder, BrandingTarget& target, BrandingSettings& settings);
     void Load();
 
     // The banner's renames (RenameNoReplace unless replaced): tests make them
@@ -54,7 +56,7 @@ private:
 
     std::string folder_;
     BrandingTarget& target_;
-    BrandingFields fields_;
+    BrandingSettings& settings_;
     RenameFn rename_;
 };
 

@@ -2,9 +2,6 @@
 
 #include "app/Startup.h"
 #include "base/Paths.h"
-#include "counts/core/ResultCountRun.h"
-#include "suggest/SourceRuns.h"
-#include "suggest/SuggestionRun.h"
 #include "table/KeywordTableModel.h"
 #include "table/SessionJournal.h"
 #include "ui/FailureReport.h"
@@ -42,8 +39,7 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
-    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), journal_(journal), gatherDataRun_(MakeGatherDataRun()),
-      gatherKeywordsRun_(MakeGatherKeywordsRun()) {
+    : QWidget(parent), ui_(std::make_unique<Ui::TfrmMain>()), journal_(journal) {
     frmMain = this;
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);
@@ -66,6 +62,7 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     ui_->MainGauge->SetProgress(0);
 
     fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
+    WireRuns();
     SetUpTable();
     Wire();
     WireTableMenu();
@@ -92,7 +89,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::SetUpTable() {
     itemsModel_ = new KeywordTableModel(Items, this);
     itemsModel_->CellNote = [this](int row, int column) {
-        return column == kSearchesColumn ? SearchesCellNote(row) : EngineCellNote(row, column);
+        return column == kSearchesColumn ? gatherKeywords_->SearchesNote(row) : gatherData_->CellNote(row, column);
     };
     ui_->lvwItems->setModel(itemsModel_);
     QFont font(QStringLiteral("Arial"));
@@ -114,8 +111,8 @@ void TfrmMain::SetUpTable() {
     // The outcomes of the engine cells go with the last of their rows.
     Items.OnRowsRemoved = [this] {
         if (Items.RowCount() == 0) {
-            cellOutcomes_.Clear();
-            searchesNotes_.Clear();
+            gatherData_->ForgetOutcomes();
+            gatherKeywords_->ForgetNotes();
         }
     };
     Items.OnRowCountText = [this](const std::string& text) { ui_->SecondStatusPanel->setText(ToQ(text)); };
@@ -202,7 +199,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMain::RunGoing() const {
-    return gatherDataGoing_.has_value() || gatherKeywordsGoing_.has_value();
+    return gatherData_->Going() || gatherKeywords_->Going();
 }
 
 void TfrmMain::CloseIfAsked() {
@@ -211,26 +208,33 @@ void TfrmMain::CloseIfAsked() {
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
-    if (!sourceRunKind_.empty())
-        return;
+    if (!gatherKeywords_->ShowsOwnProgress())
+        ShowStatus(text);
+}
+void TfrmMain::SetGaugeMax(int max) {
+    if (!gatherKeywords_->ShowsOwnProgress())
+        ShowGaugeMax(max);
+}
+void TfrmMain::SetGaugeValue(int value) {
+    if (!gatherKeywords_->ShowsOwnProgress())
+        ShowGaugeValue(value);
+}
+
+void TfrmMain::ShowStatus(const std::string& text) {
     ui_->MainStatusPanel->setText(ToQ(text));
+}
+void TfrmMain::ShowReason(const std::string& reason) {
+    ui_->MainStatusPanel->setToolTip(ToQ(reason));
+    ui_->MainStatusPanel->setAccessibleDescription(ToQ(reason));
 }
 int TfrmMain::GaugeMax() const {
     return ui_->MainGauge->MaxValue();
 }
-void TfrmMain::SetGaugeMax(int max) {
-    if (!sourceRunKind_.empty())
-        return;
+void TfrmMain::ShowGaugeMax(int max) {
     ui_->MainGauge->SetMaxValue(max);
 }
-void TfrmMain::SetGaugeValue(int value) {
-    if (!sourceRunKind_.empty())
-        return;
+void TfrmMain::ShowGaugeValue(int value) {
     ui_->MainGauge->SetProgress(value);
-}
-void TfrmMain::SetStatusReason(const std::string& reason) {
-    ui_->MainStatusPanel->setToolTip(ToQ(reason));
-    ui_->MainStatusPanel->setAccessibleDescription(ToQ(reason));
 }
 
 } // namespace tw

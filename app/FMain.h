@@ -1,19 +1,16 @@
 #pragma once
 
-#include "counts/core/CellOutcomes.h"
+#include "app/Branding.h"
+#include "counts/GatherDataController.h"
 #include "counts/core/EngineProfiles.h"
-#include "counts/core/ResultCountRun.h"
-#include "suggest/core/ExpansionRun.h"
+#include "suggest/GatherKeywordsController.h"
 #include "suggest/core/SourceProfiles.h"
-#include "suggest/core/SourceRun.h"
-#include "suggest/core/VolumeRun.h"
 #include "table/ColumnSort.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
+#include "ui/StatusView.h"
 #include "web/PageFetcher.h"
-#include "web/RunTimer.h"
 #include "web/core/NetworkBusy.h"
-#include "web/core/RunControl.h"
 #include "web/core/StopState.h"
 
 #include <QWidget>
@@ -33,20 +30,19 @@ namespace tw {
 class KeywordTableModel;
 class KeywordTableMenu;
 class KeywordTableController;
-class ProfileSuggestionSource;
-class ProfileVolumeSource;
 class SessionJournal;
-class SuggestionRun;
 namespace test {
 class WindowDriver;
 }
 
-enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
-
 // The program's one window. Everything in it is reached through its controls:
 // a person clicks them, tests drive them by object name (test::WindowDriver,
 // which alone may also read the state that no control shows).
-class TfrmMain : public QWidget, private FetchView, private RunView {
+//
+// It composes and wires: its handlers read the controls and call the
+// features' controllers, which hold the runs and their state and show their
+// progress through the window's status bar (StatusView).
+class TfrmMain : public QWidget, private FetchView, private StatusView {
     Q_OBJECT
 public:
     // With a journal, the window starts with the session it brings back, if
@@ -80,9 +76,6 @@ private:
     void bsSkinButton4Click();
 
     // Operations of the window.
-    void GatherData(ResultCountRun::Cells cells);
-    void GatherSearchData(ResultCountRun::Cells cells);
-    void GatherDataEnded();
     void LoadSettings();
     void SaveResults();
     void ImportKeywordFile(const std::string& path);
@@ -115,12 +108,18 @@ private:
     }
     void PlaceLink2();
 
-    // FetchView
+    // FetchView: each download's own status, out of the way while a source
+    // run shows its progress.
     void SetStatusText(const std::string& text) override;
-    int GaugeMax() const override;
     void SetGaugeMax(int max) override;
     void SetGaugeValue(int value) override;
-    void SetStatusReason(const std::string& reason) override;
+    void SetStatusReason(const std::string& reason) override { ShowReason(reason); }
+    // StatusView, also the FetchView's gauge.
+    void ShowStatus(const std::string& text) override;
+    void ShowReason(const std::string& reason) override;
+    int GaugeMax() const override;
+    void ShowGaugeMax(int max) override;
+    void ShowGaugeValue(int value) override;
 
     // The controls of the layout.
     std::unique_ptr<Ui::TfrmMain> ui_;
@@ -129,55 +128,16 @@ private:
     // The window's own state.
     StopState StopRequested;
     std::string MainKeyword;
-    std::int32_t SearchType = stPrecise;
-    std::string AffiliateId;
-    std::string BannerUrl;
-    std::string BannerPath;
-    std::string Link1Url;
-    std::string Link2Url;
-    std::string Link1Name;
-    std::string Link2Name;
-    std::string IconPath;
+    BrandingSettings branding_;
     ColumnSortState Sort;
     // The save dialog opens where the last results file was saved.
     std::string LastSavePath;
 
-    // Result count gathering (FMainCounts.cpp): the engine profiles of this
-    // start, and the outcome of every engine cell a run asked.
+    // The runs (FMainRuns.cpp): the settings files' engines and sources,
+    // read at the start and after the Sources dialog, go to the controllers.
     void LoadEngineProfiles();
-    // The engine settings, and the sources' read from the same files;
-    // userFile, when given, stands for the user's file.
-    static EngineSettings LoadSettings(SourceSettings& sources, const std::string* userFile = nullptr);
-    std::string EngineCellNote(int row, int column) const;
-    EngineSettings engines_;
-    // The profiles of every load of the settings this session, oldest first.
-    std::vector<EngineProfileSet> engineGenerations_;
-    CellOutcomes cellOutcomes_;
-
-    // Suggestion gathering (FMainSuggest.cpp).
-    void GatherKeywordsEnded();
-    // "Gather Keywords" with the [Suggest] source: the expanded run, then
-    // the monthly searches of the rows it added when [Volume] is set.
-    void GatherFromSuggestSource(const std::string& mainKeyword);
-    void ExpansionEnded();
-    // Starts asking the [Volume] source for the monthly searches of rows;
-    // false when it cannot be asked (the reason is shown).
-    bool GetSearches(const std::vector<RowId>& rows);
-    void VolumeEnded();
     void actGetSearchesClick();
-    // RunView: while a source run shows its own progress, the fetcher's
-    // per-download status and gauge stay out of the way.
-    void Progress(const RunProgress& progress) override;
-    void ShowRunEnd(const std::string& status, const std::string& reason);
-    std::string SearchesCellNote(int row) const;
-    SourceSettings sources_;
-    SearchesNotes searchesNotes_;
-    // What a source run is asking for: "suggestions" or "searches"; empty
-    // while none runs.
-    std::string sourceRunKind_;
-    // Stop was pressed during the run: a failed download sets the stop state
-    // too, and this tells the two apart.
-    bool stopPressed_ = false;
+    void WireRuns();
 
     // The session journal (FMainJournal.cpp): the session it brings back,
     // and the values besides the table that it keeps.
@@ -199,26 +159,9 @@ private:
     // Downloads never overlap: every action that downloads holds a scope of
     // this guard for as long as it runs.
     NetworkBusy NetworkActions;
-    // Whether "Gather Data" and "Gather Keywords" run, and their Stop
-    // (FMainCounts.cpp, FMainSuggest.cpp).
-    RunControl MakeGatherDataRun();
-    RunControl MakeGatherKeywordsRun();
-    RunControl gatherDataRun_;
-    RunControl gatherKeywordsRun_;
-    // A run goes on after its handler has returned, holding the network
-    // until it ends; each run is kept until the next one of its kind.
-    std::optional<RunControl::Run> gatherDataGoing_;
-    std::optional<RunControl::Run> gatherKeywordsGoing_;
-    RunTimer runClock_;
-    std::unique_ptr<ResultCountRun> countRun_;
-    std::unique_ptr<SuggestionRun> suggestionRun_;
-    // The source runs and their sources, each kept until the next of its
-    // kind; a run goes before its source.
-    RunTimer sourceRunClock_;
-    std::unique_ptr<ProfileSuggestionSource> suggestSource_;
-    std::unique_ptr<ExpansionRun> expansionRun_;
-    std::unique_ptr<ProfileVolumeSource> volumeSource_;
-    std::unique_ptr<VolumeRun> volumeRun_;
+    // "Gather Data" and "Gather Keywords", each with its run and its Stop.
+    std::unique_ptr<GatherDataController> gatherData_;
+    std::unique_ptr<GatherKeywordsController> gatherKeywords_;
     bool RunGoing() const;
     // Closes the window once it was asked to while something ran, and
     // nothing runs any more.

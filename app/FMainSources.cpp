@@ -1,6 +1,7 @@
 // The main window's handler for the Sources dialog: it opens the dialog
 // through its editor and runs the tests the dialog asks for.
 #include "app/FMain.h"
+#include "app/ProgramSettings.h"
 #include "counts/core/CountReading.h"
 #include "sources/SettingsFiles.h"
 #include "sources/SourcesEditor.h"
@@ -30,10 +31,12 @@ void TfrmMain::actSourcesClick() {
     // The engine columns, then the suggestion source and the source of
     // monthly searches.
     std::vector<SourceEntry> entries;
-    for (const EngineProfile& engine : engines_.engines)
+    for (const EngineProfile& engine : gatherData_->Settings().engines)
         entries.push_back({engine.name, engine.name, kCountsPresetKind, engine.request.preset});
-    entries.push_back({kSuggestSection, kSuggestionsRow, kSuggestPresetKind, sources_.suggest.request.preset});
-    entries.push_back({kVolumeSection, kSearchesRow, kVolumePresetKind, sources_.volume.request.preset});
+    entries.push_back(
+        {kSuggestSection, kSuggestionsRow, kSuggestPresetKind, gatherKeywords_->Sources().suggest.request.preset});
+    entries.push_back(
+        {kVolumeSection, kSearchesRow, kVolumePresetKind, gatherKeywords_->Sources().volume.request.preset});
     const std::string keyword = !MainKeyword.empty()   ? MainKeyword
                                 : Items.RowCount() > 0 ? std::string(Items.GetCell(0, 1))
                                                        : std::string();
@@ -43,29 +46,29 @@ void TfrmMain::actSourcesClick() {
     // their proxy; the window's own comes back with the answer.
     hooks.test = [this, busy](std::size_t row, const std::string& trialFile, const std::string& word,
                               SourcesEditor::Show show) {
-        SourceSettings trialSources;
-        const EngineSettings trial = LoadSettings(trialSources, &trialFile);
-        IdHTTP1->SetProxy(trial.proxy);
+        const ProgramSettings trial = ReadProgramSettings(&trialFile);
+        IdHTTP1->SetProxy(trial.engines.proxy);
         StopRequested.Clear();
         auto answered = [this, show = std::move(show), busy](const std::string& result) {
-            IdHTTP1->SetProxy(engines_.proxy);
+            IdHTTP1->SetProxy(gatherData_->Settings().proxy);
             show(result);
         };
         try {
-            if (row >= trial.engines.size())
-                TestSource(trialSources, row == trial.engines.size(), word, *fetcher_, std::move(answered));
+            const EngineProfileSet& engines = trial.engines.engines;
+            if (row >= engines.size())
+                TestSource(trial.sources, row == engines.size(), word, *fetcher_, std::move(answered));
             else
-                TestEngine(trial.engines[row], word, *fetcher_, std::move(answered));
+                TestEngine(engines[row], word, *fetcher_, std::move(answered));
         } catch (...) {
-            IdHTTP1->SetProxy(engines_.proxy);
+            IdHTTP1->SetProxy(gatherData_->Settings().proxy);
             throw;
         }
     };
     hooks.cut = [this] { StopRequested.Set(); };
     // At once, without a restart: the profiles, the presets and the proxy.
     hooks.saved = [this] { LoadEngineProfiles(); };
-    SourcesEditor editor(std::move(entries), engines_.presets, engines_.search, ReadUserSettingsFile(), keyword,
-                         std::move(hooks));
+    SourcesEditor editor(std::move(entries), gatherData_->Settings().presets, gatherData_->Settings().search,
+                         ReadUserSettingsFile(), keyword, std::move(hooks));
     editor.Edit(this);
 }
 

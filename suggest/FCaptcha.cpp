@@ -1,7 +1,6 @@
 #include "suggest/FCaptcha.h"
 
 #include "suggest/ImageView.h"
-#include "suggest/core/SecurityImage.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -11,7 +10,9 @@
 
 namespace tw {
 
-TfrmCaptcha::TfrmCaptcha(QWidget* parent) : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmCaptcha>()) {
+TfrmCaptcha::TfrmCaptcha(std::string pageText, ProxySetting proxy, QWidget* parent)
+    : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmCaptcha>()), pageText_(std::move(pageText)),
+      proxy_(std::move(proxy)) {
     ui_->setupUi(this);
     FixFrame();
     connect(ui_->btnOk, &QPushButton::clicked, this, [this] { RunHandler("btnOkClick", [this] { btnOkClick(); }); });
@@ -34,12 +35,9 @@ void TfrmCaptcha::FormShow() {
 }
 
 void TfrmCaptcha::LoadSecurityImage() {
-    const SecurityImageFields fields = ReadSecurityImageFields(PageText);
-    RandomValue = fields.RandomValue;
-    SeedValue = fields.SeedValue;
-    ImageUrl = fields.ImageUrl;
-    ui_->EmbeddedWB1->SetProxy(Proxy);
-    ui_->EmbeddedWB1->Navigate(ImageUrl);
+    fields_ = ReadSecurityImageFields(pageText_);
+    ui_->EmbeddedWB1->SetProxy(proxy_);
+    ui_->EmbeddedWB1->Navigate(fields_.ImageUrl);
 }
 
 std::string TfrmCaptcha::Answer() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suggest/core/SecurityImage.h"
 #include "ui/FixedDialog.h"
 #include "web/core/Proxy.h"
 
@@ -19,17 +20,15 @@ inline constexpr const char* kEmptyPasswordMessage = "Please enter a password.";
 class TfrmCaptcha : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TfrmCaptcha(QWidget* parent = nullptr);
+    // pageText: the service's page with the image; proxy: the one the
+    // picture is loaded through, the one the pages go through.
+    explicit TfrmCaptcha(std::string pageText = {}, ProxySetting proxy = {}, QWidget* parent = nullptr);
     ~TfrmCaptcha() override;
 
-    // Set by the caller before the dialog is shown.
-    std::string PageText;
-    // The proxy the picture is loaded through: the one the pages go through.
-    ProxySetting Proxy;
-    // Taken from PageText when the dialog is shown.
-    std::string RandomValue;
-    std::string SeedValue;
-    std::string ImageUrl;
+    // Taken from the page when the dialog is shown; empty before.
+    const std::string& RandomValue() const { return fields_.RandomValue; }
+    const std::string& SeedValue() const { return fields_.SeedValue; }
+    const std::string& ImageUrl() const { return fields_.ImageUrl; }
 
     // What the user typed, as typed, once the dialog closed with OK.
     std::string Answer() const;
@@ -44,6 +43,9 @@ private:
     void btnCancelClick();
 
     std::unique_ptr<Ui::TfrmCaptcha> ui_;
+    const std::string pageText_;
+    const ProxySetting proxy_;
+    SecurityImageFields fields_;
 };
 
 } // namespace tw

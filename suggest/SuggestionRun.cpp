@@ -16,12 +16,10 @@ bool DialogPrompts::AskOkCancel(const std::string& text) {
 }
 
 std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::string& page) {
-    TfrmCaptcha dialog(parent_);
-    dialog.PageText = page;
-    dialog.Proxy = imageProxy_;
+    TfrmCaptcha dialog(page, imageProxy_, parent_);
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return SecurityImageAnswer{dialog.Answer(), dialog.RandomValue, dialog.SeedValue};
+    return SecurityImageAnswer{dialog.Answer(), dialog.RandomValue(), dialog.SeedValue()};
 }
 
 SuggestionRun::SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,

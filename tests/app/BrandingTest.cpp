@@ -36,18 +36,11 @@ public:
     }
 };
 
-struct Fields {
-    std::string AffiliateId, BannerUrl, BannerPath, Link1Url, Link1Name, Link2Url, Link2Name, IconPath;
-    BrandingFields Refs() {
-        return {AffiliateId, BannerUrl, BannerPath, Link1Url, Link1Name, Link2Url, Link2Name, IconPath};
-    }
-};
-
 class BrandingTest : public ::testing::Test {
 protected:
     // Loads the folder; the failure text, empty when none.
     std::string Load() {
-        Branding branding(folder.Folder(), target, fields.Refs());
+        Branding branding(folder.Folder(), target, fields);
         if (failingRename)
             branding.SetRenameForTesting([](const std::string&, const std::string&) { return false; });
         try {
@@ -59,7 +52,7 @@ protected:
     }
     test::ProgramFolderFixture folder;
     RecordingTarget target;
-    Fields fields;
+    BrandingSettings fields;
     bool failingRename = false;
 };
 

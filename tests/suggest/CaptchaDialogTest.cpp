@@ -97,21 +97,19 @@ TEST_F(CaptchaDialog, AnswerFieldHasFocusAndTabGoesInOrder) {
 }
 
 TEST_F(CaptchaDialog, ShowReadsTheHiddenValuesAndPointsTheView) {
-    TfrmCaptcha dialog;
-    dialog.PageText = kPage;
+    TfrmCaptcha dialog(kPage);
     RunModal(dialog, [](TfrmCaptcha& d) { test::FormDriver(d).Click("btnCancel"); });
-    EXPECT_EQ(dialog.RandomValue, "R-77");
-    EXPECT_EQ(dialog.SeedValue, "golf clubs");
-    EXPECT_EQ(dialog.ImageUrl, "http://127.0.0.1:1/c.php?x=1&y=2");
-    EXPECT_EQ(test::FormDriver(dialog).Find<ImageView>("EmbeddedWB1")->Address(), dialog.ImageUrl);
+    EXPECT_EQ(dialog.RandomValue(), "R-77");
+    EXPECT_EQ(dialog.SeedValue(), "golf clubs");
+    EXPECT_EQ(dialog.ImageUrl(), "http://127.0.0.1:1/c.php?x=1&y=2");
+    EXPECT_EQ(test::FormDriver(dialog).Find<ImageView>("EmbeddedWB1")->Address(), dialog.ImageUrl());
 }
 
 TEST_F(CaptchaDialog, ShowsTheImage) {
     test::ImageServer server;
     const QByteArray png = test::ImageServer::Png(150, 50);
     server.ReplyWith(test::ImageServer::Ok("image/gif", png.size()), png);
-    TfrmCaptcha dialog;
-    dialog.PageText = "<img src=\"" + server.Url("/c.php?a=1&amp;b=2").toStdString() + "\">";
+    TfrmCaptcha dialog("<img src=\"" + server.Url("/c.php?a=1&amp;b=2").toStdString() + "\">");
     ImageView* const view = test::FormDriver(dialog).Find<ImageView>("EmbeddedWB1");
     ASSERT_NE(view, nullptr);
     RunModal(dialog, [view](TfrmCaptcha& d) {

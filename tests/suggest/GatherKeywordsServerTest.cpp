@@ -65,7 +65,8 @@ std::function<void(TfrmCaptcha&)> Answer(const QString& answer, std::vector<Seen
     return [answer, &seen](TfrmCaptcha& dialog) {
         const test::FormDriver d(dialog);
         auto* view = d.Find<ImageView>("EmbeddedWB1");
-        seen.push_back({dialog.RandomValue, dialog.SeedValue, dialog.ImageUrl, view ? view->Address() : std::string()});
+        seen.push_back(
+            {dialog.RandomValue(), dialog.SeedValue(), dialog.ImageUrl(), view ? view->Address() : std::string()});
         d.Type("edtPassword", answer);
         d.Click("btnOk");
     };

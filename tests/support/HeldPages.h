@@ -14,6 +14,7 @@
 //   pages.AnswerInTurn(clock, [](int n, const std::string& address) { ... });
 
 #include "tests/support/FakeClock.h"
+#include "tests/support/HeldRequests.h"
 #include "web/core/PageSource.h"
 #include "web/core/StopState.h"
 
@@ -25,21 +26,10 @@
 
 namespace tw::test {
 
-class HeldPages : public PageSource {
+class HeldPages : public HeldRequests<PageSource, PageRequest, PageAnswer> {
 public:
-    struct Request {
-        PageRequest asked;
-        Ticket ticket = 0;
-        bool cut = false;
-        bool answered = false;
-        std::function<void(PageAnswer)> done;
-    };
-
     explicit HeldPages(StopState& stop) : stop_(stop) {}
 
-    // Every request made, in order.
-    std::vector<Request> requests;
-    int cuts = 0;
     // Called as each request is made (its number from 1): it may throw, as a
     // download file that cannot be created does.
     std::function<void(int request, const std::string& address)> onFetch;
@@ -50,17 +40,9 @@ public:
             addresses.push_back(r.asked.address);
         return addresses;
     }
-    // The requests asked and not answered yet, in the order made.
-    std::vector<std::size_t> Open() const {
-        std::vector<std::size_t> open;
-        for (std::size_t i = 0; i < requests.size(); ++i)
-            if (!requests[i].answered)
-                open.push_back(i);
-        return open;
-    }
 
     Ticket Fetch(PageRequest request, std::function<void(PageAnswer)> done) override {
-        const Ticket ticket = ++lastTicket_;
+        const Ticket ticket = NextTicket();
         if (!request.quiet && stop_.IsSet()) {
             atOnce_.push_back(std::move(done));
             return ticket;
@@ -71,45 +53,34 @@ public:
             EXPECT_FALSE(openCut_) << "two pages asked in the open at once";
             openCut_.emplace(stop_, [this, ticket] { Cut(ticket); });
         }
-        requests.push_back({std::move(request), ticket, false, false, std::move(done)});
-        return ticket;
-    }
-    void Cut(Ticket ticket) override {
-        for (Request& r : requests)
-            if (r.ticket == ticket && !r.answered && !r.cut) {
-                r.cut = true;
-                ++cuts;
-            }
+        return Hold(std::move(request), std::move(done), ticket);
     }
 
     // Answers request i with a page, or a failure for that reason when page
     // is empty; a request that was cut fails as stopped whatever is given.
     void Answer(std::size_t i, std::optional<std::string> page, const std::string& reason = "a failure",
                 std::optional<std::int64_t> waitMs = std::nullopt) {
-        ASSERT_LT(i, requests.size());
-        Request& r = requests[i];
-        ASSERT_FALSE(r.answered) << "request " << i << " was answered already";
-        r.answered = true;
-        PageAnswer answer;
-        answer.outcome.address = r.asked.address;
-        answer.outcome.host = "h";
-        if (page && !r.cut) {
-            answer.ok = true;
-            answer.page = std::move(*page);
-            answer.outcome.statusLine = "HTTP/1.1 200 OK";
-            answer.outcome.status = 200;
-            answer.outcome.succeeded = true;
-        } else {
-            answer.outcome.error = r.cut ? "the download was stopped" : reason;
-            answer.waitMs = waitMs;
-        }
-        if (!r.asked.quiet) {
-            if (!answer.ok)
-                stop_.Set();
-            openCut_.reset();
-        }
-        const auto done = std::move(r.done);
-        done(std::move(answer));
+        Settle(i, [&](const Request& r) {
+            PageAnswer answer;
+            answer.outcome.address = r.asked.address;
+            answer.outcome.host = "h";
+            if (page && !r.cut) {
+                answer.ok = true;
+                answer.page = std::move(*page);
+                answer.outcome.statusLine = "HTTP/1.1 200 OK";
+                answer.outcome.status = 200;
+                answer.outcome.succeeded = true;
+            } else {
+                answer.outcome.error = r.cut ? "the download was stopped" : reason;
+                answer.waitMs = waitMs;
+            }
+            if (!r.asked.quiet) {
+                if (!answer.ok)
+                    stop_.Set();
+                openCut_.reset();
+            }
+            return answer;
+        });
     }
 
     // Answers what comes, as the event loop would: the answers due at once,
@@ -119,31 +90,23 @@ public:
     void AnswerInTurn(FakeClock& clock,
                       const std::function<std::optional<std::string>(int request, const std::string& address)>& script,
                       const std::function<void(std::int64_t ms)>& onPause = {}) {
-        for (;;) {
-            if (!atOnce_.empty()) {
-                const auto done = std::move(atOnce_.front());
-                atOnce_.erase(atOnce_.begin());
-                done(PageAnswer{});
-                continue;
-            }
-            const std::vector<std::size_t> open = Open();
-            if (!open.empty()) {
-                const std::size_t i = open.front();
-                const std::string address = requests[i].asked.address;
-                Answer(i, script(static_cast<int>(i) + 1, address));
-                continue;
-            }
-            if (clock.alarm == FakeClock::kNoAlarm)
-                return;
-            if (onPause)
-                onPause(clock.alarm - clock.now);
-            clock.RingAlarm();
-        }
+        const auto dueAtOnce = [this] {
+            if (atOnce_.empty())
+                return false;
+            const auto done = std::move(atOnce_.front());
+            atOnce_.erase(atOnce_.begin());
+            done(PageAnswer{});
+            return true;
+        };
+        const auto answer = [&](std::size_t i) {
+            const std::string address = requests[i].asked.address;
+            Answer(i, script(static_cast<int>(i) + 1, address));
+        };
+        Turn(clock, dueAtOnce, answer, onPause);
     }
 
 private:
     StopState& stop_;
-    Ticket lastTicket_ = 0;
     std::vector<std::function<void(PageAnswer)>> atOnce_;
     std::optional<StopState::CutScope> openCut_;
 };

@@ -3,6 +3,7 @@
 // A status bar that records what downloads show. Plain C++, for the cores'
 // tests and the fetcher's.
 
+#include "ui/StatusView.h"
 #include "web/core/FetchView.h"
 
 #include <algorithm>
@@ -47,6 +48,19 @@ public:
             onGauge();
     }
     void SetStatusReason(const std::string& text) override { reason = text; }
+};
+
+// The same record, of the window's status bar as the features' controllers
+// show their runs on it.
+class RecordingStatus : public StatusView {
+public:
+    RecordingView shown;
+
+    void ShowStatus(const std::string& text) override { shown.SetStatusText(text); }
+    void ShowReason(const std::string& reason) override { shown.SetStatusReason(reason); }
+    int GaugeMax() const override { return shown.GaugeMax(); }
+    void ShowGaugeMax(int max) override { shown.SetGaugeMax(max); }
+    void ShowGaugeValue(int value) override { shown.SetGaugeValue(value); }
 };
 
 } // namespace tw::test

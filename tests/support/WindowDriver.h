@@ -74,12 +74,12 @@ public:
     }
     const std::string& MainKeyword() const { return window_.MainKeyword; }
     void SetMainKeyword(const std::string& keyword) const { window_.MainKeyword = keyword; }
-    std::int32_t SearchType() const { return window_.SearchType; }
-    void SetSearchType(std::int32_t type) const { window_.SearchType = type; }
+    std::int32_t SearchType() const { return window_.gatherData_->SearchType(); }
+    void SetSearchType(std::int32_t type) const { window_.gatherData_->SetSearchType(type); }
     const ColumnSortState& Sort() const { return window_.Sort; }
     NetworkBusy& NetworkActions() const { return window_.NetworkActions; }
-    RunControl& GatherDataRun() const { return window_.gatherDataRun_; }
-    RunControl& GatherKeywordsRun() const { return window_.gatherKeywordsRun_; }
+    RunControl& GatherDataRun() const { return window_.gatherData_->Control(); }
+    RunControl& GatherKeywordsRun() const { return window_.gatherKeywords_->Control(); }
     // A run goes on after the click that started it; this waits until every
     // run has ended and let go of the network. Whether they did in time.
     bool WaitForRunsToEnd(int timeoutMs = 20000) const {

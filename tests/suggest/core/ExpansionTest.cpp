@@ -79,7 +79,7 @@ public:
         const auto a = answers.find(query);
         return {true, a == answers.end() ? Strings{} : a->second, {}, {}};
     }
-    SuggestionAnswer Script(std::size_t request) const { return Script(requests[request].question); }
+    SuggestionAnswer Script(std::size_t request) const { return Script(requests[request].asked); }
 };
 
 // The status a run shows as each request starts: what, its number, the
@@ -389,7 +389,7 @@ TEST_F(ExpansionRunTest, RetryAfterRestsTheSourceWhenSeveralMayBeUnderWay) {
     EXPECT_EQ(source.requests.size(), asked);
     clock.AdvanceTo(30000);
     ASSERT_GT(source.requests.size(), asked);
-    EXPECT_EQ(source.requests[asked].question, "golf for") << "the rested query goes first";
+    EXPECT_EQ(source.requests[asked].asked, "golf for") << "the rested query goes first";
     source.AnswerInTurn(clock, [this](const std::string& q) { return source.Script(q); });
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(run->Outcome().failure.empty());

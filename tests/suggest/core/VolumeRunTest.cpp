@@ -51,7 +51,7 @@ public:
                 a.figures.push_back({k, it->second});
         return a;
     }
-    VolumeAnswer Script(std::size_t request) const { return Script(requests[request].question); }
+    VolumeAnswer Script(std::size_t request) const { return Script(requests[request].asked); }
 
 private:
     std::size_t limit_;
@@ -241,7 +241,7 @@ TEST_F(VolumeRunTest, SeveralAtOnceAnswersLandByRowAndAFailureCutsTheRest) {
     EXPECT_EQ(ended, 0);
     clock.AdvanceTo(clock.now + 5000);
     ASSERT_EQ(source.requests.size(), 4u);
-    EXPECT_EQ(source.requests[3].question, (Strings{"d", "e"}));
+    EXPECT_EQ(source.requests[3].asked, (Strings{"d", "e"}));
     source.Answer(3, source.Script(3));
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(run->Outcome().failure.empty());

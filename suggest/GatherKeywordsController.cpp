@@ -1,51 +1,44 @@
-// The main window's handlers for: Suggestion gathering.
-// They read the window and call the subsystem, which holds the logic.
-#include "app/FMain.h"
+#include "suggest/GatherKeywordsController.h"
+
 #include "suggest/SourceRuns.h"
 #include "suggest/SuggestionRun.h"
 #include "suggest/core/Gathering.h"
 #include "suggest/core/PhraseKey.h"
-#include "table/TableMenu.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
-#include "ui/QtText.h"
-#include "ui_FMain.h"
-#include "web/HttpClient.h"
-#include "web/core/NetworkBusy.h"
-
-#include <QPushButton>
+#include "web/core/FetchView.h"
 
 namespace tw {
 
 namespace {
-constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
-
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 } // namespace
 
-RunControl TfrmMain::MakeGatherKeywordsRun() {
-    RunControl::Hooks hooks;
-    hooks.showCaption = [this](const std::string& caption) { ui_->btnGatherKeyword->setText(ToQ(caption)); };
-    return RunControl(kGatherKeywordsCaption, NetworkActions, StopRequested, std::move(hooks));
-}
+GatherKeywordsController::GatherKeywordsController(KeywordTable& table, PageSource& pages, StopState& stop,
+                                                   NetworkBusy& network, RunWindow window,
+                                                   std::function<ProxySetting()> imageProxy)
+    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)), imageProxy_(std::move(imageProxy)),
+      control_(kGatherKeywordsCaption, network, stop, {window_.showCaption, {}, {}}) {}
 
-void TfrmMain::btnGatherKeywordClick() {
-    if (gatherKeywordsRun_.Stoppable()) {
+GatherKeywordsController::~GatherKeywordsController() = default;
+
+void GatherKeywordsController::GatherKeywordsClick(const std::string& mainKeyword) {
+    if (control_.Stoppable()) {
         // As the Stop of "Gather Data": the download under way is cut and the
         // gathering ends.
         stopPressed_ = true;
-        gatherKeywordsRun_.Stop();
+        control_.Stop();
         return;
     }
-    auto run = gatherKeywordsRun_.TryBegin();
+    auto run = control_.TryBegin();
     if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
     // A copy: the main keyword may be changed while the gathering runs.
-    const std::string keyword = MainKeyword;
+    const std::string keyword = mainKeyword;
     if (sources_.suggest.Configured()) {
         // A keyword of spaces alone would ask the source for nothing.
         if (TidyPhrase(keyword).empty()) {
@@ -54,47 +47,48 @@ void TfrmMain::btnGatherKeywordClick() {
         }
         stopPressed_ = false;
         run->Go();
-        gatherKeywordsGoing_.emplace(std::move(*run));
+        going_.emplace(std::move(*run));
         GatherFromSuggestSource(keyword);
         return;
     }
     // Without a main keyword nothing is downloaded, so there is nothing to stop.
     if (!keyword.empty())
         run->Go();
-    gatherKeywordsGoing_.emplace(std::move(*run));
+    going_.emplace(std::move(*run));
     SuggestionGathering::Hooks hooks;
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
-    hooks.ended = [this] { GatherKeywordsEnded(); };
-    suggestionRun_ = std::make_unique<SuggestionRun>(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy(),
-                                                     std::move(hooks));
+    hooks.ended = [this] { Ended(); };
+    suggestionRun_ = std::make_unique<SuggestionRun>(window_.dialogParent, keyword, stop_, pages_, table_,
+                                                     imageProxy_(), std::move(hooks));
     suggestionRun_->Start();
 }
 
-void TfrmMain::GatherKeywordsEnded() {
+void GatherKeywordsController::Ended() {
     sourceRunKind_.clear();
-    gatherKeywordsGoing_->End();
-    gatherKeywordsGoing_.reset();
-    CloseIfAsked();
+    going_->End();
+    going_.reset();
+    if (window_.ended)
+        window_.ended();
 }
 
-void TfrmMain::GatherFromSuggestSource(const std::string& mainKeyword) {
+void GatherKeywordsController::GatherFromSuggestSource(const std::string& mainKeyword) {
     // The runs before have ended; their schedulers let go of the clock first.
     volumeRun_.reset();
     expansionRun_.reset();
-    suggestSource_ = std::make_unique<ProfileSuggestionSource>(sources_.suggest, *fetcher_);
+    suggestSource_ = std::make_unique<ProfileSuggestionSource>(sources_.suggest, pages_);
     if (!suggestSource_->Problem().empty()) {
         ShowRunEnd("Gathering keywords failed", suggestSource_->Problem());
-        GatherKeywordsEnded();
+        Ended();
         return;
     }
     sourceRunKind_ = "suggestions";
-    expansionRun_ = std::make_unique<ExpansionRun>(
-        mainKeyword, sources_.suggest.expansion, PaceOf(sources_.suggest.request), StopRequested, sourceRunClock_,
-        *suggestSource_, static_cast<RunView&>(*this), Items, [this] { ExpansionEnded(); });
+    expansionRun_ = std::make_unique<ExpansionRun>(mainKeyword, sources_.suggest.expansion,
+                                                   PaceOf(sources_.suggest.request), stop_, clock_, *suggestSource_,
+                                                   static_cast<RunView&>(*this), table_, [this] { ExpansionEnded(); });
     expansionRun_->Start();
 }
 
-void TfrmMain::ExpansionEnded() {
+void GatherKeywordsController::ExpansionEnded() {
     sourceRunKind_.clear();
     const ExpansionOutcome& outcome = expansionRun_->Outcome();
     const std::string found = Plural(outcome.queriesAsked, "query", "queries") + " asked, " +
@@ -109,29 +103,28 @@ void TfrmMain::ExpansionEnded() {
                                 : std::string()),
                    {});
         // Not while the window closes: its stop ended the run.
-        if (!outcome.added.empty() && sources_.volume.Configured() && !StopRequested.IsSet() &&
-            GetSearches(outcome.added))
+        if (!outcome.added.empty() && sources_.volume.Configured() && !stop_.IsSet() && GetSearches(outcome.added))
             return;
     }
-    GatherKeywordsEnded();
+    Ended();
 }
 
-bool TfrmMain::GetSearches(const std::vector<RowId>& rows) {
+bool GatherKeywordsController::GetSearches(const std::vector<RowId>& rows) {
     volumeRun_.reset();
-    volumeSource_ = std::make_unique<ProfileVolumeSource>(sources_.volume, *fetcher_);
+    volumeSource_ = std::make_unique<ProfileVolumeSource>(sources_.volume, pages_);
     if (!volumeSource_->Problem().empty()) {
         ShowRunEnd("Getting searches failed", volumeSource_->Problem());
         return false;
     }
     sourceRunKind_ = "searches";
-    volumeRun_ = std::make_unique<VolumeRun>(rows, sources_.volume.name, PaceOf(sources_.volume.request), StopRequested,
-                                             sourceRunClock_, *volumeSource_, static_cast<RunView&>(*this), Items,
-                                             searchesNotes_, [this] { VolumeEnded(); });
+    volumeRun_ = std::make_unique<VolumeRun>(rows, sources_.volume.name, PaceOf(sources_.volume.request), stop_, clock_,
+                                             *volumeSource_, static_cast<RunView&>(*this), table_, notes_,
+                                             [this] { VolumeEnded(); });
     volumeRun_->Start();
     return true;
 }
 
-void TfrmMain::VolumeEnded() {
+void GatherKeywordsController::VolumeEnded() {
     sourceRunKind_.clear();
     const VolumeOutcome& outcome = volumeRun_->Outcome();
     const std::string done =
@@ -143,36 +136,31 @@ void TfrmMain::VolumeEnded() {
         ShowRunEnd("Getting searches failed: " + outcome.failure, outcome.failure + " (after " + done + ")");
     else
         ShowRunEnd("Searches: " + done, {});
-    GatherKeywordsEnded();
+    Ended();
 }
 
-void TfrmMain::actGetSearchesClick() {
+void GatherKeywordsController::GetSearchesClick(const std::vector<RowId>& rows) {
     if (!sources_.volume.Configured()) {
         ShowMessageBox("No source of monthly searches is set. Choose one for \"Searches\" in the Sources dialog, or "
                        "set [Volume] in engines.ini.");
         return;
     }
-    const std::vector<int> selected = SelectedRows(*ui_->lvwItems);
-    if (selected.empty())
+    if (rows.empty())
         return;
-    auto run = gatherKeywordsRun_.TryBegin();
+    auto run = control_.TryBegin();
     if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
-    std::vector<RowId> rows;
-    rows.reserve(selected.size());
-    for (const int row : selected)
-        rows.push_back(Items.IdAt(row));
     // The Stop of "Gather Keywords" ends this run too.
     stopPressed_ = false;
     run->Go();
-    gatherKeywordsGoing_.emplace(std::move(*run));
+    going_.emplace(std::move(*run));
     if (!GetSearches(rows))
-        GatherKeywordsEnded();
+        Ended();
 }
 
-void TfrmMain::Progress(const RunProgress& progress) {
+void GatherKeywordsController::Progress(const RunProgress& progress) {
     std::string text = "Getting " + sourceRunKind_;
     if (progress.waitMs)
         text += ": the source asked to wait, " + std::to_string((*progress.waitMs + 999) / 1000) + " s left (" +
@@ -185,19 +173,19 @@ void TfrmMain::Progress(const RunProgress& progress) {
                 std::to_string(progress.planned) + ")...";
     // Between two requests asked one at a time the text names the last.
     if (progress.inFlight > 0 || progress.waitMs)
-        ui_->MainStatusPanel->setText(ToQ(text));
-    ui_->MainGauge->SetMaxValue(progress.planned);
-    ui_->MainGauge->SetProgress(progress.answered);
+        window_.status.ShowStatus(text);
+    window_.status.ShowGaugeMax(progress.planned);
+    window_.status.ShowGaugeValue(progress.answered);
 }
 
-void TfrmMain::ShowRunEnd(const std::string& status, const std::string& reason) {
-    ui_->MainStatusPanel->setText(ToQ(status));
-    SetStatusReason(reason);
-    ui_->MainGauge->SetProgress(ui_->MainGauge->MaxValue());
+void GatherKeywordsController::ShowRunEnd(const std::string& status, const std::string& reason) {
+    window_.status.ShowStatus(status);
+    window_.status.ShowReason(reason);
+    window_.status.ShowGaugeValue(window_.status.GaugeMax());
 }
 
-std::string TfrmMain::SearchesCellNote(int row) const {
-    return std::string(searchesNotes_.Find(Items.IdAt(row)));
+std::string GatherKeywordsController::SearchesNote(int row) const {
+    return std::string(notes_.Find(table_.IdAt(row)));
 }
 
 } // namespace tw

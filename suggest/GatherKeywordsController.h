@@ -1,0 +1,104 @@
+#pragma once
+
+#include "suggest/core/ExpansionRun.h"
+#include "suggest/core/SourceProfiles.h"
+#include "suggest/core/SourceRun.h"
+#include "suggest/core/VolumeRun.h"
+#include "table/core/KeywordTable.h"
+#include "ui/StatusView.h"
+#include "web/RunTimer.h"
+#include "web/core/NetworkBusy.h"
+#include "web/core/PageSource.h"
+#include "web/core/Proxy.h"
+#include "web/core/RunControl.h"
+#include "web/core/StopState.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class ProfileSuggestionSource;
+class ProfileVolumeSource;
+class SuggestionRun;
+
+inline constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
+
+// "Gather Keywords" behind its one Start/Stop, and "Get searches": the
+// built-in suggestion service, or the [Suggest] source's expanded run and
+// then the monthly searches of the rows it added when [Volume] is set; the
+// status texts of the source runs, and the notes of the searches cells.
+//
+// A run goes on after the click that started it, holding the network until
+// it ends; the window hears of its end through ended.
+class GatherKeywordsController : private RunView {
+public:
+    // imageProxy: the proxy the security image is loaded through, the
+    // pages' own.
+    GatherKeywordsController(KeywordTable& table, PageSource& pages, StopState& stop, NetworkBusy& network,
+                             RunWindow window, std::function<ProxySetting()> imageProxy);
+    ~GatherKeywordsController() override;
+    GatherKeywordsController(const GatherKeywordsController&) = delete;
+    GatherKeywordsController& operator=(const GatherKeywordsController&) = delete;
+
+    // "Gather Keywords": Stop while a run goes, else a gathering from
+    // mainKeyword.
+    void GatherKeywordsClick(const std::string& mainKeyword);
+    // "Get searches" for the rows chosen (none: nothing happens).
+    void GetSearchesClick(const std::vector<RowId>& rows);
+
+    void UseSources(SourceSettings sources) { sources_ = std::move(sources); }
+    const SourceSettings& Sources() const { return sources_; }
+    // What the searches cell's tooltip tells of where its figure came from.
+    std::string SearchesNote(int row) const;
+    // The table has been emptied: the notes go with its rows.
+    void ForgetNotes() { notes_.Clear(); }
+
+    // Whether a run goes or winds down.
+    bool Going() const { return going_.has_value(); }
+    // While a source run shows its own progress, the status of each single
+    // download stays out of the way.
+    bool ShowsOwnProgress() const { return !sourceRunKind_.empty(); }
+    RunControl& Control() { return control_; }
+
+private:
+    void GatherFromSuggestSource(const std::string& mainKeyword);
+    void ExpansionEnded();
+    // Starts asking the [Volume] source for the monthly searches of rows;
+    // false when it cannot be asked (the reason is shown).
+    bool GetSearches(const std::vector<RowId>& rows);
+    void VolumeEnded();
+    void Ended();
+    // RunView
+    void Progress(const RunProgress& progress) override;
+    void ShowRunEnd(const std::string& status, const std::string& reason);
+
+    KeywordTable& table_;
+    PageSource& pages_;
+    StopState& stop_;
+    RunWindow window_;
+    std::function<ProxySetting()> imageProxy_;
+    RunControl control_;
+    SourceSettings sources_;
+    SearchesNotes notes_;
+    // What a source run is asking for: "suggestions" or "searches"; empty
+    // while none runs.
+    std::string sourceRunKind_;
+    // Stop was pressed during the run: a failed download sets the stop state
+    // too, and this tells the two apart.
+    bool stopPressed_ = false;
+    std::optional<RunControl::Run> going_;
+    std::unique_ptr<SuggestionRun> suggestionRun_;
+    // The source runs and their sources, each kept until the next of its
+    // kind; a run goes before its source, the clock after both.
+    RunTimer clock_;
+    std::unique_ptr<ProfileSuggestionSource> suggestSource_;
+    std::unique_ptr<ExpansionRun> expansionRun_;
+    std::unique_ptr<ProfileVolumeSource> volumeSource_;
+    std::unique_ptr<VolumeRun> volumeRun_;
+};
+
+} // namespace tw

@@ -1,0 +1,100 @@
+// "Gather Data" behind its controller, without the window: the run goes on
+// after the click, its counts and outcomes land in the rows asked, and the
+// button and the network come back once it has ended.
+#include "counts/GatherDataController.h"
+#include "tests/counts/GatherDataFixture.h"
+#include "tests/counts/core/EnginePages.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/HeldPages.h"
+#include "tests/support/RecordingView.h"
+
+namespace tw {
+namespace {
+
+std::optional<std::string> CountNamingTheRequest(const std::string& address) {
+    const std::string keyword = address.substr(address.find('=') + 1);
+    if (address.find("/search?q=") != std::string::npos)
+        return test::GooglePage("g:" + keyword);
+    if (address.find("/search?p=") != std::string::npos)
+        return test::YahooPage("y:" + keyword);
+    return test::MsnPage("m:" + keyword);
+}
+
+class GatherDataControllerTest : public test::GatherDataFixture {
+protected:
+    GatherDataControllerTest() {
+        controller.UseSettings(EngineSettings{});
+        table.AddKeywordRow(1, "golf", "");
+        table.AddKeywordRow(2, "tennis", "");
+    }
+    // Answers every request as it comes, until the run has ended.
+    bool AnswerUntilEnded() {
+        return test::EventsUntil([this] {
+            for (const std::size_t open : pages.Open())
+                pages.Answer(open, CountNamingTheRequest(pages.requests[open].asked.address));
+            return ends > 0;
+        });
+    }
+
+    KeywordTable table;
+    StopState stop;
+    NetworkBusy network;
+    test::HeldPages pages{stop};
+    test::RecordingStatus status;
+    std::vector<std::string> captions;
+    int ends = 0;
+    GatherDataController controller{
+        table, pages, stop, network,
+        RunWindow{status, nullptr, [this](const std::string& c) { captions.push_back(c); }, [this] { ++ends; }}};
+};
+
+TEST_F(GatherDataControllerTest, RunGoesOnAfterTheClickAndGivesEverythingBackAtItsEnd) {
+    // Side by side, the run's own progress reaches the status bar.
+    EngineSettings sideBySide;
+    sideBySide.parallelEngines = true;
+    controller.UseSettings(sideBySide);
+    AnswerSearchDialog(Ok, false, true);
+    controller.GatherDataClick();
+    FinishDrivers();
+    EXPECT_EQ(controller.SearchType(), stBroad);
+    EXPECT_TRUE(controller.Going());
+    EXPECT_TRUE(network.Busy());
+    EXPECT_FALSE(table.ColumnClick()) << "no sort while the run goes";
+    ASSERT_TRUE(AnswerUntilEnded());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(controller.Going());
+    EXPECT_FALSE(network.Busy());
+    EXPECT_TRUE(table.ColumnClick());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Stop", "Gather Data"}));
+    ASSERT_EQ(pages.requests.size(), 6u);
+    EXPECT_EQ(table.GetCell(1, 3), "g:tennis");
+    EXPECT_EQ(table.GetCell(1, 5), "m:tennis");
+    EXPECT_EQ(status.shown.status, kStatusCompleted);
+    // Each cell asked keeps how it was asked, until the table is emptied.
+    EXPECT_NE(controller.CellNote(0, 3), "");
+    EXPECT_EQ(controller.CellNote(0, 2), "") << "not an engine column";
+    controller.ForgetOutcomes();
+    EXPECT_EQ(controller.CellNote(0, 3), "");
+}
+
+TEST_F(GatherDataControllerTest, EmptyCellsRunAsksOnlyThoseAndStopEndsIt) {
+    table.SetCell(0, 3, "1");
+    table.SetCell(0, 4, "2");
+    table.SetCell(0, 5, "3");
+    AnswerSearchDialog(Ok);
+    controller.GatherEmptyCellsClick();
+    FinishDrivers();
+    ASSERT_EQ(pages.requests.size(), 1u);
+    EXPECT_NE(pages.requests[0].asked.address.find("tennis"), std::string::npos);
+    // Stop: the request under way is cut, the button is back at once.
+    controller.GatherDataClick();
+    EXPECT_EQ(captions, (std::vector<std::string>{"Stop", "Gather Data"}));
+    EXPECT_TRUE(controller.Going()) << "winding down until the cut request has answered";
+    ASSERT_TRUE(AnswerUntilEnded());
+    EXPECT_EQ(pages.requests.size(), 1u);
+    EXPECT_EQ(table.GetCell(1, 3), "");
+    EXPECT_FALSE(network.Busy());
+}
+
+} // namespace
+} // namespace tw

@@ -1,0 +1,126 @@
+// "Gather Keywords" and "Get searches" behind their controller, without the
+// window: the source's expanded run chained into the searches run, the status
+// texts of both, and the one Start/Stop.
+#include "suggest/GatherKeywordsController.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/HeldPages.h"
+#include "tests/support/RecordingView.h"
+#include "tests/support/Seams.h"
+#include "web/core/FetchView.h"
+
+namespace tw {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kSources = "[Suggest]\nAddress=http://suggest.test/q?k={keyword}\nListPath=[1][]\nPauseMs=0\n"
+                             "[Volume]\nAddress=http://volume.test/v?k={keyword}\nName=V\nItemsPath=d\n"
+                             "KeywordPath=Query\nSearchesPath=Impressions\nPauseMs=0\n";
+
+// The main keyword's own query adds one phrase; every other query none.
+std::string Reply(const std::string& address) {
+    if (address.starts_with("http://volume.test/"))
+        return R"({"d":{"Impressions":8100,"Query":"golf tees"}})";
+    return address.ends_with("k=golf") ? R"(["golf",["golf tees"]])" : R"(["x",[]])";
+}
+
+class GatherKeywordsControllerTest : public test::SeamTest {
+protected:
+    void Use(const std::string& text) {
+        SourceSettings sources;
+        ApplySourceFile(sources, "engines.ini", text);
+        ASSERT_TRUE(sources.problems.empty());
+        controller.UseSources(sources);
+    }
+    // Answers every request as it comes (after stopAfter requests, presses
+    // Stop once), until the run has ended.
+    bool AnswerUntilEnded(std::size_t stopAfter = SIZE_MAX) {
+        return test::EventsUntil([&] {
+            for (const std::size_t open : pages.Open()) {
+                if (open >= stopAfter && !stopped) {
+                    stopped = true;
+                    controller.GatherKeywordsClick("golf");
+                }
+                pages.Answer(open, Reply(pages.requests[open].asked.address));
+            }
+            return ends > 0;
+        });
+    }
+    Strings VolumeAddresses() const {
+        Strings asked;
+        for (const std::string& address : pages.Addresses())
+            if (address.starts_with("http://volume.test/"))
+                asked.push_back(address);
+        return asked;
+    }
+
+    KeywordTable table;
+    StopState stop;
+    NetworkBusy network;
+    test::HeldPages pages{stop};
+    test::RecordingStatus status;
+    Strings captions;
+    int ends = 0;
+    bool stopped = false;
+    GatherKeywordsController controller{
+        table,
+        pages,
+        stop,
+        network,
+        RunWindow{status, nullptr, [this](const std::string& c) { captions.push_back(c); }, [this] { ++ends; }},
+        [] { return ProxySetting{}; }};
+};
+
+TEST_F(GatherKeywordsControllerTest, ExpansionChainsIntoTheSearchesOfTheRowsItAdded) {
+    Use(kSources);
+    controller.GatherKeywordsClick("golf");
+    EXPECT_TRUE(controller.Going());
+    EXPECT_TRUE(controller.ShowsOwnProgress());
+    ASSERT_TRUE(AnswerUntilEnded());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(controller.Going());
+    EXPECT_FALSE(controller.ShowsOwnProgress());
+    EXPECT_FALSE(network.Busy());
+    EXPECT_EQ(captions, (Strings{"Stop", "Gather Keywords"}));
+    ASSERT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(table.GetCell(0, 1), "golf tees");
+    EXPECT_EQ(table.GetCell(0, kSearchesColumn), "8100");
+    EXPECT_EQ(VolumeAddresses(), Strings{"http://volume.test/v?k=golf+tees"});
+    const Strings& shown = status.shown.statusHistory;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Getting suggestions for \"golf\" (1 of 57)..."), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Getting searches for \"golf tees\" (1 of 1)..."), shown.end());
+    EXPECT_EQ(status.shown.status, "Searches: 1 figure from 1 request");
+    EXPECT_EQ(status.shown.value, status.shown.max);
+}
+
+TEST_F(GatherKeywordsControllerTest, StopEndsTheExpansionAndNothingFollows) {
+    Use(kSources);
+    controller.GatherKeywordsClick("golf");
+    ASSERT_TRUE(AnswerUntilEnded(3));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(captions, (Strings{"Stop", "Gather Keywords"}));
+    EXPECT_TRUE(VolumeAddresses().empty());
+    EXPECT_EQ(status.shown.status, kStatusAborted);
+    EXPECT_EQ(status.shown.reason.rfind("Stopped: ", 0), 0u) << status.shown.reason;
+    EXPECT_FALSE(network.Busy());
+}
+
+TEST_F(GatherKeywordsControllerTest, GetSearchesAsksTheRowsGivenOrSaysWhatIsMissing) {
+    table.AddKeywordRow(1, "golf tees", "");
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    controller.GetSearchesClick({table.IdAt(0)});
+    EXPECT_EQ(MessagesShown(), Strings{"No source of monthly searches is set. Choose one for \"Searches\" in the "
+                                       "Sources dialog, or set [Volume] in engines.ini."});
+    EXPECT_FALSE(network.Busy());
+    Use(kSources);
+    controller.GetSearchesClick({});
+    EXPECT_FALSE(network.Busy()) << "no rows chosen: nothing to ask";
+    controller.GetSearchesClick({table.IdAt(0)});
+    EXPECT_EQ(captions, Strings{"Stop"});
+    ASSERT_TRUE(AnswerUntilEnded());
+    EXPECT_EQ(table.GetCell(0, kSearchesColumn), "8100");
+    EXPECT_EQ(status.shown.status, "Searches: 1 figure from 1 request");
+}
+
+} // namespace
+} // namespace tw
