@@ -8,6 +8,7 @@
 #include "ui/Gauge.h"
 #include "ui/LinkLabel.h"
 #include "ui/ModalGate.h"
+#include "ui/PaintPacer.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
 #include "web/core/Hosts.h"
@@ -44,6 +45,9 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     static const bool accessibleInstalled = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);
     ui_->setupUi(this);
+    // A run on a fast server turns the event loop thousands of times a
+    // second, each turn asking for a paint: paint once per frame.
+    new PaintPacer(*this);
     // The list's own bars are the skinned ones of the layout.
     ui_->lvwItems->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
     ui_->lvwItems->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));

@@ -32,7 +32,6 @@ public:
     SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
                   KeywordTable& table, const ProxySetting& imageProxy, SuggestionGathering::Hooks hooks);
     void Start() { gathering_.Start(); }
-    bool Running() const { return gathering_.Running(); }
 
 private:
     DialogPrompts prompts_;

@@ -13,13 +13,12 @@
 #include "web/core/Request.h"
 
 class QNetworkCookieJar;
-class QTcpSocket;
-class QTimer;
 
 namespace tw {
 
 struct ReplyHead;
 class CookieStore;
+class IdlePool;
 
 enum WorkMode { wmRead, wmWrite };
 
@@ -42,10 +41,10 @@ public:
 //
 // Every request goes on a new connection that is closed afterwards, unless
 // its options say keepConnection: then a connection whose reply left it open
-// waits (at most kIdleMs, kMostIdlePerPlace per place) for the next such
+// waits (at most IdlePool::kIdleMs, kMostPerPlace per place) for the next such
 // request to the same scheme, host, port and proxy; a request the server
 // closes a kept connection on before any byte of its answer goes again, once,
-// on a new connection. Status
+// on a new connection (IdlePool keeps them). Status
 // 100 is skipped, 2xx is success, 3xx other than 304 is followed to its
 // Location (at most kMaxRequestsPerDownload requests; a longer chain is a
 // failure), anything else is a failure. A POST redirected by 301, 302 or 303
@@ -57,8 +56,6 @@ class HttpClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kConnectTimeoutMs = 120000;
-    static constexpr int kIdleMs = 30000;
-    static constexpr std::size_t kMostIdlePerPlace = 32;
 
     using DownloadId = std::uint64_t;
 
@@ -83,7 +80,6 @@ public:
     // keeps the part that arrived (bodyCut); any other is a failure ("the
     // download was stopped").
     void Cut(DownloadId id);
-    void CutAll();
     // Downloads started whose done has not come yet.
     int Running() const { return static_cast<int>(downloads_.size()); }
 
@@ -111,19 +107,13 @@ private:
     std::string CookieHeaderFor(const HttpTarget& target) const;
     // Where a connection goes: the same place takes a kept connection.
     std::string PlaceOf(const HttpTarget& target) const;
-    std::unique_ptr<QTcpSocket> TakeIdle(const std::string& place);
-    void KeepIdle(const std::string& place, std::unique_ptr<QTcpSocket> socket);
-    void DropIdle(const std::string& place, QTcpSocket* socket);
-    void DropStaleIdle();
 
     std::unique_ptr<CookieStore> cookies_;
     ProxySetting proxy_;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     DownloadId nextId_ = 0;
     std::unordered_map<DownloadId, std::unique_ptr<Download>> downloads_;
-    struct Idle;
-    std::unordered_map<std::string, std::vector<Idle>> idle_;
-    std::unique_ptr<QTimer> idleSweep_;
+    std::unique_ptr<IdlePool> idle_;
 };
 
 } // namespace tw

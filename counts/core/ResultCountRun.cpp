@@ -20,11 +20,10 @@ std::vector<SourcePace> PacesOf(const EngineProfileSet& engines) {
 ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, RunClock& clock,
                                FetchView& view, bool precise, Hooks hooks, EngineProfileSet engines, bool sideBySide)
     : table_(table), pages_(pages), stop_(stop), clock_(clock), view_(view), precise_(precise), sideBySide_(sideBySide),
-      hooks_(std::move(hooks)), engines_(std::move(engines)) {}
+      hooks_(std::move(hooks)), engines_(std::move(engines)),
+      run_(stop, clock, [&pages](ScheduledRun::Ticket ticket) { pages.Cut(ticket); }) {}
 
 ResultCountRun::~ResultCountRun() {
-    for (const auto& [job, ticket] : tickets_)
-        pages_.Cut(ticket);
     Detach();
 }
 
@@ -47,20 +46,19 @@ void ResultCountRun::Start(Cells cells) {
     };
     attached_ = true;
     running_ = true;
-    scheduler_ = std::make_unique<RunScheduler>(
-        PacesOf(engines_), sideBySide_ ? RunScheduler::Order::SourcesSideBySide : RunScheduler::Order::OneAtATime,
-        clock_, static_cast<RunRequests&>(*this));
+    const std::vector<SourcePace> paces = PacesOf(engines_);
+    RunLanes lanes = sideBySide_ ? RunLanes::SideBySide(paces) : RunLanes::OneAtATime(paces.size());
     // Stop, closing the window or the rows' end: nothing more is asked and
     // what is under way is cut (the page asked in the open cuts itself).
-    cut_.emplace(stop_, [this] { scheduler_->Stop(); });
+    RunScheduler& scheduler = run_.Begin(paces, std::move(lanes), static_cast<RunRequests&>(*this));
     for (std::size_t row = 0; row < rows_.size(); ++row)
         for (std::size_t e = 0; e < engines_.size(); ++e)
-            scheduler_->Add(e);
+            scheduler.Add(e);
     if (sideBySide_) {
         view_.SetStatusReason({});
-        view_.SetGaugeMax(scheduler_->Planned());
+        view_.SetGaugeMax(scheduler.Planned());
     }
-    scheduler_->Go();
+    scheduler.Go();
     ShowProgress();
 }
 
@@ -88,30 +86,26 @@ bool ResultCountRun::Start(std::size_t job) {
     // requests after: no new TLS handshake for each. The built-in engines
     // keep one new connection per request.
     request.options.keepConnection = sideBySide_ && !engine.request.host;
-    const std::weak_ptr<char> alive = alive_;
     try {
-        tickets_[job] = pages_.Fetch(std::move(request), [this, alive, job](PageAnswer answer) {
-            if (!alive.expired())
-                Answered(job, std::move(answer));
-        });
+        run_.Send<PageAnswer>(
+            job,
+            [&](std::function<void(PageAnswer)> done) { return pages_.Fetch(std::move(request), std::move(done)); },
+            [this](std::size_t answered, PageAnswer answer) { Answered(answered, std::move(answer)); });
     } catch (const std::exception& e) {
         // Reported once the run is over: a report may wait for the user.
-        tickets_.erase(job);
         JobClosed(job);
         notMade_ = e.what();
-        scheduler_->Stop();
+        run_.Scheduler().Stop();
         return false;
     }
     return true;
 }
 
 void ResultCountRun::Cut(std::size_t job) {
-    if (const auto found = tickets_.find(job); found != tickets_.end())
-        pages_.Cut(found->second);
+    run_.Cut(job);
 }
 
 void ResultCountRun::Answered(std::size_t job, PageAnswer answer) {
-    tickets_.erase(job);
     try {
         if (WaitsAndAsksAgain(job, answer))
             return;
@@ -119,12 +113,12 @@ void ResultCountRun::Answered(std::size_t job, PageAnswer answer) {
     } catch (const std::exception& e) {
         // Reported once the run is over, as a request that could not be made.
         notMade_ = e.what();
-        scheduler_->Stop();
+        run_.Scheduler().Stop();
     }
     JobClosed(job);
     if (stop_.IsSet())
-        scheduler_->Stop();
-    scheduler_->Ended(job);
+        run_.Scheduler().Stop();
+    run_.Scheduler().Ended(job);
     ShowProgress();
 }
 
@@ -154,12 +148,12 @@ bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer
     // failure does.
     if (!sideBySide_ || answer.ok || !answer.waitMs || stop_.IsSet())
         return false;
-    int& waits = waits_[job];
+    int& waits = run_.Waits(job);
     if (waits >= kMostWaitsPerRequest || *answer.waitMs > kLongestWaitMs)
         return false;
     ++waits;
     lastReason_ = MaskSecrets(answer.outcome.Describe(), engines_[job % engines_.size()].request.Secrets());
-    scheduler_->Requeue(job, std::max(kShortestWaitMs, *answer.waitMs));
+    run_.Requeue(job, std::max(kShortestWaitMs, *answer.waitMs));
     ShowProgress();
     return true;
 }
@@ -178,7 +172,7 @@ void ResultCountRun::Drained() {
     if (!notMade_.empty() && hooks_.failed)
         hooks_.failed(notMade_);
     if (sideBySide_) {
-        view_.SetGaugeValue(scheduler_->Answered());
+        view_.SetGaugeValue(run_.Scheduler().Answered());
         if (!failure_.empty()) {
             view_.SetStatusText(kStatusConnectionError);
             view_.SetStatusReason(failure_);
@@ -192,7 +186,7 @@ void ResultCountRun::Drained() {
 }
 
 void ResultCountRun::Detach() {
-    cut_.reset();
+    run_.Release();
     if (attached_) {
         table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
         attached_ = false;
@@ -226,9 +220,10 @@ void ResultCountRun::RowsRemoved() {
 void ResultCountRun::ShowProgress() {
     if (!sideBySide_ || !running_)
         return;
-    view_.SetStatusText(SideBySideStatus(engines_, *scheduler_, clock_.NowMs()));
-    view_.SetGaugeMax(scheduler_->Planned());
-    view_.SetGaugeValue(scheduler_->Answered());
+    const RunScheduler& scheduler = run_.Scheduler();
+    view_.SetStatusText(SideBySideStatus(engines_, scheduler, clock_.NowMs()));
+    view_.SetGaugeMax(scheduler.Planned());
+    view_.SetGaugeValue(scheduler.Answered());
 }
 
 std::string SideBySideStatus(const EngineProfileSet& engines, const RunScheduler& scheduler, std::int64_t nowMs) {

@@ -6,6 +6,7 @@
 #include "web/core/FetchView.h"
 #include "web/core/PageSource.h"
 #include "web/core/RunScheduler.h"
+#include "web/core/ScheduledRun.h"
 #include "web/core/StopState.h"
 
 #include <cstddef>
@@ -103,8 +104,7 @@ private:
     Cells cells_ = Cells::All;
     Hooks hooks_;
     const EngineProfileSet engines_;
-    std::unique_ptr<RunScheduler> scheduler_;
-    std::optional<StopState::CutScope> cut_;
+    ScheduledRun run_;
     std::function<void()> previousOnRowsRemoved_;
     bool attached_ = false;
     std::vector<RowId> rows_;
@@ -112,8 +112,6 @@ private:
     // has any.
     std::vector<std::uint8_t> openJobs_;
     std::size_t firstOpenRow_ = 0;
-    std::unordered_map<std::size_t, PageSource::Ticket> tickets_;
-    std::unordered_map<std::size_t, int> waits_;
     // Side by side: the first failure's reason, which ended the run, and the
     // reason of the last answer.
     std::string failure_;
@@ -122,8 +120,6 @@ private:
     std::string notMade_;
     bool running_ = false;
     bool endedByRemoval_ = false;
-    // The answers come through the page source after the run may be gone.
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // The status text while engines go side by side, as "Getting URLs: Google 4,

@@ -6,25 +6,20 @@ ExpansionRun::ExpansionRun(std::string mainKeyword, const ExpansionSettings& set
                            RunClock& clock, SuggestionSource& source, RunView& view, KeywordTable& table,
                            std::function<void()> ended)
     : plan_(mainKeyword, settings), pace_(pace), stop_(stop), clock_(clock), source_(source), view_(view),
-      table_(table), ended_(std::move(ended)) {}
+      table_(table), ended_(std::move(ended)),
+      run_(stop, clock, [&source](ScheduledRun::Ticket ticket) { source.Cut(ticket); }) {}
 
-ExpansionRun::~ExpansionRun() {
-    cut_.reset();
-    for (const auto& [job, ticket] : tickets_)
-        source_.Cut(ticket);
-}
+ExpansionRun::~ExpansionRun() = default;
 
 void ExpansionRun::Start() {
     for (int i = 0; i < table_.RowCount(); ++i)
         plan_.NoteExisting(table_.GetCell(i, 1));
     running_ = true;
-    scheduler_ = std::make_unique<RunScheduler>(std::vector<SourcePace>{pace_}, RunScheduler::Order::SourcesSideBySide,
-                                                clock_, static_cast<RunRequests&>(*this));
     // Stop or closing the window: nothing more is asked and what is under
     // way is cut.
-    cut_.emplace(stop_, [this] { scheduler_->Stop(); });
+    run_.Begin({pace_}, RunLanes::SideBySide({pace_}), static_cast<RunRequests&>(*this));
     PlanQueries();
-    scheduler_->Go();
+    run_.Scheduler().Go();
 }
 
 void ExpansionRun::PlanQueries() {
@@ -33,7 +28,7 @@ void ExpansionRun::PlanQueries() {
         asked.text = std::move(query->text);
         asked.level = query->level;
         queries_.push_back(std::move(asked));
-        scheduler_->Add(0);
+        run_.Scheduler().Add(0);
     }
 }
 
@@ -45,12 +40,13 @@ bool ExpansionRun::Wanted(std::size_t job) {
 }
 
 bool ExpansionRun::Start(std::size_t job) {
-    const std::weak_ptr<char> alive = alive_;
     try {
-        tickets_[job] = source_.Ask(queries_[job].text, [this, alive, job](SuggestionAnswer answer) {
-            if (!alive.expired())
-                Answered(job, std::move(answer));
-        });
+        run_.Send<SuggestionAnswer>(
+            job,
+            [&](std::function<void(SuggestionAnswer)> done) {
+                return source_.Ask(queries_[job].text, std::move(done));
+            },
+            [this](std::size_t answered, SuggestionAnswer answer) { Answered(answered, std::move(answer)); });
     } catch (const std::exception& e) {
         // The request could not be made (the download file): the run ends.
         queries_[job].state = State::Dropped;
@@ -65,16 +61,14 @@ bool ExpansionRun::Start(std::size_t job) {
 }
 
 void ExpansionRun::Cut(std::size_t job) {
-    if (const auto found = tickets_.find(job); found != tickets_.end())
-        source_.Cut(found->second);
+    run_.Cut(job);
 }
 
 void ExpansionRun::Answered(std::size_t job, SuggestionAnswer answer) {
-    tickets_.erase(job);
     Asked& query = queries_[job];
     if (!answer.ok && !ending_ && !stop_.IsSet()) {
-        if (const auto wait = WaitBeforeAskingAgain(pace_, answer.waitMs, waits_[job])) {
-            scheduler_->Requeue(job, *wait);
+        if (const auto wait = WaitBeforeAskingAgain(pace_, answer.waitMs, run_.Waits(job))) {
+            run_.Requeue(job, *wait);
             ShowProgress();
             return;
         }
@@ -90,13 +84,11 @@ void ExpansionRun::Answered(std::size_t job, SuggestionAnswer answer) {
         if (query.state == State::Failed && job < failedAt_) {
             // Queries after it are not needed; those before it still are.
             failedAt_ = job;
-            for (const auto& [later, ticket] : tickets_)
-                if (later > job)
-                    source_.Cut(ticket);
+            run_.CutAfter(job);
         }
         TakeInOrder();
     }
-    scheduler_->Ended(job);
+    run_.Scheduler().Ended(job);
     ShowProgress();
 }
 
@@ -135,14 +127,14 @@ void ExpansionRun::AddRows(const std::vector<std::string>& phrases) {
 
 void ExpansionRun::EndEarly() {
     ending_ = true;
-    scheduler_->Stop();
+    run_.Scheduler().Stop();
 }
 
 void ExpansionRun::Drained() {
     // The gauge at its last answer.
     ShowProgress();
     running_ = false;
-    cut_.reset();
+    run_.Release();
     // Stopped: every answer that came is kept, in the order of its query,
     // past those the stop cut; nothing more is planned.
     if (stop_.IsSet())
@@ -158,7 +150,7 @@ void ExpansionRun::Drained() {
 
 void ExpansionRun::ShowProgress(int starting) {
     if (running_)
-        view_.Progress(ProgressOf(*scheduler_, clock_, lastAsked_, starting));
+        view_.Progress(ProgressOf(run_.Scheduler(), clock_, lastAsked_, starting));
 }
 
 } // namespace tw

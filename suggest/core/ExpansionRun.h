@@ -4,6 +4,7 @@
 #include "suggest/core/SourceRun.h"
 #include "table/core/KeywordTable.h"
 #include "web/core/RunScheduler.h"
+#include "web/core/ScheduledRun.h"
 #include "web/core/StopState.h"
 
 #include <cstddef>
@@ -79,7 +80,6 @@ public:
     // from the event loop once the run is over; the run must not be
     // destroyed from inside it.
     void Start();
-    bool Running() const { return running_; }
     const ExpansionOutcome& Outcome() const { return outcome_; }
 
 private:
@@ -117,23 +117,18 @@ private:
     RunView& view_;
     KeywordTable& table_;
     std::function<void()> ended_;
-    std::unique_ptr<RunScheduler> scheduler_;
-    std::optional<StopState::CutScope> cut_;
+    ScheduledRun run_;
     // One job a query, numbered alike.
     std::vector<Asked> queries_;
     // The first query whose answer is not taken yet.
     std::size_t next_ = 0;
     // The first query that failed.
     std::size_t failedAt_ = kNone;
-    std::unordered_map<std::size_t, SuggestionSource::Ticket> tickets_;
-    std::unordered_map<std::size_t, int> waits_;
     std::string lastAsked_;
     std::string notMade_;
     ExpansionOutcome outcome_;
     bool running_ = false;
     bool ending_ = false;
-    // The answers come through the source after the run may be gone.
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 } // namespace tw

@@ -41,14 +41,10 @@ VolumeRun::VolumeRun(std::vector<RowId> rows, std::string sourceName, SourcePace
                      VolumeSource& source, RunView& view, KeywordTable& table, SearchesNotes& notes,
                      std::function<void()> ended)
     : rows_(std::move(rows)), unknownNote_(std::move(sourceName) + " has no figure for this keyword"), pace_(pace),
-      stop_(stop), clock_(clock), source_(source), view_(view), table_(table), notes_(notes), ended_(std::move(ended)) {
-}
+      stop_(stop), clock_(clock), source_(source), view_(view), table_(table), notes_(notes), ended_(std::move(ended)),
+      run_(stop, clock, [&source](ScheduledRun::Ticket ticket) { source.Cut(ticket); }) {}
 
-VolumeRun::~VolumeRun() {
-    cut_.reset();
-    for (const auto& [job, ticket] : tickets_)
-        source_.Cut(ticket);
-}
+VolumeRun::~VolumeRun() = default;
 
 void VolumeRun::Start() {
     std::unordered_map<std::string, std::size_t> byKey;
@@ -68,12 +64,10 @@ void VolumeRun::Start() {
     }
     batches_ = BatchRanges(keywords_.size(), source_.BatchLimit());
     running_ = true;
-    scheduler_ = std::make_unique<RunScheduler>(std::vector<SourcePace>{pace_}, RunScheduler::Order::SourcesSideBySide,
-                                                clock_, static_cast<RunRequests&>(*this));
-    cut_.emplace(stop_, [this] { scheduler_->Stop(); });
+    RunScheduler& scheduler = run_.Begin({pace_}, RunLanes::SideBySide({pace_}), static_cast<RunRequests&>(*this));
     for (std::size_t b = 0; b < batches_.size(); ++b)
-        scheduler_->Add(0);
-    scheduler_->Go();
+        scheduler.Add(0);
+    scheduler.Go();
 }
 
 bool VolumeRun::Wanted(std::size_t) {
@@ -84,17 +78,15 @@ bool VolumeRun::Start(std::size_t job) {
     const auto [first, last] = batches_[job];
     const std::vector<std::string> keywords(keywords_.begin() + static_cast<std::ptrdiff_t>(first),
                                             keywords_.begin() + static_cast<std::ptrdiff_t>(last));
-    const std::weak_ptr<char> alive = alive_;
     try {
-        tickets_[job] = source_.Ask(keywords, [this, alive, job](VolumeAnswer answer) {
-            if (!alive.expired())
-                Answered(job, std::move(answer));
-        });
+        run_.Send<VolumeAnswer>(
+            job, [&](std::function<void(VolumeAnswer)> done) { return source_.Ask(keywords, std::move(done)); },
+            [this](std::size_t answered, VolumeAnswer answer) { Answered(answered, std::move(answer)); });
     } catch (const std::exception& e) {
         // The request could not be made (the download file): the run ends.
         outcome_.failure = e.what();
         ending_ = true;
-        scheduler_->Stop();
+        run_.Scheduler().Stop();
         return false;
     }
     ++outcome_.requests;
@@ -105,15 +97,13 @@ bool VolumeRun::Start(std::size_t job) {
 }
 
 void VolumeRun::Cut(std::size_t job) {
-    if (const auto found = tickets_.find(job); found != tickets_.end())
-        source_.Cut(found->second);
+    run_.Cut(job);
 }
 
 void VolumeRun::Answered(std::size_t job, VolumeAnswer answer) {
-    tickets_.erase(job);
     if (!answer.ok && !ending_ && !stop_.IsSet()) {
-        if (const auto wait = WaitBeforeAskingAgain(pace_, answer.waitMs, waits_[job])) {
-            scheduler_->Requeue(job, *wait);
+        if (const auto wait = WaitBeforeAskingAgain(pace_, answer.waitMs, run_.Waits(job))) {
+            run_.Requeue(job, *wait);
             ShowProgress();
             return;
         }
@@ -121,7 +111,7 @@ void VolumeRun::Answered(std::size_t job, VolumeAnswer answer) {
     // A request cut because another failed says nothing of its rows.
     if (!ending_)
         Write(job, answer);
-    scheduler_->Ended(job);
+    run_.Scheduler().Ended(job);
     ShowProgress();
 }
 
@@ -135,7 +125,7 @@ void VolumeRun::Write(std::size_t job, const VolumeAnswer& answer) {
                 notes_.Record(id, answer.reason);
         if (!stop_.IsSet()) {
             ending_ = true;
-            scheduler_->Stop();
+            run_.Scheduler().Stop();
         }
         return;
     }
@@ -169,14 +159,14 @@ void VolumeRun::Drained() {
     // The gauge at its last answer.
     ShowProgress();
     running_ = false;
-    cut_.reset();
+    run_.Release();
     if (ended_)
         ended_();
 }
 
 void VolumeRun::ShowProgress(int starting) {
     if (running_)
-        view_.Progress(ProgressOf(*scheduler_, clock_, lastAsked_, starting));
+        view_.Progress(ProgressOf(run_.Scheduler(), clock_, lastAsked_, starting));
 }
 
 } // namespace tw

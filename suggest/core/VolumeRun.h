@@ -3,6 +3,7 @@
 #include "suggest/core/SourceRun.h"
 #include "table/core/KeywordTable.h"
 #include "web/core/RunScheduler.h"
+#include "web/core/ScheduledRun.h"
 #include "web/core/StopState.h"
 
 #include <cstddef>
@@ -105,7 +106,6 @@ public:
     // Makes the first requests; ended comes from the event loop once the
     // run is over, and the run must not be destroyed from inside it.
     void Start();
-    bool Running() const { return running_; }
     const VolumeOutcome& Outcome() const { return outcome_; }
 
 private:
@@ -130,21 +130,17 @@ private:
     KeywordTable& table_;
     SearchesNotes& notes_;
     std::function<void()> ended_;
-    std::unique_ptr<RunScheduler> scheduler_;
-    std::optional<StopState::CutScope> cut_;
+    ScheduledRun run_;
     // The keywords to ask, each once, the rows waiting for each, and the
     // batches (one job each).
     std::vector<std::string> keywords_;
     std::vector<std::vector<RowId>> keywordRows_;
     std::vector<std::pair<std::size_t, std::size_t>> batches_;
-    std::unordered_map<std::size_t, VolumeSource::Ticket> tickets_;
-    std::unordered_map<std::size_t, int> waits_;
     std::string lastAsked_;
     VolumeOutcome outcome_;
     bool running_ = false;
     // A request failed: the rest were cut because of it.
     bool ending_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 } // namespace tw

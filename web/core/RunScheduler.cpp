@@ -5,14 +5,32 @@
 
 namespace tw {
 
-RunScheduler::RunScheduler(std::vector<SourcePace> sources, Order order, RunClock& clock, RunRequests& requests,
+RunLanes RunLanes::OneAtATime(std::size_t sources) {
+    return {std::vector<std::size_t>(sources, 0), {1}};
+}
+
+RunLanes RunLanes::SideBySide(const std::vector<SourcePace>& sources) {
+    RunLanes lanes;
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        lanes.laneOf.push_back(s);
+        lanes.places.push_back(std::max(1, sources[s].concurrency));
+    }
+    return lanes;
+}
+
+RunScheduler::RunScheduler(std::vector<SourcePace> sources, RunLanes lanes, RunClock& clock, RunRequests& requests,
                            std::uint32_t jitterSeed)
-    : order_(order), clock_(clock), requests_(requests), jitter_(jitterSeed) {
+    : clock_(clock), requests_(requests), jitter_(jitterSeed) {
     sources_.resize(sources.size());
     for (std::size_t s = 0; s < sources.size(); ++s) {
         sources_[s].pace = sources[s];
-        if (SideBySide())
-            sources_[s].places.resize(static_cast<std::size_t>(std::max(1, sources[s].concurrency)));
+        sources_[s].lane = lanes.laneOf[s];
+    }
+    lanes_.resize(lanes.places.size());
+    for (std::size_t l = 0; l < lanes_.size(); ++l) {
+        Place empty;
+        empty.askedBefore.assign(sources.size(), false);
+        lanes_[l].places.assign(static_cast<std::size_t>(std::max(1, lanes.places[l])), empty);
     }
     clock_.OnAlarm([this] { Wake(); });
 }
@@ -25,8 +43,7 @@ RunScheduler::~RunScheduler() {
 std::size_t RunScheduler::Add(std::size_t source) {
     const std::size_t job = jobs_.size();
     jobs_.push_back({source, State::Queued});
-    if (SideBySide())
-        sources_[source].queue.push_back(job);
+    lanes_[sources_[source].lane].queue.push_back(job);
     return job;
 }
 
@@ -57,9 +74,8 @@ void RunScheduler::Wake() {
             if (place.job && jobs_[*place.job].state == State::Pausing && place.startAt <= now)
                 due.push_back(&place);
         };
-        consider(only_);
-        for (Source& source : sources_)
-            for (Place& place : source.places)
+        for (Lane& lane : lanes_)
+            for (Place& place : lane.places)
                 consider(place);
         // In the order the jobs were added: one asked to wait goes before
         // those that came up while it waited.
@@ -114,10 +130,7 @@ void RunScheduler::Requeue(std::size_t job, std::int64_t waitMs) {
     }
     jobs_[job].state = State::Queued;
     source.waitUntil = std::max(source.waitUntil, clock_.NowMs() + std::max<std::int64_t>(0, waitMs));
-    if (SideBySide())
-        source.queue.push_front(job);
-    else
-        next_ = std::min(next_, job);
+    lanes_[source.lane].queue.push_front(job);
     Fill();
 }
 
@@ -131,14 +144,12 @@ void RunScheduler::Stop() {
             job.state = State::Dropped;
             ++dropped_;
         }
-    for (Source& source : sources_) {
-        source.queue.clear();
-        for (Place& place : source.places)
+    for (Lane& lane : lanes_) {
+        lane.queue.clear();
+        for (Place& place : lane.places)
             if (place.job && jobs_[*place.job].state != State::InFlight)
                 place.job.reset();
     }
-    if (only_.job && jobs_[*only_.job].state != State::InFlight)
-        only_.job.reset();
     // Cut in the order they were started; their ends come later.
     for (std::size_t job = 0; job < jobs_.size(); ++job)
         if (jobs_[job].state == State::InFlight)
@@ -147,39 +158,27 @@ void RunScheduler::Stop() {
         clock_.WakeAt(clock_.NowMs());
 }
 
-std::optional<std::size_t> RunScheduler::NextJob(std::size_t source) {
-    if (SideBySide()) {
-        auto& queue = sources_[source].queue;
-        if (queue.empty())
-            return std::nullopt;
-        const std::size_t job = queue.front();
-        queue.pop_front();
-        return job;
-    }
-    while (next_ < jobs_.size() && jobs_[next_].state != State::Queued)
-        ++next_;
-    if (next_ == jobs_.size())
+std::optional<std::size_t> RunScheduler::NextJob(Lane& lane) {
+    if (lane.queue.empty())
         return std::nullopt;
-    return next_++;
+    const std::size_t job = lane.queue.front();
+    lane.queue.pop_front();
+    return job;
 }
 
 void RunScheduler::Fill() {
-    if (SideBySide()) {
-        for (std::size_t s = 0; s < sources_.size() && !stopped_; ++s)
-            for (Place& place : sources_[s].places)
-                if (!stopped_)
-                    FillPlace(place, s);
-    } else if (!stopped_) {
-        FillPlace(only_, 0);
-    }
+    for (Lane& lane : lanes_)
+        for (Place& place : lane.places)
+            if (!stopped_)
+                FillPlace(place, lane);
     if (!stopped_)
         SetAlarm();
 }
 
 // Takes up the place's next job: started at once, or pausing first.
-void RunScheduler::FillPlace(Place& place, std::size_t source) {
+void RunScheduler::FillPlace(Place& place, Lane& lane) {
     while (!place.job && !stopped_) {
-        const auto job = NextJob(source);
+        const auto job = NextJob(lane);
         if (!job)
             return;
         if (!requests_.Wanted(*job)) {
@@ -187,15 +186,13 @@ void RunScheduler::FillPlace(Place& place, std::size_t source) {
             ++dropped_;
             continue;
         }
-        Source& s = sources_[jobs_[*job].source];
-        // One at a time, a source's first request has no pause; side by side,
-        // each place's first.
-        bool& askedBefore = SideBySide() ? place.askedBefore : s.askedBefore;
+        const std::size_t source = jobs_[*job].source;
+        const Source& s = sources_[source];
         const std::int64_t now = clock_.NowMs();
         std::int64_t startAt = now;
-        if (askedBefore)
+        if (place.askedBefore[source])
             startAt += PauseMs(s.pace);
-        askedBefore = true;
+        place.askedBefore[source] = true;
         startAt = std::max(startAt, s.waitUntil);
         if (startAt > now) {
             place.job = *job;
@@ -229,11 +226,7 @@ void RunScheduler::StartOn(Place& place, std::size_t job) {
 }
 
 void RunScheduler::FreePlaceOf(std::size_t job) {
-    if (!SideBySide()) {
-        only_.job.reset();
-        return;
-    }
-    for (Place& place : sources_[jobs_[job].source].places)
+    for (Place& place : lanes_[sources_[jobs_[job].source].lane].places)
         if (place.job == job)
             place.job.reset();
 }
@@ -251,9 +244,8 @@ void RunScheduler::SetAlarm() {
         if (place.job && jobs_[*place.job].state == State::Pausing)
             earliest = std::min(earliest, place.startAt);
     };
-    consider(only_);
-    for (const Source& source : sources_)
-        for (const Place& place : source.places)
+    for (const Lane& lane : lanes_)
+        for (const Place& place : lane.places)
             consider(place);
     if (earliest == std::numeric_limits<std::int64_t>::max())
         clock_.CancelWake();

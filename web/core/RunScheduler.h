@@ -51,22 +51,32 @@ public:
     virtual void Drained() = 0;
 };
 
+// How a run's requests share the road: each source goes in a lane, and a
+// lane has places, each holding one request at a time (paused or in flight).
+// A lane takes its jobs in the order they were added. One at a time is one
+// lane with one place across all sources; side by side is a lane per source
+// with its concurrency of places.
+struct RunLanes {
+    // The lane of each source, and the number of places of each lane.
+    std::vector<std::size_t> laneOf;
+    std::vector<int> places;
+
+    static RunLanes OneAtATime(std::size_t sources);
+    static RunLanes SideBySide(const std::vector<SourcePace>& sources);
+};
+
 // The rules of a run that asks several sources: which request goes next,
 // when, and how many are in flight.
 //
-// One at a time (the default): one request in flight in the whole run, in
-// the order the jobs were added; a source asked before in the run is paced
-// from the end of the request before, whatever source that went to.
-//
-// Sources side by side: every source has a queue of its own (its jobs in the
-// order added) and its concurrency of places. A place that has asked before
-// waits the source's pause from its last end before it asks again. A source
-// asked to wait (Requeue) holds all its places until then; the others go on.
+// A place that has asked a source before waits that source's pause from its
+// last end before it asks it again; so one at a time, a source asked before
+// in the run is paced from the end of the request before, whatever source
+// that went to, and side by side each place from its own last end. A source
+// asked to wait (Requeue) holds its jobs until then, the job back at the
+// front of its lane; other lanes go on.
 class RunScheduler {
 public:
-    enum class Order { OneAtATime, SourcesSideBySide };
-
-    RunScheduler(std::vector<SourcePace> sources, Order order, RunClock& clock, RunRequests& requests,
+    RunScheduler(std::vector<SourcePace> sources, RunLanes lanes, RunClock& clock, RunRequests& requests,
                  std::uint32_t jitterSeed = std::random_device{}());
     ~RunScheduler();
     RunScheduler(const RunScheduler&) = delete;
@@ -82,8 +92,7 @@ public:
     // The job's request has ended: its place frees and the next goes.
     void Ended(std::size_t job);
     // The job's source asked to wait waitMs before it is asked again: the job
-    // goes back to the front of the source's queue and the source's places
-    // wait; the other sources go on.
+    // goes back to the front of its lane and waits; other lanes go on.
     void Requeue(std::size_t job, std::int64_t waitMs);
     // Asks nothing more and cuts every request in flight; Drained follows
     // once their ends have come.
@@ -106,25 +115,27 @@ private:
         State state = State::Queued;
     };
     // Room for one request at a time: a job pausing before its start, or in
-    // flight.
+    // flight. Which sources it has asked before: their next request waits
+    // their pause.
     struct Place {
         std::optional<std::size_t> job;
         std::int64_t startAt = 0;
-        bool askedBefore = false;
+        std::vector<bool> askedBefore;
+    };
+    struct Lane {
+        std::deque<std::size_t> queue;
+        std::vector<Place> places;
     };
     struct Source {
         SourcePace pace;
-        std::deque<std::size_t> queue;
-        std::vector<Place> places;
+        std::size_t lane = 0;
         std::int64_t waitUntil = 0;
-        bool askedBefore = false;
         int inFlight = 0;
     };
 
-    bool SideBySide() const { return order_ == Order::SourcesSideBySide; }
-    std::optional<std::size_t> NextJob(std::size_t source);
+    std::optional<std::size_t> NextJob(Lane& lane);
     void Fill();
-    void FillPlace(Place& place, std::size_t source);
+    void FillPlace(Place& place, Lane& lane);
     void StartOn(Place& place, std::size_t job);
     void FreePlaceOf(std::size_t job);
     int PauseMs(const SourcePace& pace);
@@ -132,14 +143,11 @@ private:
     void ReportIfDrained();
     bool AnythingLeft() const;
 
-    Order order_;
     RunClock& clock_;
     RunRequests& requests_;
     std::vector<Source> sources_;
+    std::vector<Lane> lanes_;
     std::vector<Job> jobs_;
-    // One at a time: the one place of the run, and the next job in order.
-    Place only_;
-    std::size_t next_ = 0;
     int inFlight_ = 0;
     int answered_ = 0;
     int dropped_ = 0;

@@ -45,9 +45,12 @@ private:
 
 class RunSchedulerTest : public ::testing::Test {
 protected:
-    void Make(std::vector<SourcePace> sources, RunScheduler::Order order) {
+    enum class Order { OneAtATime, SourcesSideBySide };
+    void Make(std::vector<SourcePace> sources, Order order) {
         scheduler.reset();
-        scheduler = std::make_unique<RunScheduler>(std::move(sources), order, clock, requests, 7);
+        RunLanes lanes =
+            order == Order::OneAtATime ? RunLanes::OneAtATime(sources.size()) : RunLanes::SideBySide(sources);
+        scheduler = std::make_unique<RunScheduler>(std::move(sources), std::move(lanes), clock, requests, 7);
     }
     // Ends job at time ms.
     void EndAt(std::int64_t ms, std::size_t job) {
@@ -66,7 +69,7 @@ using Log = std::vector<std::string>;
 // request at a time, and a source's pause counted from the end of the
 // request before, whichever source that went to.
 TEST_F(RunSchedulerTest, OneAtATimeKeepsTheOrderAddedAndPacesEachSourceFromTheLastEnd) {
-    Make({{100, 0, 4}, {0, 0, 1}, {50, 0, 1}}, RunScheduler::Order::OneAtATime);
+    Make({{100, 0, 4}, {0, 0, 1}, {50, 0, 1}}, Order::OneAtATime);
     for (int row = 0; row < 2; ++row)
         for (std::size_t engine = 0; engine < 3; ++engine)
             scheduler->Add(engine);
@@ -89,7 +92,7 @@ TEST_F(RunSchedulerTest, OneAtATimeKeepsTheOrderAddedAndPacesEachSourceFromTheLa
 }
 
 TEST_F(RunSchedulerTest, SideBySideFillsEverySourcesPlacesAndEachEndStartsThatSourcesNext) {
-    Make({{0, 0, 4}, {0, 0, 4}, {0, 0, 4}}, RunScheduler::Order::SourcesSideBySide);
+    Make({{0, 0, 4}, {0, 0, 4}, {0, 0, 4}}, Order::SourcesSideBySide);
     for (int row = 0; row < 10; ++row)
         for (std::size_t engine = 0; engine < 3; ++engine)
             scheduler->Add(engine);
@@ -121,7 +124,7 @@ TEST_F(RunSchedulerTest, SideBySideFillsEverySourcesPlacesAndEachEndStartsThatSo
 }
 
 TEST_F(RunSchedulerTest, SideBySideEachPlaceWaitsThePauseFromItsOwnLastEnd) {
-    Make({{100, 0, 2}, {0, 0, 1}}, RunScheduler::Order::SourcesSideBySide);
+    Make({{100, 0, 2}, {0, 0, 1}}, Order::SourcesSideBySide);
     for (int i = 0; i < 4; ++i)
         scheduler->Add(0);
     scheduler->Add(1);
@@ -134,7 +137,7 @@ TEST_F(RunSchedulerTest, SideBySideEachPlaceWaitsThePauseFromItsOwnLastEnd) {
 }
 
 TEST_F(RunSchedulerTest, JitterAddsUpToItsMostToEachPause) {
-    Make({{100, 20, 1}}, RunScheduler::Order::OneAtATime);
+    Make({{100, 20, 1}}, Order::OneAtATime);
     for (int i = 0; i < 50; ++i)
         scheduler->Add(0);
     scheduler->Go();
@@ -150,7 +153,7 @@ TEST_F(RunSchedulerTest, JitterAddsUpToItsMostToEachPause) {
 }
 
 TEST_F(RunSchedulerTest, ASourceAskedToWaitHoldsItsPlacesAndTheOthersGoOn) {
-    Make({{0, 0, 2}, {0, 0, 2}}, RunScheduler::Order::SourcesSideBySide);
+    Make({{0, 0, 2}, {0, 0, 2}}, Order::SourcesSideBySide);
     for (int row = 0; row < 4; ++row)
         for (std::size_t engine = 0; engine < 2; ++engine)
             scheduler->Add(engine); // engine 0: 0 2 4 6; engine 1: 1 3 5 7
@@ -172,7 +175,7 @@ TEST_F(RunSchedulerTest, ASourceAskedToWaitHoldsItsPlacesAndTheOthersGoOn) {
 }
 
 TEST_F(RunSchedulerTest, StopCutsEveryRequestInFlightAndDrainsOnceTheyHaveEnded) {
-    Make({{0, 0, 4}, {0, 0, 4}, {0, 0, 4}}, RunScheduler::Order::SourcesSideBySide);
+    Make({{0, 0, 4}, {0, 0, 4}, {0, 0, 4}}, Order::SourcesSideBySide);
     for (int i = 0; i < 60; ++i)
         scheduler->Add(static_cast<std::size_t>(i % 3));
     scheduler->Go();
@@ -189,7 +192,7 @@ TEST_F(RunSchedulerTest, StopCutsEveryRequestInFlightAndDrainsOnceTheyHaveEnded)
 }
 
 TEST_F(RunSchedulerTest, StopDuringAPauseEndsItAtOnceAndDrainsFromTheClock) {
-    Make({{60000, 0, 1}}, RunScheduler::Order::OneAtATime);
+    Make({{60000, 0, 1}}, Order::OneAtATime);
     scheduler->Add(0);
     scheduler->Add(0);
     scheduler->Go();
@@ -205,7 +208,7 @@ TEST_F(RunSchedulerTest, StopDuringAPauseEndsItAtOnceAndDrainsFromTheClock) {
 }
 
 TEST_F(RunSchedulerTest, JobsNoLongerWantedAreSkippedBeforeAndAfterTheirPause) {
-    Make({{100, 0, 1}, {100, 0, 1}}, RunScheduler::Order::OneAtATime);
+    Make({{100, 0, 1}, {100, 0, 1}}, Order::OneAtATime);
     for (int i = 0; i < 6; ++i)
         scheduler->Add(static_cast<std::size_t>(i % 2));
     scheduler->Go();
@@ -226,7 +229,7 @@ TEST_F(RunSchedulerTest, JobsNoLongerWantedAreSkippedBeforeAndAfterTheirPause) {
 }
 
 TEST_F(RunSchedulerTest, ARunWithNothingToAskDrainsFromTheClock) {
-    Make({{0, 0, 1}}, RunScheduler::Order::OneAtATime);
+    Make({{0, 0, 1}}, Order::OneAtATime);
     scheduler->Add(0);
     requests.unwanted = {0};
     scheduler->Go();
@@ -237,7 +240,7 @@ TEST_F(RunSchedulerTest, ARunWithNothingToAskDrainsFromTheClock) {
 }
 
 TEST_F(RunSchedulerTest, ARequestThatCannotGoOutIsDroppedAndTheNextGoes) {
-    Make({{0, 0, 1}}, RunScheduler::Order::OneAtATime);
+    Make({{0, 0, 1}}, Order::OneAtATime);
     for (int i = 0; i < 3; ++i)
         scheduler->Add(0);
     requests.failToStart = {0};
@@ -247,7 +250,7 @@ TEST_F(RunSchedulerTest, ARequestThatCannotGoOutIsDroppedAndTheNextGoes) {
 }
 
 TEST_F(RunSchedulerTest, AStopFromInsideStartEndsTheFilling) {
-    Make({{0, 0, 4}}, RunScheduler::Order::SourcesSideBySide);
+    Make({{0, 0, 4}}, Order::SourcesSideBySide);
     for (int i = 0; i < 8; ++i)
         scheduler->Add(0);
     requests.onStart = [this](std::size_t job) {
@@ -262,7 +265,7 @@ TEST_F(RunSchedulerTest, AStopFromInsideStartEndsTheFilling) {
 // A suggestion run adds the queries an answer brings before that answer's
 // end: they are asked next.
 TEST_F(RunSchedulerTest, JobsAddedDuringAnAnswerAreTakenUpByItsEnd) {
-    for (const auto order : {RunScheduler::Order::OneAtATime, RunScheduler::Order::SourcesSideBySide}) {
+    for (const auto order : {Order::OneAtATime, Order::SourcesSideBySide}) {
         requests.started.clear();
         requests.drained = 0;
         Make({{0, 0, 2}}, order);
@@ -271,7 +274,7 @@ TEST_F(RunSchedulerTest, JobsAddedDuringAnAnswerAreTakenUpByItsEnd) {
         scheduler->Add(0);
         scheduler->Add(0);
         scheduler->Ended(0);
-        EXPECT_EQ(requests.started.size(), order == RunScheduler::Order::OneAtATime ? 2u : 3u);
+        EXPECT_EQ(requests.started.size(), order == Order::OneAtATime ? 2u : 3u);
         scheduler->Ended(1);
         scheduler->Ended(2);
         EXPECT_EQ(requests.drained, 1);
