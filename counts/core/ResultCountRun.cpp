@@ -5,6 +5,7 @@
 #include "web/core/Secrets.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tw {
 
@@ -90,6 +91,9 @@ bool ResultCountRun::Start(std::size_t job) {
     request.options.keepConnection = sideBySide_ && !engine.request.host;
     const std::weak_ptr<char> alive = alive_;
     try {
+        // Nothing goes out that the service could only refuse.
+        if (!asked.unfilled.empty())
+            throw std::runtime_error(asked.unfilled);
         tickets_[job] = pages_.Fetch(std::move(request), [this, alive, job](PageAnswer answer) {
             if (!alive.expired())
                 Answered(job, std::move(answer));
