@@ -33,7 +33,7 @@ void TfrmMain::actSourcesClick() {
     for (const EngineProfile& engine : engines_.engines)
         entries.push_back({engine.name, engine.name, kCountsPresetKind, engine.request.preset});
     entries.push_back({kSuggestSection, kSuggestionsRow, kSuggestPresetKind, sources_.suggest.request.preset});
-    entries.push_back({kVolumeSection, kSearchesRow, kVolumePresetKind, sources_.volume.request.preset});
+    entries.push_back({kVolumeSection, kSearchesRow, kVolumePresetKind, sources_.volume.request.preset, "None"});
     const std::string keyword = !MainKeyword.empty()   ? MainKeyword
                                 : Items.RowCount() > 0 ? std::string(Items.GetCell(0, 1))
                                                        : std::string();
