@@ -51,17 +51,6 @@ int HeaderNumber(std::string_view key) {
     return 0;
 }
 
-// The paths of an ErrorPath, in the order they are asked.
-std::vector<std::string_view> ErrorPaths(std::string_view text) {
-    std::vector<std::string_view> paths;
-    while (!text.empty()) {
-        const auto bar = text.find('|');
-        paths.push_back(TrimAsciiSpace(text.substr(0, bar)));
-        text = bar == std::string_view::npos ? std::string_view() : text.substr(bar + 1);
-    }
-    return paths;
-}
-
 bool NamesJson(std::string_view contentType) {
     return FoldedAscii(contentType).find("json") != std::string::npos;
 }
@@ -165,6 +154,16 @@ std::optional<std::string> SetRequestKey(SourceRequest& request, const std::stri
         return std::string();
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> ErrorPaths(std::string_view text) {
+    std::vector<std::string_view> paths;
+    while (!text.empty()) {
+        const auto bar = text.find('|');
+        paths.push_back(TrimAsciiSpace(text.substr(0, bar)));
+        text = bar == std::string_view::npos ? std::string_view() : text.substr(bar + 1);
+    }
+    return paths;
 }
 
 std::string ServiceErrorIn(const SourceRequest& request, const JsonReply& reply) {

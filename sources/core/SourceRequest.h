@@ -106,6 +106,9 @@ KeywordPlaces KeywordPlacesOf(const std::vector<IniFile::Key>& keys, const Sourc
 std::optional<std::string> SetRequestKey(SourceRequest& request, const std::string& name, std::string& value,
                                          const KeywordPlaces& asks);
 
+// The paths of an ErrorPath ("a|b"), in the order they are asked.
+std::vector<std::string_view> ErrorPaths(std::string_view text);
+
 // The service's own error text in a reply: the first of the request's
 // error paths that holds a text, unless that text is the one that means
 // all is well; empty when none does.
