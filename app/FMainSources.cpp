@@ -36,7 +36,7 @@ void TfrmMain::actSourcesClick() {
     entries.push_back(
         {kSuggestSection, kSuggestionsRow, kSuggestPresetKind, gatherKeywords_->Sources().suggest.request.preset});
     entries.push_back(
-        {kVolumeSection, kSearchesRow, kVolumePresetKind, gatherKeywords_->Sources().volume.request.preset});
+        {kVolumeSection, kSearchesRow, kVolumePresetKind, gatherKeywords_->Sources().volume.request.preset, "None"});
     const std::string keyword = !MainKeyword.empty()   ? MainKeyword
                                 : Items.RowCount() > 0 ? std::string(Items.GetCell(0, 1))
                                                        : std::string();

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct SourceEntry {
     std::string label;
     std::string presetKind;
     std::string preset;
+    // What its first entry is called: "None" where the built-in source is
+    // none.
+    std::string builtIn = kBuiltInPreset;
 };
 
 // What the Sources dialog does: its rows from the sources and the user's
@@ -39,6 +44,9 @@ public:
         std::function<void()> cut;
         // The file was written: the new settings apply at once.
         std::function<void()> saved;
+        // Opens a link of a preset's description; the program's browser
+        // when not given.
+        std::function<void(const std::string& address)> openLink;
     };
 
     // userFile: the user's settings file as it is now; keyword: the one a
@@ -57,6 +65,11 @@ public:
     // Tests a row as the fields are now.
     void Test(std::size_t row, const std::vector<SourceRow>& rows, const TfrmSources::Place& place,
               const std::string& keyword, Show show) const;
+    // Why the fields cannot be kept as they are (a key of the wrong shape
+    // for its preset, a country or language that is none); empty when they
+    // can. row: only that row's key is looked at.
+    std::string Check(const std::vector<SourceRow>& rows, const TfrmSources::Place& place,
+                      std::optional<std::size_t> row = std::nullopt) const;
     // Writes what the fields leave when it changes anything: empty when
     // that worked or nothing changed, else the message to show.
     std::string Save(const std::vector<SourceRow>& rows, const TfrmSources::Place& place) const;
@@ -66,6 +79,10 @@ public:
 
 private:
     SourceChoices ChoicesOf(const std::vector<SourceRow>& rows, const TfrmSources::Place& place) const;
+    const Preset* PresetOf(std::size_t row, const std::string& name) const;
+    // Each preset's key as the user's file keeps it, by entry name: [Keys],
+    // then the key of each section that uses the preset.
+    std::map<std::string, std::string> KeptKeys() const;
 
     std::vector<SourceEntry> entries_;
     const PresetLibrary& presets_;

@@ -26,6 +26,13 @@ std::optional<JsonPath> OptionalPathOf(const std::string& text, const char* key,
     return PathOf(text, key, problem);
 }
 
+// A suggestion source reads its service's words at one place: the first
+// of its error paths.
+std::string FirstErrorPath(const SourceRequest& request) {
+    const std::vector<std::string_view> paths = ErrorPaths(request.errorPath);
+    return paths.empty() ? std::string() : std::string(paths.front());
+}
+
 // The profile's request for keywords: "{keyword}" the first, "{keywords}"
 // all of them, the place of [Search], and "{startdate}" and "{enddate}" the
 // last 30 days, for sources that count over a span.
@@ -97,7 +104,7 @@ ProfileSuggestionSource::ProfileSuggestionSource(SuggestProfile profile, PageSou
         problem_ = "[Suggest] names no ListPath: where the answer holds its phrases";
     else if (auto list = PathOf(profile_.listPath, "ListPath", problem_))
         paths_.list = std::move(*list);
-    paths_.error = OptionalPathOf(profile_.request.errorPath, "ErrorPath", problem_);
+    paths_.error = OptionalPathOf(FirstErrorPath(profile_.request), "ErrorPath", problem_);
     paths_.errorUnless = profile_.request.errorUnless;
 }
 
@@ -118,7 +125,7 @@ ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& page
     if (!profile_.keywordPath.empty())
         if (auto keyword = PathOf(profile_.keywordPath, "KeywordPath", problem_))
             paths_.keyword = std::move(*keyword);
-    paths_.error = OptionalPathOf(profile_.request.errorPath, "ErrorPath", problem_);
+    paths_.error = OptionalPathOf(FirstErrorPath(profile_.request), "ErrorPath", problem_);
     paths_.errorUnless = profile_.request.errorUnless;
 }
 

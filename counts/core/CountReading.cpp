@@ -7,19 +7,8 @@
 namespace tw {
 
 namespace {
-// A service's own error text at the profile's error path, unless it is the
-// text that means all is well.
 std::string ServiceError(const EngineProfile& engine, const JsonReply& reply) {
-    if (engine.request.errorPath.empty() || !reply.Parsed())
-        return {};
-    const auto path = ParseJsonPath(engine.request.errorPath);
-    if (!path)
-        return {};
-    const JsonReply::Value error = reply.TextAt(*path);
-    if (!error.Found() || error.text.empty() ||
-        (!engine.request.errorUnless.empty() && error.text == engine.request.errorUnless))
-        return {};
-    return error.text;
+    return ServiceErrorIn(engine.request, reply);
 }
 
 // Why a page holds no count, and the value to store for it.
@@ -73,7 +62,10 @@ std::string DigitsOf(std::string_view text) {
 
 std::string DescribeTest(const EngineProfile& engine, bool precise, std::string_view keyword,
                          const CountReading& reading) {
-    const char* missing = reading.result == CellResult::Failed ? "no answer" : "no count";
+    // A service that said no did answer: its status heads the text.
+    const std::string missing = !reading.refusal.empty()               ? "refused: " + reading.refusal
+                                : reading.result == CellResult::Failed ? "no answer"
+                                                                       : "no count";
     const std::string head = reading.result == CellResult::Counted ? reading.value : missing;
     return head + "\n" + DescribeOutcome(engine, keyword, {precise, reading.result, reading.reason});
 }
@@ -83,6 +75,8 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
     CountReading reading;
     reading.reason = outcome.Describe();
     if (!downloaded) {
+        if (outcome.status != 0 && !outcome.statusLine.empty())
+            reading.refusal = outcome.statusLine.substr(outcome.statusLine.find(' ') + 1);
         // A refused reply's body: the service's error text, or the title of
         // the page it sent.
         const std::string& body = outcome.refusedBody;
@@ -112,6 +106,10 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
 void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages,
                 std::function<void(const std::string&)> show) {
     FilledRequest request = BuildSourceRequest(engine.request, true, keyword);
+    if (!request.unfilled.empty()) {
+        show("no count\n" + request.unfilled);
+        return;
+    }
     pages.Fetch(
         {std::move(request.address), std::move(request.options), false},
         [engine, keyword, show = std::move(show)](const PageAnswer& answer) {

@@ -23,6 +23,8 @@ struct CountReading {
     CellResult result = CellResult::Failed;
     std::string value;
     std::string reason;
+    // The status of a reply that refused the request ("401 Unauthorized").
+    std::string refusal{};
 };
 
 // downloaded: whether the page came (page is its text); outcome: the

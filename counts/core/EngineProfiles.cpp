@@ -2,6 +2,7 @@
 
 #include "base/Ascii.h"
 #include "base/IniFile.h"
+#include "sources/core/Countries.h"
 #include "web/core/JsonReply.h"
 #include "web/core/Secrets.h"
 
@@ -110,10 +111,16 @@ std::string SetSearchKey(EngineSettings& settings, const IniFile::Key& key) {
     if (IniFile::SameName(key.name, "Country")) {
         if (!value.empty() && (value.size() != 2 || !IsLetters(value)))
             return "Country is not a two-letter country code such as us or de: " + Quoted(value);
+        // Kept as written ("uk" stays "uk" for services that take it); its
+        // location code is gb's.
+        if (!value.empty() && !CountryCodeOf(value))
+            return "Country " + Quoted(value) + " is no country's code; codes are such as us, gb or de";
         settings.search.country = value.empty() ? defaults.country : FoldedAscii(value);
     } else if (IniFile::SameName(key.name, "Language")) {
         if (!value.empty() && !IsLanguageTag(value))
             return "Language is not a language code such as en or pt-BR: " + Quoted(value);
+        if (!value.empty() && !LanguageCodeOf(value))
+            return "Language " + Quoted(value) + " is no language's code; codes are such as en, de or pt-BR";
         settings.search.language = value.empty() ? defaults.language : value;
     } else {
         return "unknown key " + Quoted(key.name) + " in [Search]; the keys are Country and Language";
@@ -184,6 +191,8 @@ void ApplyEngineFile(EngineSettings& settings, const std::string& fileName, std:
     // Read by the suggestion sources.
     reader.Register("Suggest", {});
     reader.Register("Volume", {});
+    // Read by the Sources dialog only.
+    reader.Register(kKeysSection, {});
     RegisterNetworkSection(reader, settings);
     reader.Read(fileName, text, settings.presets, settings.problems);
 }

@@ -5,6 +5,7 @@
 #include "web/core/Secrets.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tw {
 
@@ -87,6 +88,9 @@ bool ResultCountRun::Start(std::size_t job) {
     // keep one new connection per request.
     request.options.keepConnection = sideBySide_ && !engine.request.host;
     try {
+        // Nothing goes out that the service could only refuse.
+        if (!asked.unfilled.empty())
+            throw std::runtime_error(asked.unfilled);
         run_.Send<PageAnswer>(
             job,
             [&](std::function<void(PageAnswer)> done) { return pages_.Fetch(std::move(request), std::move(done)); },

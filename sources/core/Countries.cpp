@@ -1,33 +1,105 @@
 #include "sources/core/Countries.h"
 
 #include "base/Ascii.h"
+#include "sources/core/CountryData.h"
 
-#include <array>
-#include <utility>
+#include <cctype>
+#include <span>
 
 namespace tw {
 
 namespace {
-constexpr std::pair<const char*, int> kCountries[] = {
-    {"ae", 784}, {"ar", 32},  {"at", 40},  {"au", 36},  {"ba", 70},  {"bd", 50},  {"be", 56},  {"bg", 100}, {"bh", 48},
-    {"bo", 68},  {"br", 76},  {"by", 112}, {"ca", 124}, {"ch", 756}, {"cl", 152}, {"cn", 156}, {"co", 170}, {"cr", 188},
-    {"cy", 196}, {"cz", 203}, {"de", 276}, {"dk", 208}, {"do", 214}, {"dz", 12},  {"ec", 218}, {"ee", 233}, {"eg", 818},
-    {"es", 724}, {"fi", 246}, {"fr", 250}, {"gb", 826}, {"ge", 268}, {"gh", 288}, {"gr", 300}, {"gt", 320}, {"hk", 344},
-    {"hn", 340}, {"hr", 191}, {"hu", 348}, {"id", 360}, {"ie", 372}, {"il", 376}, {"in", 356}, {"iq", 368}, {"is", 352},
-    {"it", 380}, {"jo", 400}, {"jp", 392}, {"ke", 404}, {"kr", 410}, {"kw", 414}, {"kz", 398}, {"lb", 422}, {"lk", 144},
-    {"lt", 440}, {"lu", 442}, {"lv", 428}, {"ma", 504}, {"md", 498}, {"me", 499}, {"mk", 807}, {"mt", 470}, {"mx", 484},
-    {"my", 458}, {"ng", 566}, {"ni", 558}, {"nl", 528}, {"no", 578}, {"np", 524}, {"nz", 554}, {"om", 512}, {"pa", 591},
-    {"pe", 604}, {"ph", 608}, {"pk", 586}, {"pl", 616}, {"pr", 630}, {"pt", 620}, {"py", 600}, {"qa", 634}, {"ro", 642},
-    {"rs", 688}, {"ru", 643}, {"sa", 682}, {"se", 752}, {"sg", 702}, {"si", 705}, {"sk", 703}, {"sv", 222}, {"th", 764},
-    {"tn", 788}, {"tr", 792}, {"tw", 158}, {"tz", 834}, {"ua", 804}, {"ug", 800}, {"us", 840}, {"uy", 858}, {"uz", 860},
-    {"ve", 862}, {"vn", 704}, {"za", 710},
-};
+constexpr std::string_view kDash = " \xE2\x80\x94 "; // " — "
+
+std::span<const CountryEntry> Countries() {
+    return {kCountryEntries, kCountryEntryCount};
+}
+std::span<const LanguageEntry> Languages() {
+    return {kLanguageEntries, kLanguageEntryCount};
+}
+
+// The code after " — " of a list entry, else the text itself.
+std::string_view CodePart(std::string_view text) {
+    const auto dash = text.rfind(kDash);
+    return TrimAsciiSpace(dash == std::string_view::npos ? text : text.substr(dash + kDash.size()));
+}
+
+bool IsAlnumText(std::string_view text) {
+    for (const char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return !text.empty();
+}
+
+bool KnownLanguage(std::string_view code) {
+    for (const LanguageEntry& l : Languages())
+        if (EqualsNoCase(code, l.code))
+            return true;
+    for (const char* old : {"iw", "in", "ji", "jw"})
+        if (EqualsNoCase(code, old))
+            return true;
+    for (std::size_t i = 0; i < kThreeLetterLanguageCount; ++i)
+        if (EqualsNoCase(code, kThreeLetterLanguages[i]))
+            return true;
+    return false;
+}
 } // namespace
 
+std::vector<PlaceName> CountryNames() {
+    std::vector<PlaceName> out;
+    for (const CountryEntry& c : Countries())
+        out.push_back({c.code, c.name});
+    return out;
+}
+
+std::vector<PlaceName> LanguageNames() {
+    std::vector<PlaceName> out;
+    for (const LanguageEntry& l : Languages())
+        out.push_back({l.code, l.name});
+    return out;
+}
+
+std::string ListEntry(const PlaceName& place) {
+    return place.name + std::string(kDash) + place.code;
+}
+
+std::optional<std::string> CountryCodeOf(std::string_view text) {
+    text = TrimAsciiSpace(text);
+    const std::string_view code = CodePart(text);
+    if (EqualsNoCase(code, "uk"))
+        return std::string("gb");
+    for (const CountryEntry& c : Countries())
+        if (EqualsNoCase(code, c.code) || EqualsNoCase(text, c.name))
+            return std::string(c.code);
+    return std::nullopt;
+}
+
+std::optional<std::string> LanguageCodeOf(std::string_view text) {
+    text = TrimAsciiSpace(text);
+    for (const LanguageEntry& l : Languages())
+        if (EqualsNoCase(text, l.name))
+            return std::string(l.code);
+    const std::string_view code = CodePart(text);
+    const auto dash = code.find('-');
+    const std::string_view main = code.substr(0, dash);
+    if (!KnownLanguage(main))
+        return std::nullopt;
+    if (dash != std::string_view::npos) {
+        const std::string_view region = code.substr(dash + 1);
+        if (region.size() < 2 || region.size() > 4 || !IsAlnumText(region))
+            return std::nullopt;
+    }
+    // The main part as the lists have it; the region as written (pt-BR).
+    return FoldedAscii(main) + std::string(code.substr(main.size()));
+}
+
 std::optional<int> CountryNumber(std::string_view alpha2) {
-    for (const auto& [code, number] : kCountries)
-        if (EqualsNoCase(alpha2, code))
-            return number;
+    const auto code = alpha2.size() == 2 ? CountryCodeOf(alpha2) : std::nullopt;
+    if (!code)
+        return std::nullopt;
+    for (const CountryEntry& c : Countries())
+        if (*code == c.code)
+            return c.number;
     return std::nullopt;
 }
 

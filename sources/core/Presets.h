@@ -20,9 +20,39 @@ struct Preset {
     std::string file;
     std::string name;
     std::string kind;
-    // Its keys, Name and Kind aside, as the file has them.
+    // Its keys, Name, Kind and KeyFormat aside, as the file has them.
     std::vector<IniFile::Key> keys;
+    // The comments above its first line, each without its ";" (an empty
+    // line between paragraphs): what the Sources dialog tells about it.
+    std::vector<std::string> about;
+    // "KeyFormat=": how its key is written, where the keys alone do not say.
+    std::string keyFormat;
 };
+
+// The name a preset's key goes under in [Keys] of a settings file: its
+// file name without ".ini" ("serpapi-google").
+std::string PresetEntryName(const Preset& preset);
+
+// Whether the preset's requests use a key ("{apikey}" anywhere).
+bool TakesKey(const Preset& preset);
+
+// How the preset's key is written: its KeyFormat; else "login:password"
+// when the key is the login, "key:cx" when it is given in two parts, "API
+// key" for any other key; empty when it takes none.
+std::string KeyFormatOf(const Preset& preset);
+
+// Why a key cannot be the preset's: empty when it can. A key given in two
+// parts needs a ":" with text on both sides; no key holds a space or a
+// control character inside. The key itself is never quoted.
+std::string KeyProblem(const Preset& preset, std::string_view key);
+
+// A key as pasted: spaces and line breaks around it dropped, and line
+// breaks inside it (a key wrapped by a mail or a web page).
+std::string CleanKey(std::string_view key);
+
+// The preset's description as the dialog shows it, or, when its comments
+// are missing or not UTF-8 text, one sentence saying so.
+std::string PresetDescription(const Preset& preset);
 
 class PresetLibrary {
 public:

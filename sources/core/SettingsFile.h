@@ -15,6 +15,11 @@ namespace tw {
 // user's settings folder.
 inline constexpr const char* kSettingsFileName = "engines.ini";
 
+// The section that keeps the keys of presets no source uses now, each
+// under its preset's entry name ("serpapi-google=..."), so that a key
+// stays with its service when a source changes preset and comes back.
+inline constexpr const char* kKeysSection = "Keys";
+
 // A line of a settings file that could not be used; the key keeps the value
 // it had before the file was read.
 struct ProfileProblem {

@@ -1,6 +1,8 @@
 #include "sources/core/SourceChoices.h"
 
 #include "base/IniEdit.h"
+#include "base/IniFile.h"
+#include "sources/core/SettingsFile.h"
 
 #include <optional>
 
@@ -25,6 +27,11 @@ std::string WriteSourceChoices(std::string_view userFile, const SourceChoices& b
     }
     Write(file, "Search", "Country", before.country, after.country);
     Write(file, "Search", "Language", before.language, after.language);
+    // Against the file's own lines: a key that moves here from a source's
+    // section was never in [Keys] before.
+    const IniFile kept = IniFile::Parse(file);
+    for (const auto& [entry, key] : after.keys)
+        Write(file, kKeysSection, entry.c_str(), kept.ReadString(kKeysSection, entry), key);
     return file;
 }
 

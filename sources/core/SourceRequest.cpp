@@ -143,8 +143,9 @@ std::optional<std::string> SetRequestKey(SourceRequest& request, const std::stri
     }
     if (is("ErrorPath")) {
         std::string problem;
-        if (!value.empty() && !ParseJsonPath(value, &problem))
-            return name + " " + Quoted(value) + " is not a path: " + problem;
+        for (const std::string_view path : ErrorPaths(value))
+            if (!ParseJsonPath(path, &problem))
+                return name + " " + Quoted(path) + " is not a path: " + problem;
         request.errorPath = std::move(value);
         return std::string();
     }
@@ -153,6 +154,33 @@ std::optional<std::string> SetRequestKey(SourceRequest& request, const std::stri
         return std::string();
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> ErrorPaths(std::string_view text) {
+    std::vector<std::string_view> paths;
+    while (!text.empty()) {
+        const auto bar = text.find('|');
+        paths.push_back(TrimAsciiSpace(text.substr(0, bar)));
+        text = bar == std::string_view::npos ? std::string_view() : text.substr(bar + 1);
+    }
+    return paths;
+}
+
+std::string ServiceErrorIn(const SourceRequest& request, const JsonReply& reply) {
+    if (!reply.Parsed())
+        return {};
+    for (const std::string_view text : ErrorPaths(request.errorPath)) {
+        const auto path = ParseJsonPath(text);
+        if (!path)
+            continue;
+        const JsonReply::Value error = reply.TextAt(*path);
+        if (!error.Found() || error.text.empty())
+            continue;
+        if (!request.errorUnless.empty() && error.text == request.errorUnless)
+            return {};
+        return error.text;
+    }
+    return {};
 }
 
 std::vector<std::string> SourceRequest::Secrets() const {
@@ -194,7 +222,19 @@ Placeholders RequestValues(const SourceRequest& request, bool precise, std::stri
 }
 
 FilledRequest BuildSourceRequest(const SourceRequest& request, bool precise, std::string_view keyword) {
-    return FillRequest(request, RequestValues(request, precise, keyword));
+    FilledRequest filled = FillRequest(request, RequestValues(request, precise, keyword));
+    // An empty location code made a body no service takes ("location_code":,).
+    const auto uses = [&request](std::string_view name) {
+        if (Placeholders::Holds(request.address, name) || Placeholders::Holds(request.body, name))
+            return true;
+        for (const std::string& line : request.headers)
+            if (Placeholders::Holds(line, name))
+                return true;
+        return false;
+    };
+    if (!request.host && uses("location_code") && !AdsLocationCode(request.country))
+        filled.unfilled = "not sent: the country " + Quoted(request.country) + " has no location code";
+    return filled;
 }
 
 FilledRequest FillRequest(const SourceRequest& request, const Placeholders& values) {

@@ -15,6 +15,8 @@
 
 namespace tw {
 
+class JsonReply;
+
 // What a source the user sets up sends: an engine column, the suggestion
 // source, the source of monthly searches. A settings file section or a
 // preset may change any part of it.
@@ -50,7 +52,9 @@ struct SourceRequest {
     std::string country = "us";
     std::string language = "en";
     // Where a service puts its own error text, and the text there that
-    // means all is well (Mojeek's "OK").
+    // means all is well (Mojeek's "OK"). Paths joined by "|" are asked in
+    // turn, for a service that puts it in more than one place (DataForSEO:
+    // in the task, or at the top when no task was made).
     std::string errorPath;
     std::string errorUnless;
     // The preset the request started from, as a settings file named it.
@@ -102,6 +106,14 @@ KeywordPlaces KeywordPlacesOf(const std::vector<IniFile::Key>& keys, const Sourc
 std::optional<std::string> SetRequestKey(SourceRequest& request, const std::string& name, std::string& value,
                                          const KeywordPlaces& asks);
 
+// The paths of an ErrorPath ("a|b"), in the order they are asked.
+std::vector<std::string_view> ErrorPaths(std::string_view text);
+
+// The service's own error text in a reply: the first of the request's
+// error paths that holds a text, unless that text is the one that means
+// all is well; empty when none does.
+std::string ServiceErrorIn(const SourceRequest& request, const JsonReply& reply);
+
 // "%22" (a double quote) around a precise search, nothing around a broad one.
 std::string QuoteOf(bool precise);
 
@@ -112,6 +124,9 @@ std::string SearchKeyword(std::string_view keyword);
 struct FilledRequest {
     std::string address;
     RequestOptions options;
+    // Why the request must not be sent (a placeholder it uses has no value
+    // for the place searched); empty when it may.
+    std::string unfilled{};
 };
 
 // The request for a keyword, its placeholders filled in one pass (a keyword

@@ -13,10 +13,14 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +284,65 @@ TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
     auto* status = w.Find<QLabel>("MainStatusPanel");
     EXPECT_EQ(w.Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
     EXPECT_EQ(status->toolTip().toStdString(), limited);
+}
+
+TEST_F(SourcesWindowTest, AKeyGoesOnlyToItsServiceAndAWrongLoginShowsTheServicesWords) {
+    WriteUserFile("[Network]\n" + ProxyLine() + "\n[Msn]\nPreset=Mojeek\nApiKey=" + kYahooKey + "\n");
+    window = MakeWindow();
+    test::WindowDriver(*window).Rows().AddKeywordRow(1, "golf", "");
+    services.Route("/v3/serp/google/organic/live/regular",
+                   Reply::Status(401, "Unauthorized",
+                                 R"({"status_code":40100,"status_message":"You are not authorized to access this )"
+                                 R"(resource.","tasks":null})",
+                                 "Content-Type: application/json\r\n"));
+    std::vector<std::string> shown;
+    std::string mojeekKeyAfter;
+    test::DialogDriver driver([&](test::DialogDriver& d) {
+        QWidget& dialog = d.Dialog();
+        auto* preset = dialog.findChild<QComboBox*>(QStringLiteral("cmbMsnPreset"));
+        auto* key = dialog.findChild<QLineEdit*>(QStringLiteral("edtMsnKey"));
+        auto* test = dialog.findChild<QPushButton*>(QStringLiteral("btnMsnTest"));
+        auto* result = dialog.findChild<QPlainTextEdit*>(QStringLiteral("memTestResult"));
+        ASSERT_TRUE(preset && key && test && result);
+        const auto testAndWait = [&] {
+            QTest::mouseClick(test, Qt::LeftButton);
+            EXPECT_TRUE(
+                test::EventsUntil([&] { return result->toPlainText() != QStringLiteral("Msn: asking..."); }, 20000));
+            shown.push_back(result->toPlainText().toStdString());
+        };
+        // Mojeek to DataForSEO, nothing typed: the field is DataForSEO's own.
+        preset->setCurrentIndex(preset->findText(QStringLiteral("DataForSEO")));
+        EXPECT_EQ(key->text().toStdString(), "");
+        EXPECT_EQ(key->placeholderText().toStdString(), "login:password");
+        testAndWait();
+        d.Type("edtMsnKey", QStringLiteral("me@example.com"));
+        testAndWait();
+        d.Type("edtMsnKey", QString::fromLatin1(kMsnLogin));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtCountry"))->setText(QStringLiteral("uk"));
+        testAndWait();
+        preset->setCurrentIndex(preset->findText(QStringLiteral("Mojeek")));
+        mojeekKeyAfter = key->text().toStdString();
+        d.Key("edtMsnKey", Qt::Key_Escape);
+    });
+    OpenSourcesFromTheMenu();
+    ASSERT_TRUE(driver.Ran());
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Msn: DataForSEO needs a key (login:password); type it in the key field. Nothing was sent.");
+    EXPECT_EQ(shown[1], "Msn: The DataForSEO key is two parts joined by a colon (login:password); the key given is "
+                        "not. Nothing was sent.");
+    EXPECT_EQ(shown[2].substr(0, shown[2].find('\n')), "Msn: refused: 401 Unauthorized") << shown[2];
+    EXPECT_NE(shown[2].find("\nYou are not authorized to access this resource."), std::string::npos) << shown[2];
+    EXPECT_EQ(mojeekKeyAfter, kYahooKey) << "Mojeek's key came back with Mojeek";
+
+    // One request only, DataForSEO's, with its own login and gb's location.
+    ASSERT_EQ(services.Requests().size(), 1u);
+    const std::string& post = services.Requests()[0];
+    EXPECT_NE(post.find("\r\nAuthorization: Basic " + Base64(kMsnLogin) + "\r\n"), std::string::npos) << post;
+    EXPECT_NE(post.find(R"([{"keyword":"\"golf\"","location_code":2826,"language_code":"en"}])"), std::string::npos)
+        << post;
+    EXPECT_EQ(post.find(kYahooKey), std::string::npos) << post;
+    EXPECT_EQ(ReadFile(UserSettingsFilePath()),
+              "[Network]\n" + ProxyLine() + "\n[Msn]\nPreset=Mojeek\nApiKey=" + kYahooKey + "\n");
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "tests/support/DialogDriver.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace tw {
@@ -78,9 +80,102 @@ TEST(SourcesDialog, TabGoesRowByRowThenThePlaceAndTheButtons) {
     for (const char* row : {"Google", "Yahoo", "Msn", "Suggestions", "Searches"})
         for (const char* part : {"cmb%1Preset", "edt%1Key", "btn%1Test"})
             expected.push_back(QString::fromLatin1(part).arg(QString::fromLatin1(row)).toStdString());
-    for (const char* last : {"edtCountry", "edtLanguage", "edtTestKeyword", "memTestResult", "btnOk", "btnCancel"})
+    for (const char* last : {"chkShowKeys", "txtPresetAbout", "edtCountry", "edtLanguage", "edtTestKeyword",
+                             "memTestResult", "btnOk", "btnCancel"})
         expected.push_back(last);
     EXPECT_EQ(order, expected);
+}
+
+// A row as the editor gives it: each preset's description and key format,
+// and the keys of presets the row does not use now.
+SourceRow GuidedRow() {
+    SourceRow row{"Google", {"DataForSEO", "Mojeek", "SerpApi (Google)"}, "Mojeek", "mk"};
+    row.keys = {{"SerpApi (Google)", "sk"}};
+    row.guides = {{"", {"", "", false}},
+                  {"DataForSEO", {"DataForSEO: pay as you go.", "login:password", true}},
+                  {"Mojeek", {"Mojeek: an index of its own.", "API key", true}},
+                  {"SerpApi (Google)",
+                   {"SerpApi (Google): a small free plan.\nKey: https://serpapi.com/manage-api-key", "API key", true}}};
+    return row;
+}
+
+TEST(SourcesDialog, ChoosingAPresetShowsItsDescriptionItsKeyFormatAndOnlyItsOwnKey) {
+    SourceRow searches{"Searches", {"DataForSEO"}, "", ""};
+    searches.builtIn = "None";
+    TfrmSources dialog({GuidedRow(), searches}, {"us", "en"}, "golf", {});
+    std::vector<std::string> opened;
+    dialog.SetOpenLink([&opened](const std::string& address) { opened.push_back(address); });
+    auto* preset = dialog.findChild<QComboBox*>(QStringLiteral("cmbGooglePreset"));
+    auto* key = dialog.findChild<QLineEdit*>(QStringLiteral("edtGoogleKey"));
+    auto* about = dialog.findChild<QTextBrowser*>(QStringLiteral("txtPresetAbout"));
+    auto* show = dialog.findChild<QCheckBox*>(QStringLiteral("chkShowKeys"));
+    auto* none = dialog.findChild<QComboBox*>(QStringLiteral("cmbSearchesPreset"));
+    ASSERT_TRUE(preset && key && about && show && none);
+    EXPECT_EQ(none->itemText(0).toStdString(), "None");
+    EXPECT_EQ(about->toPlainText().toStdString(), "Google: Mojeek: an index of its own.");
+    EXPECT_EQ(key->text().toStdString(), "mk");
+    EXPECT_EQ(key->placeholderText().toStdString(), "API key");
+    EXPECT_FALSE(about->accessibleName().isEmpty());
+    EXPECT_FALSE(show->accessibleName().isEmpty());
+
+    preset->setCurrentIndex(preset->findText(QStringLiteral("SerpApi (Google)")));
+    EXPECT_EQ(about->toPlainText().toStdString(),
+              "Google: SerpApi (Google): a small free plan.\nKey: https://serpapi.com/manage-api-key");
+    EXPECT_EQ(key->text().toStdString(), "sk");
+    emit about->anchorClicked(QUrl(QStringLiteral("https://serpapi.com/manage-api-key")));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://serpapi.com/manage-api-key"});
+    EXPECT_NE(about->toHtml().indexOf(QStringLiteral("href=\"https://serpapi.com/manage-api-key\"")), -1);
+
+    // Mojeek's key never goes to DataForSEO; typed there, it stays there.
+    preset->setCurrentIndex(preset->findText(QStringLiteral("DataForSEO")));
+    EXPECT_EQ(key->text().toStdString(), "");
+    EXPECT_EQ(key->placeholderText().toStdString(), "login:password");
+    EXPECT_TRUE(key->isEnabled());
+    key->setText(QStringLiteral("me@example.com:pw"));
+    preset->setCurrentIndex(0);
+    EXPECT_FALSE(key->isEnabled()) << "the built-in source takes no key";
+    preset->setCurrentIndex(preset->findText(QStringLiteral("Mojeek")));
+    EXPECT_EQ(key->text().toStdString(), "mk");
+    const std::vector<SourceRow> rows = dialog.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].key, "mk");
+    EXPECT_EQ(rows[0].keys.at("DataForSEO"), "me@example.com:pw");
+    EXPECT_EQ(rows[0].keys.at("SerpApi (Google)"), "sk");
+
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
+}
+
+TEST(SourcesDialog, CountryAndLanguageComeFromListsAndOneThatIsNoneKeepsTheDialogOpen) {
+    TfrmSources dialog({GuidedRow()}, {"uk", "en"}, "golf", {});
+    std::vector<std::string> checked;
+    dialog.SetCheck([&checked](const std::vector<SourceRow>&, const TfrmSources::Place& place) {
+        checked.push_back(place.country);
+        return place.country == "narnia" ? std::string("\"narnia\" is no country") : std::string();
+    });
+    auto* country = dialog.findChild<QLineEdit*>(QStringLiteral("edtCountry"));
+    auto* language = dialog.findChild<QLineEdit*>(QStringLiteral("edtLanguage"));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOk"));
+    auto* result = dialog.findChild<QPlainTextEdit*>(QStringLiteral("memTestResult"));
+    ASSERT_TRUE(country && language && ok && result && country->completer());
+    EXPECT_EQ(country->text().toStdString(), "United Kingdom \xE2\x80\x94 gb");
+    EXPECT_EQ(language->text().toStdString(), "English \xE2\x80\x94 en");
+    EXPECT_EQ(dialog.SearchPlace().country, "uk") << "unchanged, it stays as the file has it";
+    country->setText(QStringLiteral("Germany \u2014 de"));
+    EXPECT_EQ(dialog.SearchPlace().country, "de");
+    language->setText(QStringLiteral("pt-BR"));
+    EXPECT_EQ(dialog.SearchPlace().language, "pt-BR");
+
+    dialog.show();
+    country->setText(QStringLiteral("Narnia"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(result->toPlainText().toStdString(), "\"narnia\" is no country");
+    country->setText(QStringLiteral("uk"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(checked, (std::vector<std::string>{"narnia", "uk"}));
 }
 
 } // namespace

@@ -374,7 +374,8 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
     EXPECT_EQ(suggestPresets,
               (Strings{"Built-in", "Amazon autocomplete", "Bing autocomplete", "DuckDuckGo autocomplete",
                        "Google autocomplete", "Yahoo autocomplete", "YouTube autocomplete"}));
-    EXPECT_EQ(volumePresets, (Strings{"Built-in", "Bing Webmaster keyword impressions", "DataForSEO search volume",
+    // The Searches row has no source of its own: its first entry is "None".
+    EXPECT_EQ(volumePresets, (Strings{"None", "Bing Webmaster keyword impressions", "DataForSEO search volume",
                                       "Keywords Everywhere"}));
     EXPECT_EQ(suggestTest, "Suggestions: 2 phrases: golf clubs, golf balls");
     EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: no answer");

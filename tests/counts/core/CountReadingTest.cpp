@@ -131,6 +131,36 @@ TEST(CountReading, AServicesOwnErrorTextUnlessItMeansAllIsWell) {
         "HTTP/1.1 429 Too Many Requests from serpapi.com, which asks to wait 120 s\npage title: Too many requests");
 }
 
+TEST(CountReading, ATestOfARefusedRequestShowsTheStatusAndTheServicesWords) {
+    EngineProfile dataForSeo = ApiProfile();
+    dataForSeo.countPath = "tasks[0].result[0].se_results_count";
+    dataForSeo.request.errorPath = "tasks[0].status_message|status_message";
+    dataForSeo.request.errorUnless = "Ok.";
+    const char* notAuthorized = R"({"status_code":40100,"status_message":"You are not authorized to access this )"
+                                R"(resource.","tasks":null})";
+    // Answered with 200 and no task, the top-level words stand for the count.
+    const CountReading answered = ReadEngineReply(dataForSeo, true, notAuthorized, Ok());
+    EXPECT_EQ(answered.reason, "HTTP/1.1 200 OK from serpapi.com\nYou are not authorized to access this resource.");
+    DownloadOutcome refused = Ok();
+    refused.statusLine = "HTTP/1.1 401 Unauthorized";
+    refused.status = 401;
+    refused.succeeded = false;
+    refused.refusedBody = notAuthorized;
+    const std::string shown = DescribeTest(dataForSeo, true, "golf", ReadEngineReply(dataForSeo, false, {}, refused));
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "refused: 401 Unauthorized");
+    EXPECT_NE(
+        shown.find("\nHTTP/1.1 401 Unauthorized from serpapi.com\nYou are not authorized to access this resource."),
+        std::string::npos)
+        << shown;
+    DownloadOutcome cut = Ok();
+    cut.statusLine.clear();
+    cut.status = 0;
+    cut.succeeded = false;
+    cut.error = "Connection refused";
+    const std::string none = DescribeTest(dataForSeo, true, "golf", ReadEngineReply(dataForSeo, false, {}, cut));
+    EXPECT_EQ(none.substr(0, none.find('\n')), "no answer");
+}
+
 TEST(CountReading, MarkersWithDigitsOnlyAndPagesThatCameInstead) {
     EngineProfile bing = BuiltInEngines()[2];
     bing.request.host.reset();

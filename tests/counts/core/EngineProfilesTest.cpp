@@ -240,6 +240,17 @@ TEST(EngineProfiles, TheKeysOfServicesAreCheckedWithoutShowingThem) {
     EXPECT_EQ(search.search.country, "us");
     EXPECT_EQ(search.search.language, "en");
 
+    // Codes of no country or language are named; "uk" is taken, its
+    // location being gb's.
+    const EngineSettings none = Read("[Search]\nCountry=xx\nLanguage=qq\n");
+    ASSERT_EQ(none.problems.size(), 2u) << Problems(none);
+    EXPECT_EQ(none.problems[0].what, "Country \"xx\" is no country's code; codes are such as us, gb or de");
+    EXPECT_EQ(none.problems[1].what, "Language \"qq\" is no language's code; codes are such as en, de or pt-BR");
+    EXPECT_EQ(none.search.country, "us");
+    const EngineSettings uk = Read("[Search]\nCountry=uk\n");
+    EXPECT_TRUE(uk.problems.empty()) << Problems(uk);
+    EXPECT_EQ(uk.search.country, "uk");
+
     const EngineSettings api =
         Read("[Msn]\nAddress=https://a.example/v\nMethod=Post\nBody={\"q\":\"{keyword}\"}\n"
              "DigitsOnly=yes\nErrorPath=response.status\nErrorUnless=OK\n[Search]\nLanguage=pt-BR\n");

@@ -28,3 +28,20 @@ TEST(SourceChoices, OnlyWhatChangedIsWrittenAndEverythingElseStays) {
 
 } // namespace
 } // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(SourceChoices, KeysKeptAsideGoToTheirOwnSectionOnlyWhereTheyDiffer) {
+    const std::string file = "[Google]\nPreset=Mojeek\nApiKey=mk\n\n[Keys]\nserpapi-google=sk\n";
+    SourceChoices before{{{"Google", "Mojeek", "mk"}}, "us", "en", {{"serpapi-google", "sk"}}};
+    EXPECT_EQ(WriteSourceChoices(file, before, before), file);
+    SourceChoices after = before;
+    after.sources[0] = {"Google", "DataForSEO", ""};
+    after.keys["mojeek"] = "mk";
+    EXPECT_EQ(WriteSourceChoices(file, before, after),
+              "[Google]\nPreset=DataForSEO\n\n[Keys]\nserpapi-google=sk\nmojeek=mk\n");
+}
+
+} // namespace
+} // namespace tw
