@@ -3,6 +3,7 @@
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/EngineProfiles.h"
 #include "counts/core/ResultCountRun.h"
+#include "sources/core/SourceAdvice.h"
 #include "suggest/core/ExpansionRun.h"
 #include "suggest/core/SourceProfiles.h"
 #include "suggest/core/SourceRun.h"
@@ -30,6 +31,7 @@ class TfrmMain;
 
 namespace tw {
 
+class InfoBar;
 class KeywordTableModel;
 class KeywordTableMenu;
 class ProfileSuggestionSource;
@@ -177,6 +179,16 @@ private:
     // Stop was pressed during the run: a failed download sets the stop state
     // too, and this tells the two apart.
     bool stopPressed_ = false;
+
+    // The info bar above the table (FMainInfoBar.cpp): placed and wired
+    // here; what it says is decided by the features.
+    void SetUpInfoBar();
+    void ShowAdvice();
+    // "Use Google autocomplete": the user's [Suggest] gets the free
+    // preset, and "Gather Keywords" starts with it.
+    void UseFreeSuggestClick();
+    InfoBar* infoBar_ = nullptr;
+    SourceAdvice advice_;
 
     // The session journal (FMainJournal.cpp): the session it brings back,
     // and the values besides the table that it keeps.

@@ -3,6 +3,7 @@
 #include "app/FMain.h"
 #include "base/Paths.h"
 #include "counts/FSelectSearch.h"
+#include "counts/core/EngineAdvice.h"
 #include "counts/core/ResultCountRun.h"
 #include "sources/SettingsFiles.h"
 #include "ui/FailureReport.h"
@@ -91,6 +92,9 @@ void TfrmMain::GatherSearchData(ResultCountRun::Cells cells) {
 }
 
 void TfrmMain::GatherDataEnded() {
+    const auto generation = static_cast<std::uint32_t>(engineGenerations_.size() - 1);
+    advice_.RunEnded(BuiltInEnginesAdvice(Items, cellOutcomes_, engines_.engines, generation));
+    ShowAdvice();
     gatherDataGoing_->End();
     gatherDataGoing_.reset();
     CloseIfAsked();
@@ -120,6 +124,8 @@ void TfrmMain::LoadEngineProfiles() {
     IdHTTP1->SetProxy(engines_.proxy);
     std::vector<ProfileProblem> problems = engines_.problems;
     problems.insert(problems.end(), sources_.problems.begin(), sources_.problems.end());
+    advice_.SettingsLoaded(AnyOwnSource(engines_.engines));
+    ShowAdvice();
     if (!problems.empty())
         ShowMessageBox(SettingsProblemsMessage(problems));
 }

@@ -5,6 +5,7 @@
 #include "suggest/SuggestionRun.h"
 #include "suggest/core/Gathering.h"
 #include "suggest/core/PhraseKey.h"
+#include "suggest/core/SuggestAdvice.h"
 #include "table/TableMenu.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
@@ -64,7 +65,15 @@ void TfrmMain::btnGatherKeywordClick() {
     gatherKeywordsGoing_.emplace(std::move(*run));
     SuggestionGathering::Hooks hooks;
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
-    hooks.ended = [this] { GatherKeywordsEnded(); };
+    hooks.ended = [this, asked = !keyword.empty()] {
+        // Whether the built-in service is gone, from how its last page came.
+        if (asked) {
+            const bool freeAtHand = engines_.presets.Find(kFreeSuggestPreset, kSuggestPresetKind) != nullptr;
+            advice_.RunEnded(BuiltInSuggestAdvice(fetcher_->LastOutcome(), freeAtHand));
+            ShowAdvice();
+        }
+        GatherKeywordsEnded();
+    };
     suggestionRun_ = std::make_unique<SuggestionRun>(this, keyword, StopRequested, *fetcher_, Items, IdHTTP1->Proxy(),
                                                      std::move(hooks));
     suggestionRun_->Start();
@@ -152,18 +161,25 @@ void TfrmMain::actGetSearchesClick() {
                        "set [Volume] in engines.ini.");
         return;
     }
-    const std::vector<int> selected = SelectedRows(*ui_->lvwItems);
-    if (selected.empty())
+    // Without a selection, every row: those a stopped run kept get theirs
+    // without a step of their own.
+    std::vector<int> chosen = SelectedRows(*ui_->lvwItems);
+    if (chosen.empty())
+        for (int row = 0; row < Items.RowCount(); ++row)
+            chosen.push_back(row);
+    if (chosen.empty())
         return;
     auto run = gatherKeywordsRun_.TryBegin();
     if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
-    std::vector<RowId> rows;
-    rows.reserve(selected.size());
-    for (const int row : selected)
-        rows.push_back(Items.IdAt(row));
+    const std::string question =
+        RefreshSearchesQuestion(RowsWithSearches(Items, chosen), static_cast<int>(chosen.size()));
+    const bool refresh = !question.empty() && ShowMessageBox(question, mbYesNo) == mrYes;
+    const std::vector<RowId> rows = RowsToAskSearches(Items, chosen, refresh);
+    if (rows.empty())
+        return;
     // The Stop of "Gather Keywords" ends this run too.
     stopPressed_ = false;
     run->Go();
