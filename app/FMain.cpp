@@ -70,6 +70,7 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     SetUpTable();
     Wire();
     WireTableMenu();
+    SetUpInfoBar();
     RunHandler("FormCreate", [this] { FormCreate(); });
     RunHandler("LoadEngineProfiles", [this] { LoadEngineProfiles(); });
     RunHandler("FollowJournal", [this] { FollowJournal(); });

@@ -3,6 +3,7 @@
 #include "app/Branding.h"
 #include "counts/GatherDataController.h"
 #include "counts/core/EngineProfiles.h"
+#include "sources/core/SourceAdvice.h"
 #include "suggest/GatherKeywordsController.h"
 #include "suggest/core/SourceProfiles.h"
 #include "table/ColumnSort.h"
@@ -27,6 +28,7 @@ class TfrmMain;
 
 namespace tw {
 
+class InfoBar;
 class KeywordTableModel;
 class KeywordTableMenu;
 class KeywordTableController;
@@ -138,6 +140,16 @@ private:
     void LoadEngineProfiles();
     void actGetSearchesClick();
     void WireRuns();
+
+    // The info bar above the table (FMainInfoBar.cpp): placed and wired
+    // here; what it says is decided by the features.
+    void SetUpInfoBar();
+    void ShowAdvice();
+    // "Use Google autocomplete": the user's [Suggest] gets the free
+    // preset, and "Gather Keywords" starts with it.
+    void UseFreeSuggestClick();
+    InfoBar* infoBar_ = nullptr;
+    SourceAdvice advice_;
 
     // The session journal (FMainJournal.cpp): the session it brings back,
     // and the values besides the table that it keeps.

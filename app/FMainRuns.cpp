@@ -3,7 +3,9 @@
 // hold the runs.
 #include "app/FMain.h"
 #include "app/ProgramSettings.h"
+#include "counts/core/EngineAdvice.h"
 #include "sources/core/SettingsFile.h"
+#include "suggest/core/SuggestAdvice.h"
 #include "table/TableMenu.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -15,16 +17,30 @@
 namespace tw {
 
 void TfrmMain::WireRuns() {
-    const auto window = [this](QPushButton* button) {
+    const auto window = [this](QPushButton* button, std::function<void()> ended) {
         return RunWindow{static_cast<StatusView&>(*this), this,
                          [button](const std::string& caption) { button->setText(ToQ(caption)); },
-                         [this] { CloseIfAsked(); }};
+                         [this, ended = std::move(ended)] {
+                             if (ended)
+                                 ended();
+                             CloseIfAsked();
+                         }};
     };
+    // The end of a run shows on the info bar what its cells tell of the
+    // built-in engines.
     gatherData_ = std::make_unique<GatherDataController>(Items, *fetcher_, StopRequested, NetworkActions,
-                                                         window(ui_->btnGatherData));
-    gatherKeywords_ =
-        std::make_unique<GatherKeywordsController>(Items, *fetcher_, StopRequested, NetworkActions,
-                                                   window(ui_->btnGatherKeyword), [this] { return IdHTTP1->Proxy(); });
+                                                         window(ui_->btnGatherData, [this] {
+                                                             advice_.RunEnded(gatherData_->RunAdvice());
+                                                             ShowAdvice();
+                                                         }));
+    gatherKeywords_ = std::make_unique<GatherKeywordsController>(Items, *fetcher_, StopRequested, NetworkActions,
+                                                                 window(ui_->btnGatherKeyword, {}),
+                                                                 [this] { return IdHTTP1->Proxy(); });
+    gatherKeywords_->UseAdviceHooks({[this] { return fetcher_->LastOutcome(); },
+                                     [this](const Advice& advice) {
+                                         advice_.RunEnded(advice);
+                                         ShowAdvice();
+                                     }});
 }
 
 void TfrmMain::btnGatherDataClick() {
@@ -40,8 +56,15 @@ void TfrmMain::btnGatherKeywordClick() {
 }
 
 void TfrmMain::actGetSearchesClick() {
+    // Without a selection, every row: those a stopped run kept get theirs
+    // without a step of their own.
+    std::vector<int> chosen = SelectedRows(*ui_->lvwItems);
+    if (chosen.empty())
+        for (int row = 0; row < Items.RowCount(); ++row)
+            chosen.push_back(row);
     std::vector<RowId> rows;
-    for (const int row : SelectedRows(*ui_->lvwItems))
+    rows.reserve(chosen.size());
+    for (const int row : chosen)
         rows.push_back(Items.IdAt(row));
     gatherKeywords_->GetSearchesClick(rows);
 }
@@ -50,8 +73,12 @@ void TfrmMain::LoadEngineProfiles() {
     ProgramSettings settings = ReadProgramSettings();
     IdHTTP1->SetProxy(settings.engines.proxy);
     const std::vector<ProfileProblem> problems = settings.Problems();
+    advice_.SettingsLoaded(AnyOwnSource(settings.engines.engines));
+    gatherKeywords_->SetFreeSuggestAtHand(settings.engines.presets.Find(kFreeSuggestPreset, kSuggestPresetKind) !=
+                                          nullptr);
     gatherData_->UseSettings(std::move(settings.engines));
     gatherKeywords_->UseSources(std::move(settings.sources));
+    ShowAdvice();
     if (!problems.empty())
         ShowMessageBox(SettingsProblemsMessage(problems));
 }

@@ -71,6 +71,7 @@ void GatherDataController::StartRun(ResultCountRun::Cells cells) {
     ResultCountRun::Hooks hooks;
     hooks.rowsGone = [this] { control_.ShowStopped(); };
     const auto generation = static_cast<std::uint32_t>(generations_.size() - 1);
+    runGeneration_ = generation;
     hooks.asked = [this, precise, generation](RowId row, int engine, CellResult result, const std::string& reason) {
         outcomes_.Record(row, engine, precise, result, reason, generation);
     };
@@ -91,6 +92,12 @@ void GatherDataController::Ended() {
 void GatherDataController::UseSettings(EngineSettings settings) {
     settings_ = std::move(settings);
     generations_.push_back(settings_.engines);
+}
+
+Advice GatherDataController::RunAdvice() const {
+    if (!runGeneration_ || *runGeneration_ >= generations_.size())
+        return {};
+    return BuiltInEnginesAdvice(table_, outcomes_, generations_[*runGeneration_], *runGeneration_);
 }
 
 std::string GatherDataController::CellNote(int row, int column) const {

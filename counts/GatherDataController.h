@@ -1,6 +1,7 @@
 #pragma once
 
 #include "counts/core/CellOutcomes.h"
+#include "counts/core/EngineAdvice.h"
 #include "counts/core/EngineProfiles.h"
 #include "counts/core/ResultCountRun.h"
 #include "table/core/KeywordTable.h"
@@ -51,6 +52,9 @@ public:
     // What the engine cell's tooltip tells of how it was asked; empty for a
     // cell no run asked.
     std::string CellNote(int row, int column) const;
+    // What the cells the last run asked tell of the built-in engines, with
+    // the settings that asked them; empty before any run.
+    Advice RunAdvice() const;
     // The table has been emptied: the outcomes go with its rows.
     void ForgetOutcomes() { outcomes_.Clear(); }
 
@@ -82,6 +86,8 @@ private:
     // The profiles of every load of the settings this session, oldest first.
     std::vector<EngineProfileSet> generations_;
     CellOutcomes outcomes_;
+    // The generation of the settings the last run asked with.
+    std::optional<std::uint32_t> runGeneration_;
     std::optional<RunControl::Run> going_;
     RunTimer clock_;
     // Kept until the next run: it ends from the event loop.

@@ -1,7 +1,9 @@
 #include "sources/SettingsFiles.h"
 
 #include "base/FileOps.h"
+#include "base/IniFile.h"
 #include "base/Paths.h"
+#include "sources/core/SourceChoices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,6 +87,19 @@ std::string WriteUserSettingsFile(std::string_view text) {
     // The rename kept the new file's own permissions; make sure of them.
     QFile::setPermissions(path, kOwnerOnly);
     return {};
+}
+
+std::string SaveUserSettingsFile(std::string_view text) {
+    if (const std::string error = WriteUserSettingsFile(text); !error.empty())
+        return "The sources could not be saved in " + UserSettingsFilePath() + ": " + error;
+    return {};
+}
+
+std::string SaveSourcePreset(const std::string& section, const std::string& preset) {
+    const std::string file = ReadUserSettingsFile();
+    const std::string before = IniFile::Parse(file).ReadString(section, "Preset");
+    return SaveUserSettingsFile(
+        WriteSourceChoices(file, {{{section, before, {}}}, {}, {}}, {{{section, preset, {}}}, {}, {}}));
 }
 
 } // namespace tw

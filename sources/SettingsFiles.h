@@ -33,4 +33,13 @@ std::string ReadUserSettingsFile();
 // complete. Empty on success, else why not.
 std::string WriteUserSettingsFile(std::string_view text);
 
+// Writes text as the user's engines.ini (WriteUserSettingsFile): empty on
+// success, else the message that says where and why it failed.
+std::string SaveUserSettingsFile(std::string_view text);
+
+// Sets the preset of one source (its section) in the user's engines.ini, as
+// the Sources dialog would: only that line changes, every other stays. Empty
+// on success, else the message to show.
+std::string SaveSourcePreset(const std::string& section, const std::string& preset);
+
 } // namespace tw

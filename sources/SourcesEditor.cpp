@@ -161,8 +161,8 @@ std::string SourcesEditor::Save(const std::vector<SourceRow>& rows, const TfrmSo
     const SourceChoices after = ChoicesOf(rows, place);
     if (after == before_)
         return {};
-    if (const std::string error = WriteUserSettingsFile(WriteSourceChoices(userFile_, before_, after)); !error.empty())
-        return "The sources could not be saved in " + UserSettingsFilePath() + ": " + error;
+    if (std::string message = SaveUserSettingsFile(WriteSourceChoices(userFile_, before_, after)); !message.empty())
+        return message;
     if (hooks_.saved)
         hooks_.saved();
     return {};

@@ -4,6 +4,7 @@
 #include "suggest/SuggestionRun.h"
 #include "suggest/core/Gathering.h"
 #include "suggest/core/PhraseKey.h"
+#include "suggest/core/SuggestAdvice.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "web/core/FetchView.h"
@@ -57,7 +58,12 @@ void GatherKeywordsController::GatherKeywordsClick(const std::string& mainKeywor
     going_.emplace(std::move(*run));
     SuggestionGathering::Hooks hooks;
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
-    hooks.ended = [this] { Ended(); };
+    hooks.ended = [this, asked = !keyword.empty()] {
+        // Whether the built-in service is gone, from how its last page came.
+        if (asked && advice_.lastOutcome && advice_.advised)
+            advice_.advised(BuiltInSuggestAdvice(advice_.lastOutcome(), freeSuggestAtHand_));
+        Ended();
+    };
     suggestionRun_ = std::make_unique<SuggestionRun>(window_.dialogParent, keyword, stop_, pages_, table_,
                                                      imageProxy_(), std::move(hooks));
     suggestionRun_->Start();
@@ -139,19 +145,31 @@ void GatherKeywordsController::VolumeEnded() {
     Ended();
 }
 
-void GatherKeywordsController::GetSearchesClick(const std::vector<RowId>& rows) {
+void GatherKeywordsController::GetSearchesClick(const std::vector<RowId>& chosen) {
     if (!sources_.volume.Configured()) {
         ShowMessageBox("No source of monthly searches is set. Choose one for \"Searches\" in the Sources dialog, or "
                        "set [Volume] in engines.ini.");
         return;
     }
-    if (rows.empty())
+    if (chosen.empty())
         return;
     auto run = control_.TryBegin();
     if (!run) {
         ShowMessageBox(kWaitForDownloadMessage);
         return;
     }
+    // Rows that have a figure are asked again only when the user says so.
+    std::vector<int> positions;
+    positions.reserve(chosen.size());
+    for (const RowId id : chosen)
+        if (const std::optional<int> position = table_.PositionOf(id))
+            positions.push_back(*position);
+    const std::string question =
+        RefreshSearchesQuestion(RowsWithSearches(table_, positions), static_cast<int>(positions.size()));
+    const bool refresh = !question.empty() && ShowMessageBox(question, mbYesNo) == mrYes;
+    const std::vector<RowId> rows = RowsToAskSearches(table_, positions, refresh);
+    if (rows.empty())
+        return;
     // The Stop of "Gather Keywords" ends this run too.
     stopPressed_ = false;
     run->Go();

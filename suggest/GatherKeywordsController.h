@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/core/SourceAdvice.h"
 #include "suggest/core/ExpansionRun.h"
 #include "suggest/core/SourceProfiles.h"
 #include "suggest/core/SourceRun.h"
@@ -7,6 +8,7 @@
 #include "table/core/KeywordTable.h"
 #include "ui/StatusView.h"
 #include "web/RunTimer.h"
+#include "web/core/DownloadOutcome.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/PageSource.h"
 #include "web/core/Proxy.h"
@@ -47,8 +49,21 @@ public:
     // "Gather Keywords": Stop while a run goes, else a gathering from
     // mainKeyword.
     void GatherKeywordsClick(const std::string& mainKeyword);
-    // "Get searches" for the rows chosen (none: nothing happens).
-    void GetSearchesClick(const std::vector<RowId>& rows);
+    // "Get searches" for the rows chosen (none: nothing happens): those that
+    // have a figure only when the user answers the question to refresh them.
+    void GetSearchesClick(const std::vector<RowId>& chosen);
+
+    // After a run that asked the built-in suggestion service, what its last
+    // download tells of it goes to advised; lastOutcome is how the last page
+    // asked in the open went (the page fetcher's account).
+    struct AdviceHooks {
+        std::function<DownloadOutcome()> lastOutcome;
+        std::function<void(const Advice&)> advised;
+    };
+    void UseAdviceHooks(AdviceHooks hooks) { advice_ = std::move(hooks); }
+    // Whether the free suggestion preset is among the loaded presets, to be
+    // offered when the built-in service is gone.
+    void SetFreeSuggestAtHand(bool atHand) { freeSuggestAtHand_ = atHand; }
 
     void UseSources(SourceSettings sources) { sources_ = std::move(sources); }
     const SourceSettings& Sources() const { return sources_; }
@@ -81,6 +96,8 @@ private:
     StopState& stop_;
     RunWindow window_;
     std::function<ProxySetting()> imageProxy_;
+    AdviceHooks advice_;
+    bool freeSuggestAtHand_ = false;
     RunControl control_;
     SourceSettings sources_;
     SearchesNotes notes_;

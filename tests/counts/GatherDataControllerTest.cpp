@@ -96,5 +96,34 @@ TEST_F(GatherDataControllerTest, EmptyCellsRunAsksOnlyThoseAndStopEndsIt) {
     EXPECT_FALSE(network.Busy());
 }
 
+TEST_F(GatherDataControllerTest, RunAdviceNamesTheBuiltInEnginesTheLastRunFoundGone) {
+    EXPECT_EQ(controller.RunAdvice(), Advice{}) << "no run yet";
+    AnswerSearchDialog(Ok);
+    controller.GatherDataClick();
+    FinishDrivers();
+    ASSERT_TRUE(test::EventsUntil([this] {
+        for (const std::size_t open : pages.Open())
+            pages.Answer(open, "<html><head><title>Before you continue</title></head><body></body></html>");
+        return ends > 0;
+    }));
+    const Advice gone = controller.RunAdvice();
+    EXPECT_NE(gone.text.find("Before you continue"), std::string::npos) << gone.text;
+    EXPECT_EQ(gone.offers, std::vector<Advice::Offer>{Advice::Offer::ChooseSources});
+    // Settings loaded since do not change what the run's cells tell.
+    controller.UseSettings(EngineSettings{});
+    EXPECT_EQ(controller.RunAdvice(), gone);
+
+    // A run whose engines answered says nothing.
+    AnswerSearchDialog(Ok);
+    controller.GatherDataClick();
+    FinishDrivers();
+    ASSERT_TRUE(test::EventsUntil([this] {
+        for (const std::size_t open : pages.Open())
+            pages.Answer(open, CountNamingTheRequest(pages.requests[open].asked.address));
+        return ends > 1;
+    }));
+    EXPECT_EQ(controller.RunAdvice(), Advice{});
+}
+
 } // namespace
 } // namespace tw

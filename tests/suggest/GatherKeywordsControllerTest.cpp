@@ -2,6 +2,8 @@
 // window: the source's expanded run chained into the searches run, the status
 // texts of both, and the one Start/Stop.
 #include "suggest/GatherKeywordsController.h"
+#include "suggest/core/Gathering.h"
+#include "suggest/core/SuggestAdvice.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/HeldPages.h"
 #include "tests/support/RecordingView.h"
@@ -120,6 +122,63 @@ TEST_F(GatherKeywordsControllerTest, GetSearchesAsksTheRowsGivenOrSaysWhatIsMiss
     ASSERT_TRUE(AnswerUntilEnded());
     EXPECT_EQ(table.GetCell(0, kSearchesColumn), "8100");
     EXPECT_EQ(status.shown.status, "Searches: 1 figure from 1 request");
+}
+
+TEST_F(GatherKeywordsControllerTest, GetSearchesAsksAgainForRowsWithAFigureOnlyWhenTheUserSaysSo) {
+    Use(kSources);
+    table.AddKeywordRow(1, "golf", "880");
+    table.AddKeywordRow(2, "golf tees", "");
+    const std::vector<RowId> both{table.IdAt(0), table.IdAt(1)};
+    MessageBoxSeam::SetNextAnswer(mrNo);
+    controller.GetSearchesClick(both);
+    EXPECT_EQ(MessagesShown(), Strings{"1 of the 2 keywords already have their monthly searches. Ask for theirs "
+                                       "again too?\n\nYes asks for all 2, No only for the 1 without."});
+    ASSERT_TRUE(AnswerUntilEnded());
+    EXPECT_EQ(VolumeAddresses(), Strings{"http://volume.test/v?k=golf+tees"}) << "No: the row with a figure keeps it";
+    EXPECT_EQ(table.GetCell(0, kSearchesColumn), "880");
+
+    MessageBoxSeam::SetNextAnswer(mrNo);
+    controller.GetSearchesClick({table.IdAt(0)});
+    EXPECT_FALSE(network.Busy()) << "No, and every row chosen has its figure: nothing to ask";
+    EXPECT_EQ(ends, 1);
+
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    controller.GetSearchesClick(both);
+    ASSERT_TRUE(test::EventsUntil([&] {
+        for (const std::size_t open : pages.Open())
+            pages.Answer(open, Reply(pages.requests[open].asked.address));
+        return ends > 1;
+    }));
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(VolumeAddresses(), (Strings{"http://volume.test/v?k=golf+tees", "http://volume.test/v?k=golf",
+                                          "http://volume.test/v?k=golf+tees"}))
+        << "Yes: every row chosen is asked again";
+}
+
+TEST_F(GatherKeywordsControllerTest, ABuiltInRunThatFoundTheServiceGoneHandsOnItsAdvice) {
+    DownloadOutcome gone;
+    gone.statusLine = "HTTP/1.1 404 Not Found";
+    gone.status = 404;
+    gone.host = "www.keyword-tool.example";
+    std::vector<Advice> advised;
+    controller.UseAdviceHooks({[&] { return gone; }, [&](const Advice& advice) { advised.push_back(advice); }});
+    controller.SetFreeSuggestAtHand(true);
+    controller.GatherKeywordsClick("golf");
+    ASSERT_TRUE(test::EventsUntil([&] {
+        for (const std::size_t open : pages.Open())
+            pages.Answer(open, std::nullopt, "404 Not Found");
+        return ends > 0;
+    }));
+    ASSERT_EQ(advised.size(), 1u);
+    EXPECT_EQ(advised[0], BuiltInSuggestAdvice(gone, true));
+    EXPECT_FALSE(advised[0].text.empty());
+
+    // Without a main keyword nothing was asked, and nothing is said.
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    controller.GatherKeywordsClick("");
+    EXPECT_EQ(MessagesShown().back(), kNoMainKeywordMessage);
+    ASSERT_TRUE(test::EventsUntil([&] { return ends > 1; }));
+    EXPECT_EQ(advised.size(), 1u);
 }
 
 } // namespace

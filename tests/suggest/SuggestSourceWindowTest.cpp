@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace tw {
 namespace {
@@ -288,6 +289,39 @@ TEST_F(SuggestSourceWindowTest, GetSearchesFillsTheSelectedRowsAndSaysWhyACellSt
     EXPECT_EQ(FromQ(unknown.data(Qt::AccessibleDescriptionRole).toString()), "Bing has no figure for this keyword");
     EXPECT_FALSE(view->model()->index(2, 2).data(Qt::ToolTipRole).isValid()) << "a row not asked has no note";
     EXPECT_EQ(Window().Text("MainStatusPanel"), "Searches: 1 figure from 2 requests, 1 keyword without one");
+}
+
+// Figures already there are not bought again unless the user says so; with
+// no row selected every row is taken, so that rows a stopped run kept need
+// no step of their own.
+TEST_F(SuggestSourceWindowTest, GetSearchesAsksOnlyForTheRowsWithoutAFigureUnlessToldToAskAgain) {
+    proxy.Map("ssl.bing.com", 443, dataForSeo.Port());
+    Start("[Volume]\nAddress=https://ssl.bing.com/webmaster/api.svc/json/GetKeyword?q={keyword}&apikey=k\n"
+          "Name=Bing\nItemsPath=d\nKeywordPath=Query\nSearchesPath=Impressions\n");
+    Window().Rows().AddKeywordRow(1, "golf clubs", "880");
+    Window().Rows().AddKeywordRow(2, "golf balls", "");
+    Window().Rows().AddKeywordRow(3, "tennis", "");
+    const std::string target = "/webmaster/api.svc/json/GetKeyword?q=";
+    for (const auto& [query, keyword, figure] :
+         {std::tuple{"golf+clubs", "golf clubs", "999"}, std::tuple{"golf+balls", "golf balls", "1234"},
+          std::tuple{"tennis", "tennis", "55"}})
+        dataForSeo.Route(target + query + "&apikey=k", Reply::Ok(std::string(R"({"d":{"Impressions":)") + figure +
+                                                                 R"(,"Query":")" + keyword + "\"}}"));
+
+    MessageBoxSeam::SetNextAnswer(mrNo);
+    GetSearches();
+    EXPECT_EQ(MessagesShown(), Strings{"1 of the 3 keywords already have their monthly searches. Ask for theirs "
+                                       "again too?\n\nYes asks for all 3, No only for the 2 without."});
+    EXPECT_EQ(dataForSeo.Targets(), (Strings{target + "golf+balls&apikey=k", target + "tennis&apikey=k"}));
+    EXPECT_EQ(Window().Column(2), (Strings{"880", "1234", "55"}));
+
+    // Every row has one now: Yes asks again for all of them.
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    GetSearches();
+    ASSERT_EQ(MessagesShown().size(), 2u);
+    EXPECT_EQ(MessagesShown()[1], "All 3 keywords already have their monthly searches. Ask for them again?");
+    EXPECT_EQ(dataForSeo.Targets().size(), 5u);
+    EXPECT_EQ(Window().Column(2), (Strings{"999", "1234", "55"}));
 }
 
 // The DataForSEO preset: every selected keyword in one POST of its JSON
