@@ -20,7 +20,6 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-
 // Letters, spaces and the signs of the dollar, euro, pound and yen: what may
 // stand around the number of a price.
 bool IsCurrencyMark(std::string_view text) {
@@ -81,13 +80,15 @@ MonthlySearches MonthsOf(const std::vector<std::vector<JsonReply::Value>>& rows,
     std::vector<MonthEntry> entries;
     int unreadable = 0;
     for (const std::vector<JsonReply::Value>& row : rows) {
-        const auto year = row[0].Found() ? WholeNumberOf(row[0].text) : std::nullopt;
-        const auto month = row[1].Found() ? ReadMonth(row[1].text) : std::nullopt;
-        if (!year || *year < kFirstYear || *year > kLastYear || !month) {
+        // Plain values, not optionals: 0 is no year and no month either, and
+        // the cross compiler's optimiser warns about optionals read here.
+        const std::uint64_t year = row[0].Found() ? WholeNumberOf(row[0].text).value_or(0) : 0;
+        const int month = row[1].Found() ? ReadMonth(row[1].text).value_or(0) : 0;
+        if (year < kFirstYear || year > kLastYear || month == 0) {
             ++unreadable;
             continue;
         }
-        MonthEntry e{static_cast<int>(*year) * 12 + *month - 1, std::nullopt};
+        MonthEntry e{static_cast<int>(year) * 12 + month - 1, std::nullopt};
         if (row[2].Found())
             e.figure = WholeNumberOf(row[2].text);
         entries.push_back(e);

@@ -42,7 +42,10 @@ TEST(PageKeyOf, WhatMakesAnotherPage) {
         {"https://[2001:db8::1]:8080/a", "[2001:db8::1]:8080/a"},
         {"https://[2001:db8::1]/a", "[2001:db8::1]/a"},
         {"https://example.com/a//", "example.com/a"},
-        {"https://b\xC3\xBC" "cher.example/", "b\xC3\xBC" "cher.example/"},
+        {"https://b\xC3\xBC"
+         "cher.example/",
+         "b\xC3\xBC"
+         "cher.example/"},
         {"https://my_host.example:/a", "my_host.example/a"},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "suggest/core/VolumeDetails.h"
 
-#include "suggest/core/SourceProfiles.h"
 #include "sources/core/Presets.h"
+#include "suggest/core/SourceProfiles.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
