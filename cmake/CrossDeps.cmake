@@ -83,3 +83,28 @@ set(QT_HOST_PATH_CMAKE_DIR ${host_qt_cmake} CACHE PATH "The host Qt's CMake file
 # The generators of the built-in resources and the tests' TLS relay run on
 # this machine: a host build (tools/build-windows.sh) makes them.
 set(TARNWICK_HOST_TOOLS "" CACHE PATH "Folder of the host-built bannergen, icongen, skinpack and tls-relay")
+
+# libxlsxwriter (Save as Excel) from Debian's source (tools/xlsxwriter-source.sh),
+# with its own zip writer and the mingw-w64 zlib. Its locale-free number
+# printing is on: the C library's would follow the user's decimal comma.
+if(NOT TARNWICK_CORE_ONLY)
+  set(TARNWICK_XLSXWRITER_SOURCE "" CACHE PATH "libxlsxwriter's source (tools/xlsxwriter-source.sh)")
+  if(NOT TARNWICK_XLSXWRITER_SOURCE)
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/xlsxwriter-source.sh OUTPUT_VARIABLE xlsx_source
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(TARNWICK_XLSXWRITER_SOURCE ${xlsx_source} CACHE PATH "libxlsxwriter's source" FORCE)
+  endif()
+  find_package(ZLIB REQUIRED)
+  file(GLOB xlsx_sources ${TARNWICK_XLSXWRITER_SOURCE}/src/*.c)
+  add_library(
+    tw_xlsxwriter STATIC EXCLUDE_FROM_ALL
+    ${xlsx_sources} ${TARNWICK_XLSXWRITER_SOURCE}/third_party/minizip/ioapi.c
+    ${TARNWICK_XLSXWRITER_SOURCE}/third_party/minizip/zip.c
+    ${TARNWICK_XLSXWRITER_SOURCE}/third_party/tmpfileplus/tmpfileplus.c
+    ${TARNWICK_XLSXWRITER_SOURCE}/third_party/md5/md5.c ${TARNWICK_XLSXWRITER_SOURCE}/third_party/dtoa/emyg_dtoa.c)
+  target_include_directories(tw_xlsxwriter SYSTEM PUBLIC ${TARNWICK_XLSXWRITER_SOURCE}/include)
+  target_compile_definitions(tw_xlsxwriter PRIVATE USE_DTOA_LIBRARY)
+  target_compile_options(tw_xlsxwriter PRIVATE -w)
+  target_link_libraries(tw_xlsxwriter PUBLIC ZLIB::ZLIB)
+  add_library(Xlsx::Writer ALIAS tw_xlsxwriter)
+endif()

@@ -83,6 +83,10 @@ if(TARGET tw_sqlite3)
   install(FILES ${TARNWICK_SQLITE_AMALGAMATION}/LICENSE.md ${TARNWICK_SQLITE_AMALGAMATION}/SOURCE.txt
           DESTINATION licences/SQLite)
 endif()
+if(TARGET tw_xlsxwriter)
+  install(FILES ${TARNWICK_XLSXWRITER_SOURCE}/License.txt ${TARNWICK_XLSXWRITER_SOURCE}/SOURCE.txt
+          DESTINATION licences/libxlsxwriter)
+endif()
 
 set(CPACK_PACKAGE_NAME Tarnwick)
 set(CPACK_PACKAGE_VENDOR "Tarnwick")

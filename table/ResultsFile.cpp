@@ -7,7 +7,8 @@
 
 namespace tw {
 
-SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) {
+SaveOutcome SaveFileWhole(const std::string& path,
+                          const std::function<bool(const ByteSink& sink, std::string& error)>& produce) {
     SaveOutcome outcome;
     QSaveFile file(ToQ(path));
     file.setDirectWriteFallback(true);
@@ -16,15 +17,16 @@ SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) 
         outcome.error = FromQ(file.errorString());
         return outcome;
     }
-    const bool complete = WriteCsv(table, [&file](std::string_view piece) {
+    const ByteSink sink = [&file](std::string_view piece) {
         const auto size = static_cast<qint64>(piece.size());
         // A write the system takes only in part (a disk filling up) gives no
         // reason; writing the rest once more fails with it.
         const qint64 n = file.write(piece.data(), size);
         return n == size || (n >= 0 && file.write(piece.data() + n, size - n) == size - n);
-    });
-    if (!complete) {
-        outcome.error = FromQ(file.errorString());
+    };
+    std::string error;
+    if (!produce(sink, error)) {
+        outcome.error = error.empty() ? FromQ(file.errorString()) : error;
         file.cancelWriting();
         return outcome;
     }
@@ -34,6 +36,10 @@ SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) 
     }
     outcome.ok = true;
     return outcome;
+}
+
+SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) {
+    return SaveFileWhole(path, [&table](const ByteSink& sink, std::string&) { return WriteCsv(table, sink); });
 }
 
 std::string SaveFailedMessage(const std::string& path, const std::string& reason) {

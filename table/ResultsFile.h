@@ -2,7 +2,9 @@
 
 #include "table/core/KeywordTable.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tw {
 
@@ -20,6 +22,13 @@ struct SaveOutcome {
 // only where the folder cannot hold that temporary file but the existing
 // file can be written is it written in place.
 SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path);
+
+// Writes any file so: produce hands the bytes to the sink in pieces and
+// returns false when the sink refuses one or it fails itself (then with its
+// own reason in error; left empty, the file's reason is given).
+using ByteSink = std::function<bool(std::string_view)>;
+SaveOutcome SaveFileWhole(const std::string& path,
+                          const std::function<bool(const ByteSink& sink, std::string& error)>& produce);
 
 std::string SaveFailedMessage(const std::string& path, const std::string& reason);
 

@@ -24,6 +24,8 @@ base=(
   libssl-dev
   openssl
   libsqlite3-dev
+  libxlsxwriter-dev
+  locales
   python3
   clang-format
   xvfb
