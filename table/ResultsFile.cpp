@@ -3,6 +3,7 @@
 #include "table/core/CsvExport.h"
 #include "ui/QtText.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace tw {
@@ -40,6 +41,26 @@ SaveOutcome SaveFileWhole(const std::string& path,
 
 SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) {
     return SaveFileWhole(path, [&table](const ByteSink& sink, std::string&) { return WriteCsv(table, sink); });
+}
+
+std::string CopyFileWhole(const std::string& from, const std::string& to) {
+    QFile source(ToQ(from));
+    if (!source.open(QIODevice::ReadOnly))
+        return FromQ(source.errorString());
+    return SaveFileWhole(to,
+                         [&source](const ByteSink& sink, std::string& error) {
+                             while (!source.atEnd()) {
+                                 const QByteArray piece = source.read(1 << 20);
+                                 if (piece.isEmpty() && source.error() != QFileDevice::NoError) {
+                                     error = FromQ(source.errorString());
+                                     return false;
+                                 }
+                                 if (!sink(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size()))))
+                                     return false;
+                             }
+                             return true;
+                         })
+        .error;
 }
 
 std::string SaveFailedMessage(const std::string& path, const std::string& reason) {

@@ -30,6 +30,10 @@ using ByteSink = std::function<bool(std::string_view)>;
 SaveOutcome SaveFileWhole(const std::string& path,
                           const std::function<bool(const ByteSink& sink, std::string& error)>& produce);
 
+// Copies a file to to, replacing a file there only once the copy is whole.
+// Empty when copied, else why not.
+std::string CopyFileWhole(const std::string& from, const std::string& to);
+
 std::string SaveFailedMessage(const std::string& path, const std::string& reason);
 
 } // namespace tw

@@ -3,7 +3,6 @@
 #include "base/Ascii.h"
 #include "ui/QtText.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -156,25 +155,8 @@ SheetOutcome SaveXlsxFile(const SheetSource& sheet, const std::string& path) {
             return outcome;
         }
     }
-    QFile finished(ToQ(written));
-    if (!finished.open(QIODevice::ReadOnly)) {
-        outcome.error = FromQ(finished.errorString());
-        return outcome;
-    }
-    const SaveOutcome copied = SaveFileWhole(path, [&finished](const ByteSink& sink, std::string& error) {
-        while (!finished.atEnd()) {
-            const QByteArray piece = finished.read(1 << 20);
-            if (piece.isEmpty() && finished.error() != QFileDevice::NoError) {
-                error = FromQ(finished.errorString());
-                return false;
-            }
-            if (!sink(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size()))))
-                return false;
-        }
-        return true;
-    });
-    outcome.ok = copied.ok;
-    outcome.error = copied.error;
+    outcome.error = CopyFileWhole(written, path);
+    outcome.ok = outcome.error.empty();
     return outcome;
 }
 

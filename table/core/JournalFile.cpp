@@ -435,6 +435,16 @@ std::string JournalFile::MarkClosedCleanly(bool closed) {
     return rc == SQLITE_OK ? std::string() : Said(db_, rc);
 }
 
+std::string JournalFile::FoldLog() {
+    Statement mode(db_, "PRAGMA journal_mode=DELETE");
+    if (!mode)
+        return Said(db_, sqlite3_errcode(db_));
+    const int rc = sqlite3_step(mode.get());
+    if (rc != SQLITE_ROW)
+        return Said(db_, rc);
+    return mode.Cell(0) == "delete" ? std::string() : "the write-ahead log could not be folded in";
+}
+
 std::string JournalFile::SetAside(const std::string& path, const std::string& stamp) {
     const std::string base = path.size() > 3 && path.ends_with(".db") ? path.substr(0, path.size() - 3) : path;
     for (int n = 1; n < 100; ++n) {

@@ -104,6 +104,10 @@ public:
     // when written, else what SQLite said.
     std::string MarkClosedCleanly(bool closed);
 
+    // Moves everything into the file and gives up the write-ahead log, so
+    // that the file alone holds the session (a copy made of it, a project).
+    // Empty when done, else what SQLite said.
+    std::string FoldLog();
     // Moves a journal file that is not open (with the log beside it) to
     // <name>-<stamp>.db in its folder, or -<stamp>-2 and on when that is
     // taken; the new path, or empty when it could not be moved.
