@@ -97,6 +97,27 @@ xsession_walk() {
   # Toolbar buttons, from the window's top left corner.
   local btnMainKeyword=(56 16) btnGatherKeyword=(157 16) btnGatherData=(360 16) btnSaveResults=(462 16)
   local header_google=(365 110)
+  # The info bar under the banner, shown while no column has a source of the
+  # user's own: its "Choose sources…" button and its close button.
+  local infobar_choose=(557 116) infobar_close=(628 113)
+
+  click "$main" "${infobar_choose[@]}"
+  dialog=$(window Sources)
+  settle
+  # The Google row's preset list: SerpApi (Google), whose description and
+  # key format the dialog then shows.
+  click "$dialog" 200 43
+  sleep 0.5
+  xdotool type --delay 60 'SerpApi (G'
+  xdotool key Return
+  settle
+  "$after" 0-sources "$dialog"
+  xdotool key Escape
+  settle
+  # Closed, the bar gives its room back to the list, whose headings the
+  # steps below click.
+  click "$main" "${infobar_close[@]}"
+  settle
 
   click "$main" "${btnMainKeyword[@]}"
   dialog=$(window 'Main Keyword')
