@@ -1,6 +1,8 @@
-// CSV export of 1,000,000 rows, beside one fwrite of the same bytes.
+// CSV and .xlsx export of 1,000,000 rows, beside one fwrite of the same bytes
+// and zlib deflating them (an .xlsx is deflated XML).
 #include "bench/ResultRows.h"
 #include "table/ResultsFile.h"
+#include "table/XlsxFile.h"
 #include "table/core/CsvExport.h"
 #include "table/core/KeywordTable.h"
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -40,6 +43,35 @@ void BM_SaveResultsFile(benchmark::State& state) {
 }
 // Wall time is what the user waits, with the process's CPU time beside it.
 BENCHMARK(BM_SaveResultsFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// Save as Excel: the same rows as one sheet, figures as numbers.
+void BM_SaveXlsxFile(benchmark::State& state) {
+    const std::string path = Dir().filePath("results.xlsx").toStdString();
+    const tw::KeywordTable& rows = Rows();
+    for (auto _ : state) {
+        const tw::SheetOutcome saved = tw::SaveXlsxFile(tw::TableSheet(rows), path);
+        if (!saved.ok)
+            state.SkipWithError(saved.error.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SaveXlsxFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The .xlsx floor: zlib deflating the CSV's bytes at its default level, as
+// the sheet's zip writer does; the sheet's XML is some three times larger.
+void BM_DeflateOfTheCsvBytes(benchmark::State& state) {
+    const std::string bytes = tw::CsvText(Rows());
+    std::string out(compressBound(static_cast<uLong>(bytes.size())), '\0');
+    for (auto _ : state) {
+        uLongf size = static_cast<uLongf>(out.size());
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["floor"] = 1;
+}
+BENCHMARK(BM_DeflateOfTheCsvBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Fwrite(benchmark::State& state, bool sync) {
     const std::string bytes = tw::CsvText(Rows());
