@@ -23,4 +23,7 @@ SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path);
 
 std::string SaveFailedMessage(const std::string& path, const std::string& reason);
 
+// The status after a save: "Saved 200 rows to golf.csv".
+std::string SavedRowsText(long long rows, const std::string& fileName);
+
 } // namespace tw
