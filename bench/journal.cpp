@@ -212,11 +212,15 @@ void BM_RestoreAMillionRows(benchmark::State& state) {
         window->show();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (tw::test::WindowDriver(*window).RowCount() != kPhraseLines)
-            state.SkipWithError("rows lost");
-        window.reset();
+        const int rows = tw::test::WindowDriver(*window).RowCount();
+        // As the program ends: the journal kept, then the window gone.
         journal->CloseKeeping();
+        window.reset();
         journal.reset();
+        if (rows != kPhraseLines) {
+            state.SkipWithError(("rows lost: " + std::to_string(rows)).c_str());
+            break;
+        }
         state.ResumeTiming();
     }
 }
