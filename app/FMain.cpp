@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "base/Paths.h"
+#include "table/ColumnFit.h"
 #include "table/KeywordTableModel.h"
 #include "table/SessionJournal.h"
 #include "ui/FailureReport.h"
@@ -27,7 +28,7 @@ namespace tw {
 TfrmMain* frmMain = nullptr;
 
 namespace {
-constexpr int kColumnWidths[KeywordTable::kColumnCount] = {49, 132, 132, 104, 104, 104};
+constexpr std::array<int, KeywordTable::kColumnCount> kColumnWidths = {49, 132, 132, 104, 104, 104};
 constexpr int kLink2RightGap = 18;
 
 // A top-level QWidget reads as a plain client area ("filler"); screen readers
@@ -74,6 +75,7 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     RunHandler("FormCreate", [this] { FormCreate(); });
     RunHandler("LoadEngineProfiles", [this] { LoadEngineProfiles(); });
     RunHandler("FollowJournal", [this] { FollowJournal(); });
+    RestorePlace();
 }
 
 TfrmMain::~TfrmMain() {
@@ -96,6 +98,7 @@ void TfrmMain::SetUpTable() {
     itemsModel_->CellNote = [this](int row, int column) {
         return column == kSearchesColumn ? gatherKeywords_->SearchesNote(row) : gatherData_->CellNote(row, column);
     };
+    itemsModel_->HeadingNote = [this](int column) { return HeadingNote(column); };
     ui_->lvwItems->setModel(itemsModel_);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
@@ -109,8 +112,7 @@ void TfrmMain::SetUpTable() {
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(false);
     columns->setHighlightSections(false);
-    for (int c = 0; c < KeywordTable::kColumnCount; ++c)
-        columns->resizeSection(c, kColumnWidths[c]);
+    columnFit_ = new ColumnFit(*ui_->lvwItems, *itemsModel_, kColumnWidths, kDesignSize.width());
     columns->setSectionsClickable(Items.ColumnClick());
     Items.OnColumnClickChanged = [columns](bool on) { columns->setSectionsClickable(on); };
     // The outcomes of the engine cells go with the last of their rows.
@@ -120,7 +122,11 @@ void TfrmMain::SetUpTable() {
             gatherKeywords_->ForgetNotes();
         }
     };
-    Items.OnRowCountText = [this](const std::string& text) { ui_->SecondStatusPanel->setText(ToQ(text)); };
+    rowCountText_ = FromQ(ui_->SecondStatusPanel->text());
+    Items.OnRowCountText = [this](const std::string& text) {
+        rowCountText_ = text;
+        ShowRowCount();
+    };
     connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
         if (Items.ColumnClick())
             RunHandler("lvwItemsColumnClick", [this, column] { lvwItemsColumnClick(column); });
@@ -190,6 +196,8 @@ void TfrmMain::PlaceLink2() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (HandlersRunning() == 0 && !RunGoing())
+        KeepPlace();
     if (HandlersRunning() > 0 || RunGoing()) {
         // A run is cut and winds down; a handler still waiting in a dialog
         // runs to its end with every later dialog answering Cancel. Then the

@@ -7,6 +7,7 @@
 #include "suggest/GatherKeywordsController.h"
 #include "suggest/core/SourceProfiles.h"
 #include "table/ColumnSort.h"
+#include "table/ResultsPlaces.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
 #include "ui/StatusView.h"
@@ -32,6 +33,8 @@ class InfoBar;
 class KeywordTableModel;
 class KeywordTableMenu;
 class KeywordTableController;
+class KeywordFilterBar;
+class ColumnFit;
 class SessionJournal;
 namespace test {
 class WindowDriver;
@@ -47,6 +50,8 @@ class WindowDriver;
 class TfrmMain : public QWidget, private FetchView, private StatusView {
     Q_OBJECT
 public:
+    // The size the layout was designed for, and the window's at a first start.
+    static constexpr QSize kDesignSize{644, 455};
     // With a journal, the window starts with the session it brings back, if
     // any, and keeps its table and values in it.
     explicit TfrmMain(QWidget* parent = nullptr, SessionJournal* journal = nullptr);
@@ -64,6 +69,11 @@ private:
     void FormCreate();
     void FormShow();
     void FormResize();
+    // The window's size, place, maximised state and column widths, kept
+    // across starts (FMainPlace.cpp); the design size at the first start.
+    void RestorePlace();
+    void KeepPlace();
+    void resizeEvent(QResizeEvent* event) override;
     void btnMainKeywordClick();
     void btnGatherKeywordClick();
     void btnAddKeywordClick();
@@ -72,6 +82,8 @@ private:
     void btnMakeMoneyClick();
     void imgBannerClick();
     void lvwItemsColumnClick(int column);
+    // The sorted heading shows its direction.
+    void ShowSort();
     void bsSkinButton1Click();
     void bsSkinButton2Click();
     void bsSkinButton3Click();
@@ -94,11 +106,18 @@ private:
     void actGatherEmptyCellsClick();
     // The Sources dialog (FMainSources.cpp), through its editor.
     void actSourcesClick();
+    // Which service fills a column, for its heading's tooltip.
+    std::string HeadingNote(int column) const;
     void FormDropFiles(const std::vector<std::string>& paths);
     // Appends the rows of a results file; a file that cannot be read or parsed
     // is named in a message and leaves the table as it was.
     void OpenResults(const std::string& path);
     void WireTableMenu();
+    // The row count text, or while a filter is set how many rows it shows.
+    void ShowRowCount();
+    std::string rowCountText_;
+    KeywordFilterBar* filterBar_ = nullptr;
+    ColumnFit* columnFit_ = nullptr;
 
     void SetUpTable();
     void Wire();
@@ -132,7 +151,7 @@ private:
     std::string MainKeyword;
     BrandingSettings branding_;
     ColumnSortState Sort;
-    // The save dialog opens where the last results file was saved.
+    // The save dialog proposes the name of the last results file saved.
     std::string LastSavePath;
 
     // The runs (FMainRuns.cpp): the settings files' engines and sources,
@@ -164,8 +183,9 @@ private:
     KeywordTableMenu* pmnItems_ = nullptr;
     // The user's changes of the rows, each one that Undo takes back.
     KeywordTableController* itemsController_ = nullptr;
-    // The open dialog of "Open results…" starts where the last one was opened.
-    std::string openResultsFolder_;
+    // Where results files are saved and opened, and "Open recent".
+    ResultsPlaces resultsPlaces_;
+    void FillRecentMenu();
 
     std::unique_ptr<PageFetcher> fetcher_;
     // Downloads never overlap: every action that downloads holds a scope of

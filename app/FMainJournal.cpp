@@ -20,6 +20,7 @@ void TfrmMain::FollowJournal() {
         ShowMainKeyword();
         Sort.SortColumn = session->values.sortColumn;
         Sort.SortAscending = session->values.sortAscending;
+        ShowSort();
         UpdateRowCount(rcItemsListed);
     }
     journal_->Follow(Items);

@@ -17,6 +17,16 @@ constexpr const char* kSuggestionsRow = "Suggestions";
 constexpr const char* kSearchesRow = "Searches";
 } // namespace
 
+std::string TfrmMain::HeadingNote(int column) const {
+    const SearchPlace& place = gatherData_->Settings().search;
+    if (column == kSearchesColumn)
+        return SourceNote(KeywordTable::ColumnCaption(column), gatherKeywords_->Sources().volume.request.preset, place);
+    for (const EngineProfile& engine : gatherData_->Settings().engines)
+        if (engine.column == column)
+            return SourceNote(KeywordTable::ColumnCaption(column), engine.request.preset, place);
+    return {};
+}
+
 void TfrmMain::actSourcesClick() {
     // The dialog's tests download, and new settings must not change a run
     // under way.

@@ -10,6 +10,7 @@
 #include "table/ResultsFile.h"
 #include "table/TableController.h"
 #include "table/core/CsvExport.h"
+#include "table/core/RecentFiles.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
@@ -17,7 +18,9 @@
 #include "ui_FMain.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 
 namespace tw {
 
@@ -58,16 +61,26 @@ void TfrmMain::ImportKeywordFile(const std::string& path) {
 
 void TfrmMain::lvwItemsColumnClick(int column) {
     Sort.Click(column);
-    SortByColumn(Items, column, Sort.SortAscending);
+    itemsController_->SortBy(column, Sort.SortAscending);
+    ShowSort();
     KeepSessionValues();
 }
 
+void TfrmMain::ShowSort() {
+    // Shown from the first sort on: until then the headings stay as they are.
+    if (Sort.SortColumn < 0)
+        return;
+    QHeaderView& header = *ui_->lvwItems->horizontalHeader();
+    header.setSortIndicatorShown(true);
+    header.setSortIndicator(Sort.SortColumn, Sort.SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
 void TfrmMain::bsSkinButton1Click() {
-    Items.SetAllChecked(true);
+    itemsController_->TickAll(true);
 }
 
 void TfrmMain::bsSkinButton2Click() {
-    Items.SetAllChecked(false);
+    itemsController_->TickAll(false);
 }
 
 void TfrmMain::bsSkinButton3Click() {
@@ -93,20 +106,25 @@ void TfrmMain::SaveResults() {
     request.kind = FileDialogRequest::Save;
     request.title = "Save file";
     request.filter = kResultsFileFilter;
-    if (LastSavePath.empty()) {
-        request.folder = ProgramFolder();
-    } else {
-        request.folder = FolderPart(LastSavePath);
+    // The folder last used, also at a later start; the name of the main
+    // keyword, else of the file last saved.
+    request.folder = resultsPlaces_.Folder();
+    if (!LastSavePath.empty())
         request.fileName = FromQ(QFileInfo(ToQ(LastSavePath)).fileName());
-    }
+    if (const std::string name = FileNameFor(MainKeyword); !name.empty())
+        request.fileName = name + ".csv";
     const auto chosen = RunFileDialog(request);
     if (!chosen)
         return;
     const std::string path = WithCsvExtension(*chosen);
     LastSavePath = path;
     const SaveOutcome saved = SaveResultsFile(Items, path);
-    if (!saved.ok)
+    if (!saved.ok) {
         ShowMessageBox(SaveFailedMessage(path, saved.error));
+        return;
+    }
+    resultsPlaces_.Used(path);
+    ShowStatus(SavedRowsText(Items.RowCount(), FromQ(QFileInfo(ToQ(path)).fileName())));
 }
 
 } // namespace tw

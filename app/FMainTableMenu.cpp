@@ -6,6 +6,8 @@
 #include "base/Paths.h"
 #include "table/FTickFilter.h"
 #include "table/FileDrop.h"
+#include "table/FilterBar.h"
+#include "table/KeywordTableModel.h"
 #include "table/ResultsFile.h"
 #include "table/ResultsOpen.h"
 #include "table/TableController.h"
@@ -22,6 +24,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <functional>
 
@@ -57,10 +60,23 @@ void TfrmMain::WireTableMenu() {
     change(TableAction::Undo, "actUndoClick", [this] { itemsController_->Undo(); });
     change(TableAction::Redo, "actRedoClick", [this] { itemsController_->Redo(); });
     change(TableAction::Paste, "actPasteClick", [this] { itemsController_->Paste(); });
+    connect(pmnItems_->RecentMenu(), &QMenu::aboutToShow, this, &TfrmMain::FillRecentMenu);
     connect(pmnItems_->Action(TableAction::SelectAllRows), &QAction::triggered, ui_->lvwItems, &QTableView::selectAll);
+    // The filter's field below the table; the row count text says how many
+    // rows it shows.
+    filterBar_ = new KeywordFilterBar(*itemsModel_, *ui_->lvwItems, ui_->bsSkinPanel3);
+    ui_->tableBand->addWidget(filterBar_);
+    connect(pmnItems_->Action(TableAction::Filter), &QAction::triggered, filterBar_, &KeywordFilterBar::Open);
+    connect(filterBar_, &KeywordFilterBar::filterChanged, this, &TfrmMain::ShowRowCount);
     new FileDropTarget(*this, [this](const std::vector<std::string>& paths) {
         RunHandler("FormDropFiles", [&] { FormDropFiles(paths); });
     });
+}
+
+void TfrmMain::ShowRowCount() {
+    const ShownRows& shown = itemsModel_->Shown();
+    ui_->SecondStatusPanel->setText(
+        ToQ(shown.Filtered() ? ShownRows::CountText(shown.Count(Items), Items.RowCount()) : rowCountText_));
 }
 
 void TfrmMain::actCopyClick() {
@@ -80,20 +96,36 @@ void TfrmMain::actOpenResultsClick() {
     request.kind = FileDialogRequest::Open;
     request.title = "Open file";
     request.filter = kResultsFileFilter;
-    request.folder = openResultsFolder_.empty() ? ProgramFolder() : openResultsFolder_;
+    request.folder = resultsPlaces_.Folder();
     const auto chosen = RunFileDialog(request);
     if (!chosen)
         return;
-    openResultsFolder_ = FolderPart(*chosen);
     OpenResults(*chosen);
 }
 
 void TfrmMain::OpenResults(const std::string& path) {
     const OpenResultsOutcome outcome = itemsController_->Open(path, "Open Results");
-    if (outcome.status == OpenResultsOutcome::Unreadable || outcome.status == OpenResultsOutcome::Broken)
+    if (outcome.status == OpenResultsOutcome::Unreadable || outcome.status == OpenResultsOutcome::Broken) {
         ShowMessageBox(outcome.message);
-    else if (outcome.status == OpenResultsOutcome::Opened)
+        if (outcome.status == OpenResultsOutcome::Unreadable)
+            resultsPlaces_.Forget(path);
+        return;
+    }
+    resultsPlaces_.Used(path);
+    if (outcome.status == OpenResultsOutcome::Opened)
         UpdateRowCount(rcItemsListed);
+}
+
+void TfrmMain::FillRecentMenu() {
+    QMenu& menu = *pmnItems_->RecentMenu();
+    menu.clear();
+    for (const std::string& path : resultsPlaces_.Recent()) {
+        QAction* action = menu.addAction(ToQ(path));
+        connect(action, &QAction::triggered, this,
+                [this, path] { RunHandler("actOpenRecentClick", [this, &path] { OpenResults(path); }); });
+    }
+    if (menu.isEmpty())
+        menu.addAction(QStringLiteral("No recent files"))->setEnabled(false);
 }
 
 void TfrmMain::actRemoveDuplicatesClick() {
@@ -106,7 +138,7 @@ void TfrmMain::actTickDuplicatesClick() {
     if (duplicates.empty())
         ShowMessageBox("There are no duplicate keywords.");
     else
-        Items.SetRowsChecked(duplicates, true);
+        itemsController_->Tick(duplicates);
 }
 
 void TfrmMain::actTickContainingClick() {
@@ -121,7 +153,7 @@ void TfrmMain::actTickContainingClick() {
     if (rows.empty())
         ShowMessageBox("No keyword contains \"" + part + "\".");
     else
-        Items.SetRowsChecked(rows, true);
+        itemsController_->Tick(rows);
 }
 
 void TfrmMain::FormDropFiles(const std::vector<std::string>& paths) {

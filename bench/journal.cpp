@@ -16,6 +16,7 @@
 #include "table/core/KeywordList.h"
 #include "tests/support/WindowDriver.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -185,6 +186,58 @@ void BM_SqliteShellImportFloor(benchmark::State& state) {
     state.counters["floor"] = 1;
 }
 BENCHMARK(BM_SqliteShellImportFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A journal of the million phrases kept at a clean close, in dir; its folder.
+QString KeptMillionRows(const QTemporaryDir& dir, benchmark::State& state) {
+    tw::SetProgramFolderForTesting(dir.path().toStdString());
+    const QString data = dir.filePath("data");
+    tw::SessionJournal journal(data.toStdString());
+    tw::TfrmMain window(nullptr, &journal);
+    tw::test::WindowDriver(window).ImportKeywordFile(tw::bench::PhraseListFile());
+    if (!journal.WaitWritten())
+        state.SkipWithError("the journal could not be written");
+    journal.CloseKeeping();
+    return data;
+}
+
+// The start after a clean close with a million rows: the journal read, the
+// window made with the rows and shown, until the first paint could happen.
+// The floor: the sqlite3 shell reading every row of the same file.
+void BM_RestoreAMillionRows(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString data = KeptMillionRows(dir, state);
+    for (auto _ : state) {
+        std::optional<tw::SessionJournal> journal(std::in_place, data.toStdString());
+        std::optional<tw::TfrmMain> window(std::in_place, nullptr, &*journal);
+        window->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const int rows = tw::test::WindowDriver(*window).RowCount();
+        // As the program ends: the journal kept, then the window gone.
+        journal->CloseKeeping();
+        window.reset();
+        journal.reset();
+        if (rows != kPhraseLines) {
+            state.SkipWithError(("rows lost: " + std::to_string(rows)).c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RestoreAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SqliteShellReadFloor(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString data = KeptMillionRows(dir, state);
+    for (auto _ : state) {
+        QProcess shell;
+        shell.setStandardOutputFile(QProcess::nullDevice());
+        shell.start(QStringLiteral("sqlite3"), {data + "/journal.db", "SELECT * FROM rows ORDER BY pos;"});
+        if (!shell.waitForFinished(120000) || shell.exitCode() != 0)
+            state.SkipWithError("sqlite3 failed (tools/setup-deps.sh bench installs it)");
+    }
+}
+BENCHMARK(BM_SqliteShellReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -21,10 +21,12 @@ struct NumberKey {
     std::int32_t position;
 };
 
-std::vector<int> NumberOrder(const KeywordTable& table, int column, bool ascending) {
-    std::vector<NumberKey> keys(static_cast<std::size_t>(table.RowCount()));
-    for (int i = 0; i < table.RowCount(); ++i)
-        keys[static_cast<std::size_t>(i)] = {CountValue(table.GetCell(i, column)), i};
+// The orders below are of the rows given: order[k] is the place in rows of
+// the row that goes to place k.
+std::vector<int> NumberOrder(const KeywordTable& table, const std::vector<int>& rows, int column, bool ascending) {
+    std::vector<NumberKey> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys[i] = {CountValue(table.GetCell(rows[i], column)), static_cast<std::int32_t>(i)};
     if (ascending)
         std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
             return a.key != b.key ? a.key < b.key : a.position < b.position;
@@ -56,12 +58,13 @@ std::uint64_t BigEndian(const char* p, std::size_t n) {
     return v;
 }
 
-std::vector<int> FoldedOrder(const KeywordTable& table, const KeywordCollation& collation, bool ascending) {
-    const auto n = static_cast<std::size_t>(table.RowCount());
+std::vector<int> FoldedOrder(const KeywordTable& table, const std::vector<int>& rows, const KeywordCollation& collation,
+                             bool ascending) {
+    const std::size_t n = rows.size();
     std::string bytes;
     std::vector<FoldedKey> keys(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string_view text = table.GetCell(static_cast<int>(i), kKeywordsColumn);
+        const std::string_view text = table.GetCell(rows[i], kKeywordsColumn);
         const std::size_t at = bytes.size();
         if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             // ASCII folds by itself: only A to Z change.
@@ -103,14 +106,14 @@ std::vector<int> FoldedOrder(const KeywordTable& table, const KeywordCollation& 
     return order;
 }
 
-std::vector<int> KeywordOrder(const KeywordTable& table, bool ascending) {
+std::vector<int> KeywordOrder(const KeywordTable& table, const std::vector<int>& rows, bool ascending) {
     const KeywordCollation collation;
     if (collation.CodePointOrder())
-        return FoldedOrder(table, collation, ascending);
+        return FoldedOrder(table, rows, collation, ascending);
     std::vector<KeywordKey> keys;
-    keys.reserve(static_cast<std::size_t>(table.RowCount()));
-    for (int i = 0; i < table.RowCount(); ++i)
-        keys.push_back(collation.Key(table.GetCell(i, kKeywordsColumn)));
+    keys.reserve(rows.size());
+    for (int row : rows)
+        keys.push_back(collation.Key(table.GetCell(row, kKeywordsColumn)));
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -184,10 +187,22 @@ void ColumnSortState::Click(int column) {
 }
 
 void SortByColumn(KeywordTable& table, int column, bool ascending) {
-    if (table.RowCount() < 2)
+    std::vector<int> rows(static_cast<std::size_t>(table.RowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    SortByColumn(table, column, ascending, rows);
+}
+
+void SortByColumn(KeywordTable& table, int column, bool ascending, const std::vector<int>& rows) {
+    if (rows.size() < 2)
         return;
-    table.ApplyOrder(column == kKeywordsColumn ? KeywordOrder(table, ascending)
-                                               : NumberOrder(table, column, ascending));
+    const std::vector<int> order =
+        column == kKeywordsColumn ? KeywordOrder(table, rows, ascending) : NumberOrder(table, rows, column, ascending);
+    // The rows sorted take the places they held between them; the others stay.
+    std::vector<int> whole(static_cast<std::size_t>(table.RowCount()));
+    std::iota(whole.begin(), whole.end(), 0);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        whole[static_cast<std::size_t>(rows[k])] = rows[static_cast<std::size_t>(order[k])];
+    table.ApplyOrder(whole);
 }
 
 } // namespace tw

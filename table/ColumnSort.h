@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tw {
 
@@ -77,5 +78,8 @@ struct ColumnSortState {
 // CompareItems, but works out each row's key once and moves the rows, check
 // marks included, in one step.
 void SortByColumn(KeywordTable& table, int column, bool ascending);
+// The same for the rows at the given positions (ascending) only: they are
+// sorted among the places they hold, and the other rows stay where they are.
+void SortByColumn(KeywordTable& table, int column, bool ascending, const std::vector<int>& rows);
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/core/KeywordTable.h"
+#include "table/core/ShownRows.h"
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -9,7 +10,9 @@
 namespace tw {
 
 // Shows a KeywordTable in a view. The table stays the one owner of the rows;
-// this adapter only translates its notifications and answers the view.
+// this adapter only translates its notifications and answers the view. With
+// a filter set it shows the rows the filter lets through (ShownRows), and
+// its rows are places among those: Shown() turns them into table positions.
 class KeywordTableModel : public QAbstractTableModel, private KeywordTableListener {
     Q_OBJECT
 public:
@@ -17,10 +20,17 @@ public:
     ~KeywordTableModel() override;
 
     KeywordTable& Table() { return table_; }
+    const ShownRows& Shown() const { return shown_; }
+    // Shows only the rows whose keyword contains text, letter case aside;
+    // empty shows every row.
+    void SetFilter(const std::string& text);
 
     // A cell's tooltip and accessible description (for example why its
     // count is what it is); empty for none. Asked only when shown.
     std::function<std::string(int row, int column)> CellNote;
+    // A heading's tooltip and accessible description (which service fills
+    // the column); empty for none.
+    std::function<std::string(int column)> HeadingNote;
     // An edit in place of a cell of No or Keywords; whether it was taken.
     // Unset, the No is set as typed and Keywords cannot be edited.
     std::function<bool(int row, int column, const std::string& text)> OnEdit;
@@ -45,6 +55,11 @@ private:
 
     KeywordTable& table_;
     QModelIndexList persistentBeforeReorder_;
+    ShownRows shown_;
+    // The table's rows of the change under way, and their shown places.
+    int changeFirst_ = 0;
+    int changeLast_ = -1;
+    ShownRows::Span changeShown_;
 };
 
 } // namespace tw

@@ -67,4 +67,8 @@ std::string SaveFailedMessage(const std::string& path, const std::string& reason
     return "The file \"" + path + "\" could not be saved: " + reason;
 }
 
+std::string SavedRowsText(long long rows, const std::string& fileName) {
+    return "Saved " + std::to_string(rows) + (rows == 1 ? " row to " : " rows to ") + fileName;
+}
+
 } // namespace tw

@@ -36,4 +36,7 @@ std::string CopyFileWhole(const std::string& from, const std::string& to);
 
 std::string SaveFailedMessage(const std::string& path, const std::string& reason);
 
+// The status after a save: "Saved 200 rows to golf.csv".
+std::string SavedRowsText(long long rows, const std::string& fileName);
+
 } // namespace tw

@@ -1,5 +1,6 @@
 #include "table/TableController.h"
 
+#include "table/ColumnSort.h"
 #include "table/KeywordTableModel.h"
 #include "table/TableMenu.h"
 #include "table/core/KeywordMatch.h"
@@ -15,7 +16,6 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QTableView>
-#include <numeric>
 
 namespace tw {
 
@@ -59,16 +59,6 @@ std::vector<int> TickedRows(const KeywordTable& table) {
     return rows;
 }
 
-// Asks, and deletes the rows if OK: the question waits in an event loop of
-// its own, so the rows are found again by identity afterwards.
-void AskAndDelete(TableHistory& history, const std::vector<int>& rows, const std::string& question, const char* kind,
-                  const char* step) {
-    KeywordTable& table = history.Table();
-    const std::vector<RowId> ids = IdsAt(table, rows);
-    if (ShowMessageBox(question, mbOkCancel, RowsNamed(table, rows, kind)) == mrOk)
-        history.Delete(PositionsOf(table, ids), step);
-}
-
 // The label with an underlined letter that no other entry of the menu
 // underlines, so that the letter picks it alone.
 QString WithFreeAccelerator(const QString& label, const QMenu& menu, const QAction* self) {
@@ -86,7 +76,7 @@ QString WithFreeAccelerator(const QString& label, const QMenu& menu, const QActi
 } // namespace
 
 KeywordTableController::KeywordTableController(KeywordTableModel& model, QTableView& view, KeywordTableMenu& menu)
-    : QObject(&view), table_(model.Table()), view_(view), menu_(menu), history_(model.Table()) {
+    : QObject(&view), model_(model), table_(model.Table()), view_(view), menu_(menu), history_(model.Table()) {
     history_.OnChanged = [this] { UpdateActions(); };
     model.OnEdit = [this](int row, int column, const std::string& text) { return Edit(row, column, text); };
     // F2, a double click and typing on a cell edit it. A click on a row
@@ -114,30 +104,66 @@ bool KeywordTableController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+std::string KeywordTableController::RowsNamed(const std::vector<int>& rows, const char* kind) const {
+    if (!model_.Shown().Filtered())
+        return tw::RowsNamed(table_, rows, kind);
+    const std::string shownKind = *kind ? std::string("shown ") + kind : std::string("shown");
+    return tw::RowsNamed(table_, rows, shownKind) + " Rows the filter hides stay as they are.";
+}
+
+// Asks, and deletes the rows if OK: the question waits in an event loop of
+// its own, so the rows are found again by identity afterwards.
+void KeywordTableController::AskAndDelete(const std::vector<int>& rows, const std::string& question, const char* kind,
+                                          const char* step) {
+    const std::vector<RowId> ids = IdsAt(table_, rows);
+    if (ShowMessageBox(question, mbOkCancel, RowsNamed(rows, kind)) == mrOk)
+        history_.Delete(PositionsOf(table_, ids), step);
+}
+
 void KeywordTableController::DeleteHighlighted() {
     const std::vector<int> rows = SelectedRows(view_);
     if (rows.empty())
         return;
-    AskAndDelete(history_, rows, kDeleteHighlightedQuestion, "highlighted", "Delete");
+    AskAndDelete(rows, kDeleteHighlightedQuestion, "highlighted", "Delete");
+}
+
+void KeywordTableController::TickAll(bool checked) {
+    if (model_.Shown().Filtered())
+        table_.SetRowsChecked(model_.Shown().All(table_), checked);
+    else
+        table_.SetAllChecked(checked);
+}
+
+void KeywordTableController::Tick(const std::vector<int>& rows) {
+    table_.SetRowsChecked(model_.Shown().OnlyShown(rows), true);
 }
 
 void KeywordTableController::DeleteTicked() {
-    AskAndDelete(history_, TickedRows(table_), kDeleteSelectedQuestion, "ticked", "Delete Selected");
+    AskAndDelete(model_.Shown().OnlyShown(TickedRows(table_)), kDeleteSelectedQuestion, "ticked", "Delete Selected");
 }
 
 void KeywordTableController::DeleteAll() {
-    std::vector<int> rows(static_cast<std::size_t>(table_.RowCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-    if (ShowMessageBox(kDeleteAllQuestion, mbOkCancel, RowsNamed(table_, rows, "")) == mrOk)
-        history_.DeleteAll("Delete All");
+    const std::vector<int> rows = model_.Shown().All(table_);
+    if (!model_.Shown().Filtered()) {
+        if (ShowMessageBox(kDeleteAllQuestion, mbOkCancel, RowsNamed(rows, "")) == mrOk)
+            history_.DeleteAll("Delete All");
+        return;
+    }
+    AskAndDelete(rows, kDeleteAllQuestion, "", "Delete All");
 }
 
 void KeywordTableController::RemoveDuplicates() {
-    const std::vector<int> duplicates = DuplicateKeywordRows(table_);
+    const std::vector<int> duplicates = model_.Shown().OnlyShown(DuplicateKeywordRows(table_));
     if (duplicates.empty())
         ShowMessageBox(kNoDuplicates);
     else
-        AskAndDelete(history_, duplicates, RemoveDuplicatesQuestion(duplicates.size()), "", "Remove Duplicates");
+        AskAndDelete(duplicates, RemoveDuplicatesQuestion(duplicates.size()), "", "Remove Duplicates");
+}
+
+void KeywordTableController::SortBy(int column, bool ascending) {
+    SortByColumn(table_, column, ascending, model_.Shown().All(table_));
+    // The view shows the first row of the new order.
+    view_.scrollToTop();
 }
 
 void KeywordTableController::Paste() {

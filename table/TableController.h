@@ -28,10 +28,17 @@ public:
 
     // The Delete key: the highlighted rows, whatever their check marks.
     void DeleteHighlighted();
+    // While a filter shows some rows, the check marks, the deletions and the
+    // sort below act on the rows shown and their questions say so.
+    // "Select All" and "Unselect All": every check mark.
+    void TickAll(bool checked);
+    // Ticks the rows given (ascending) that are shown.
+    void Tick(const std::vector<int>& rows);
     // "Delete Selected": the ticked rows.
     void DeleteTicked();
     void DeleteAll();
     void RemoveDuplicates();
+    void SortBy(int column, bool ascending);
     // Ctrl+V: a row for every line of the clipboard's text.
     void Paste();
     // A keyword or several lines typed into Add Keywords.
@@ -50,6 +57,11 @@ private:
     void AddLines(const std::string& text, const char* name);
     void UpdateActions();
 
+    // What a deleting question says of the rows it names.
+    std::string RowsNamed(const std::vector<int>& rows, const char* kind) const;
+    void AskAndDelete(const std::vector<int>& rows, const std::string& question, const char* kind, const char* step);
+
+    KeywordTableModel& model_;
     KeywordTable& table_;
     QTableView& view_;
     KeywordTableMenu& menu_;

@@ -1,5 +1,6 @@
 #include "table/TableMenu.h"
 
+#include "table/KeywordTableModel.h"
 #include "ui/QtText.h"
 
 #include <QAction>
@@ -51,6 +52,7 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
         {TableAction::GatherEmptyCells, "&Gather Data for empty cells…", {}, "actGatherEmptyCells"},
         {TableAction::GetSearches, "G&et searches", {}, "actGetSearches"},
         {TableAction::Sources, "&Sources…", {QKeySequence(Qt::Key_F9)}, "actSources"},
+        {TableAction::Filter, "&Filter rows…", {QKeySequence::Find}, "actFilter"},
         {TableAction::SelectAllRows, "Select all rows", {QKeySequence::SelectAll}, "actSelectAllRows"},
         {TableAction::DeleteHighlighted,
          "Delete highlighted rows",
@@ -74,10 +76,13 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     add(TableAction::CopyKeywords);
     menu_->addSeparator();
     add(TableAction::OpenResults);
+    recent_ = menu_->addMenu(QStringLiteral("Open rece&nt"));
+    recent_->setObjectName(QStringLiteral("mnuOpenRecent"));
     menu_->addSeparator();
     add(TableAction::RemoveDuplicates);
     add(TableAction::TickDuplicates);
     add(TableAction::TickContaining);
+    add(TableAction::Filter);
     menu_->addSeparator();
     add(TableAction::GatherEmptyCells);
     add(TableAction::GetSearches);
@@ -110,6 +115,9 @@ std::vector<int> SelectedRows(const QTableView& view) {
             rows.push_back(r);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // The places shown under a filter are other rows of the table.
+    if (const auto* model = qobject_cast<const KeywordTableModel*>(view.model()))
+        return model->Shown().TableRows(rows);
     return rows;
 }
 

@@ -25,6 +25,7 @@ enum class TableAction {
     GatherEmptyCells,
     GetSearches,
     Sources,
+    Filter,
     // Keys without an entry of their own.
     Paste,
     SelectAllRows,
@@ -44,16 +45,19 @@ public:
     QAction* Action(TableAction which) const { return actions_[static_cast<std::size_t>(which)]; }
 
     QMenu* Menu() const { return menu_; }
+    // "Open recent": the window fills it as it opens.
+    QMenu* RecentMenu() const { return recent_; }
     // Opens the menu below the current row, or at the table's top left corner.
     void PopupAtCurrentRow();
 
 private:
     QTableView& view_;
     QMenu* menu_ = nullptr;
+    QMenu* recent_ = nullptr;
     std::array<QAction*, kTableActionCount> actions_{};
 };
 
-// Positions of the view's selected rows, in ascending order, each once.
+// Table positions of the view's selected rows, in ascending order, each once.
 std::vector<int> SelectedRows(const QTableView& view);
 
 // Puts bytes on the clipboard as text.

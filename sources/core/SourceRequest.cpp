@@ -257,4 +257,11 @@ std::string RequestAddress(const SourceRequest& request, bool precise, std::stri
     return RequestValues(request, precise, keyword).Fill(request.address, Place::Address);
 }
 
+std::string SourceNote(std::string_view heading, std::string_view preset, const SearchPlace& place) {
+    std::string note(heading);
+    note += ": ";
+    note += preset.empty() ? std::string_view("built-in source") : preset;
+    return note + ", " + place.country + "/" + place.language;
+}
+
 } // namespace tw

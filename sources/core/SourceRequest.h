@@ -71,6 +71,11 @@ struct SearchPlace {
     std::string language = "en";
 };
 
+// Which service fills a column, for its heading's tooltip:
+// "Google: SerpApi (Google), us/en"; a column without a preset has the
+// program's built-in source.
+std::string SourceNote(std::string_view heading, std::string_view preset, const SearchPlace& place);
+
 // A run's limits on a source that asks to be left alone for a while: at most
 // this many waits for one request, each of at least kShortestWaitMs and at
 // most kLongestWaitMs; longer or more is the failure it would be otherwise.

@@ -2,8 +2,18 @@
 #include "table/ResultsOpen.h"
 #include "tests/app/TableFixture.h"
 
+#include <QDir>
+#include <QMenu>
+#include <QStandardPaths>
+
 namespace tw {
 namespace {
+
+// Where the first save or open dialog of a user's first start opens.
+std::string FirstFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QDir(documents).exists() ? documents : QDir::homePath()).toStdString();
+}
 
 class TableExportTest : public test::TableWindowTest {
 protected:
@@ -31,7 +41,7 @@ TEST_F(TableExportTest, TheDialogRemembersTheLastFile) {
     EXPECT_EQ(request->kind, FileDialogRequest::Save);
     EXPECT_EQ(request->title, "Save file");
     EXPECT_EQ(request->filter, "CSV files (*.csv)|*.csv");
-    EXPECT_EQ(request->folder, ProgramFolder());
+    EXPECT_EQ(request->folder, FirstFolder());
     EXPECT_EQ(request->fileName, "");
     const std::string saved = TempFolder::Read(folder.Path("results.csv"));
     EXPECT_EQ(saved.size(), 75u);
@@ -49,6 +59,37 @@ TEST_F(TableExportTest, TheDialogRemembersTheLastFile) {
     Click("btnSaveResults");
     EXPECT_EQ(FileDialogSeam::LastRequest()->fileName, "third.csv");
     EXPECT_EQ(other.Entries(), (QStringList{"second.csv", "third.csv"}));
+}
+
+// The first Save Results opens in Documents with the main keyword as the
+// name and says what it saved; the next start opens where the user saved,
+// and "Open recent" has the file.
+TEST_F(TableExportTest, FilesGoWhereTheUserWorksAcrossStarts) {
+    for (int i = 0; i < 200; ++i)
+        Items().AddKeywordRow(i + 1, "golf " + std::to_string(i), "");
+    Driver().SetMainKeyword("golf");
+    SaveAs(folder.Path("golf.csv"));
+    auto request = FileDialogSeam::LastRequest();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->folder, FirstFolder());
+    EXPECT_EQ(request->fileName, "golf.csv");
+    EXPECT_EQ(Driver().Text("MainStatusPanel"), "Saved 200 rows to golf.csv");
+
+    // The next start.
+    window.reset();
+    window = std::make_unique<TfrmMain>();
+    window->show();
+    FileDialogSeam::SetNextAnswer(std::nullopt);
+    Driver().Find<QAction>("actOpenResults")->trigger();
+    EXPECT_EQ(FileDialogSeam::LastRequest()->folder, folder.Folder());
+    auto* recent = Driver().Find<QMenu>("mnuOpenRecent");
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions()[0]->text().toStdString(), folder.Path("golf.csv"));
+    recent->actions()[0]->trigger();
+    EXPECT_EQ(Items().RowCount(), 200);
+    EXPECT_EQ(Items().GetCell(199, 1), "golf 199");
 }
 
 TEST_F(TableExportTest, CsvIsAppendedUnlessTheNameEndsInIt) {

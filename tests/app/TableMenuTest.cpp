@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -79,9 +80,10 @@ TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) 
             ASSERT_GE(amp, 0) << action->text().toStdString();
             accelerators << action->text().at(amp + 1).toLower();
         }
-        EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "&Remove duplicate keywords",
-                                      "Tick &duplicate keywords", "&Tick rows containing…",
-                                      "&Gather Data for empty cells…", "G&et searches", "&Sources…"}));
+        EXPECT_EQ(texts,
+                  (QStringList{"&Copy", "Copy &keywords", "&Open results…", "Open rece&nt",
+                               "&Remove duplicate keywords", "Tick &duplicate keywords", "&Tick rows containing…",
+                               "&Filter rows…", "&Gather Data for empty cells…", "G&et searches", "&Sources…"}));
         for (QChar a : accelerators)
             EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
         menu->close();
@@ -261,7 +263,8 @@ TEST_F(TableMenuTest, SavedResultsOpenAgainCellForCell) {
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->kind, FileDialogRequest::Open);
     EXPECT_EQ(request->filter, "CSV files (*.csv)|*.csv");
-    EXPECT_EQ(request->folder, ProgramFolder());
+    // Where the results were just saved.
+    EXPECT_EQ(request->folder, folder.Folder());
     ASSERT_EQ(Items().RowCount(), 4);
     EXPECT_EQ(Items().GetCell(0, 1), "kept");
     for (int c = 0; c < 6; ++c) {
@@ -473,6 +476,59 @@ TEST_F(TableMenuTest, PastedLinesBecomeRowsNumberedOn) {
     ASSERT_EQ(MessagesShown().size(), 1u);
     EXPECT_EQ(MessagesShown()[0], "1 row was added; 1 line was left out. A keyword can be at most 32767 bytes long; "
                                   "this one has 40000.");
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// Ctrl+F: only the golf rows show and the count says how many; the check
+// marks, the sort and the deletions act on them alone and say so; Escape
+// shows every row again.
+TEST_F(TableMenuTest, TheFilterShowsTheGolfRowsAndTheButtonsActOnThem) {
+    SetKeywords({"golf clubs", "tennis", "Mini Golf", "soccer", "golf balls", "chess", "a.b"});
+    Key(QKeySequence(Qt::CTRL | Qt::Key_F));
+    auto* field = Driver().Find<QLineEdit>("edtFilter");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "GOLF");
+    ASSERT_EQ(View()->model()->rowCount(), 3);
+    EXPECT_EQ(View()->model()->index(1, 1).data().toString(), "Mini Golf");
+    EXPECT_EQ(CountText(), "3 of 7 shown");
+
+    Click("bsSkinButton1");
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, true, false, true, false, false}));
+    ClickHeading(1);
+    EXPECT_EQ(Column(1), (Cells{"golf balls", "tennis", "golf clubs", "soccer", "Mini Golf", "chess", "a.b"}));
+    EXPECT_EQ(View()->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_TRUE(View()->horizontalHeader()->isSortIndicatorShown());
+
+    // Delete All deletes the rows shown; Undo brings them back to their places.
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Click("bsSkinButton4");
+    ASSERT_EQ(MessageBoxSeam::History().size(), 1u);
+    EXPECT_EQ(MessageBoxSeam::History()[0].details, "3 shown rows: \"golf balls\", \"golf clubs\" and \"Mini Golf\". "
+                                                    "Rows the filter hides stay as they are.");
+    EXPECT_EQ(Column(1), (Cells{"tennis", "soccer", "chess", "a.b"}));
+    EXPECT_EQ(CountText(), "0 of 4 shown");
+    Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(Items().RowCount(), 7);
+    EXPECT_EQ(View()->model()->rowCount(), 3);
+    EXPECT_EQ(CountText(), "3 of 7 shown");
+
+    // A regular expression's characters are plain text.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, ".");
+    EXPECT_EQ(View()->model()->rowCount(), 1);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(View()->model()->rowCount(), 7);
+    EXPECT_EQ(CountText(), "7 items listed");
 }
 
 } // namespace

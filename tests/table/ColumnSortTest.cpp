@@ -53,6 +53,21 @@ TEST(SortByColumn, CountsSortByValueAndTextsCountAsZero) {
               (V{"1,234", "987", " 42", "", "about 1,000", "0", "1.5", "7 ", "3,000,000,000", "-5"}));
 }
 
+// Under a filter only the rows shown are sorted, among the places they
+// hold; the rows it hides stay where they were, check marks go with rows.
+TEST(SortByColumn, TheRowsGivenSortAmongTheirPlacesAndTheOthersStay) {
+    for (const int column : {1, 3}) {
+        KeywordTable table = WithGoogle({"5", "x", "3", "x", "9", "1"});
+        for (int r : {0, 2, 4, 5})
+            table.SetCell(r, 1, "g" + std::string(table.GetCell(r, 3)));
+        table.SetRowChecked(5, true);
+        SortByColumn(table, column, true, {0, 2, 4, 5});
+        EXPECT_EQ(ColumnOf(table, 3), (V{"1", "x", "3", "x", "5", "9"})) << column;
+        EXPECT_EQ(ColumnOf(table, 0), (V{"6", "2", "3", "4", "1", "5"})) << column;
+        EXPECT_TRUE(table.IsRowChecked(0)) << column;
+    }
+}
+
 TEST(SortByColumn, NoSortsAsNumbers) {
     KeywordTable table;
     for (const char* no : {"10", "9", "abc", "100", "2"})

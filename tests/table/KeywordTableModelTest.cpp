@@ -1,5 +1,7 @@
 #include "table/KeywordTableModel.h"
 
+#include "table/ColumnSort.h"
+
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <gtest/gtest.h>
@@ -134,6 +136,110 @@ TEST(KeywordTableModelTest, BytesThatAreNotUtf8StayAsTheyAre) {
     table.AddKeywordRow(1, latin1, "");
     EXPECT_EQ(table.GetCell(0, 1), latin1);
     EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QString::fromUtf8("caf\xef\xbf\xbd"));
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// What a filter shows, worked out the plain way: every keyword, folded.
+std::vector<std::string> NaivelyShown(const KeywordTable& table, const std::string& text) {
+    std::vector<std::string> shown;
+    const QString part = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded();
+    for (int row = 0; row < table.RowCount(); ++row) {
+        const std::string_view keyword = table.GetCell(row, 1);
+        if (QString::fromUtf8(keyword.data(), static_cast<qsizetype>(keyword.size())).toCaseFolded().contains(part))
+            shown.emplace_back(keyword);
+    }
+    return shown;
+}
+
+std::vector<std::string> ModelKeywords(const KeywordTableModel& model) {
+    std::vector<std::string> keywords;
+    for (int row = 0; row < model.rowCount(); ++row)
+        keywords.push_back(model.index(row, 1).data().toString().toStdString());
+    return keywords;
+}
+
+// Every change of the rows under a filter reaches the view as a change of
+// the rows shown, consistent for Qt's tester and equal to the plain answer.
+TEST(KeywordTableModelFilter, ChangesUnderAFilterShowWhatTheFilterLetsThrough) {
+    KeywordTable table;
+    KeywordTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const char* keywords[] = {"golf club", "tennis", "Mini GOLF", "soccer", "golfer", "chess", "disc golf", "polo"};
+    int number = 0;
+    for (const char* k : keywords)
+        table.AddKeywordRow(++number, k, "");
+    model.SetFilter("golf");
+    const auto check = [&](const char* step) { EXPECT_EQ(ModelKeywords(model), NaivelyShown(table, "golf")) << step; };
+    check("set");
+    EXPECT_EQ(model.Shown().CountText(model.rowCount(), table.RowCount()), "4 of 8 shown");
+    table.AddKeywordRow(++number, "GOLF balls", "");
+    table.AddKeywordRow(++number, "rugby", "");
+    check("added");
+    table.AppendRows({KeywordTable::MakeRow(20, "a golf", ""), KeywordTable::MakeRow(21, "b", "")});
+    check("appended");
+    table.DeleteRows({0, 1, 5});
+    check("deleted");
+    SortByColumn(table, 1, true);
+    check("sorted");
+    TakenRows taken = table.TakeRows({1, 2, 3});
+    check("taken");
+    table.PutBack(std::move(taken));
+    check("put back");
+    table.SetCell(0, 3, "12");
+    table.ReplaceRows({KeywordTable::MakeRow(1, "Golf", ""), KeywordTable::MakeRow(2, "x", "")});
+    check("replaced");
+    model.SetFilter("");
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+// Typing on narrows from the rows shown, deleting letters widens again;
+// letter case is aside beyond ASCII too, and a pattern's characters are
+// plain characters.
+TEST(KeywordTableModelFilter, TextsMatchAsAUserExpects) {
+    KeywordTable table;
+    KeywordTableModel model(table);
+    for (const char* k : {"golf", "GOLF shoes", "gold", "Éclair", "éclat", "a.b", "axb", "c++ golf", "(x)"})
+        table.AddKeywordRow(1, k, "");
+    struct Case {
+        const char* text;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"g", {"golf", "GOLF shoes", "gold", "c++ golf"}},
+        {"gol", {"golf", "GOLF shoes", "gold", "c++ golf"}},
+        {"golf", {"golf", "GOLF shoes", "c++ golf"}},
+        {"gol", {"golf", "GOLF shoes", "gold", "c++ golf"}},
+        {"ÉCL", {"Éclair", "éclat"}},
+        {"a.b", {"a.b"}},
+        {"+", {"c++ golf"}},
+        {"(x)", {"(x)"}},
+        {"zzz", {}},
+    };
+    for (const Case& c : cases) {
+        model.SetFilter(c.text);
+        EXPECT_EQ(ModelKeywords(model), c.shown) << c.text;
+    }
+}
+
+// Under a filter, a row's check mark and edits reach the row shown, not the
+// row at the same place of the table.
+TEST(KeywordTableModelFilter, ShownRowsAddressTheirOwnTableRows) {
+    KeywordTable table;
+    KeywordTableModel model(table);
+    for (const char* k : {"tennis", "golf", "polo", "golf club"})
+        table.AddKeywordRow(1, k, "");
+    model.SetFilter("golf");
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(table.IsRowChecked(3));
+    EXPECT_FALSE(table.IsRowChecked(1));
+    EXPECT_TRUE(model.setData(model.index(0, 0), QStringLiteral("7"), Qt::EditRole));
+    EXPECT_EQ(table.GetCell(1, 0), "7");
 }
 
 } // namespace
