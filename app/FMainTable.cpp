@@ -7,6 +7,7 @@
 #include "table/FAddKeywords.h"
 #include "table/FMainKeyword.h"
 #include "table/KeywordImport.h"
+#include "table/KeywordTableModel.h"
 #include "table/ResultsFile.h"
 #include "table/TableController.h"
 #include "table/core/CsvExport.h"
@@ -58,7 +59,10 @@ void TfrmMain::ImportKeywordFile(const std::string& path) {
 
 void TfrmMain::lvwItemsColumnClick(int column) {
     Sort.Click(column);
-    SortByColumn(Items, column, Sort.SortAscending);
+    if (const auto extra = itemsModel_->ExtraAt(column))
+        SortByExtra(Items, *extra, Sort.SortAscending, itemsModel_->Options());
+    else
+        SortByColumn(Items, column, Sort.SortAscending);
     KeepSessionValues();
 }
 

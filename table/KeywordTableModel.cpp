@@ -2,6 +2,8 @@
 
 #include "ui/QtText.h"
 
+#include <algorithm>
+
 namespace tw {
 
 namespace {
@@ -22,12 +24,14 @@ int KeywordTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int KeywordTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.ColumnCount();
+    return parent.isValid() ? 0 : table_.ColumnCount() + static_cast<int>(shown_.size());
 }
 
 QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= table_.RowCount())
         return {};
+    if (const auto extra = ExtraAt(index.column()))
+        return ExtraData(index.row(), *extra, role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -50,7 +54,7 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool KeywordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.row() >= table_.RowCount())
+    if (!index.isValid() || index.row() >= table_.RowCount() || index.column() >= table_.ColumnCount())
         return false;
     if (role == Qt::EditRole && OnEdit && index.column() <= kKeywordsColumn)
         return OnEdit(index.row(), index.column(), FromQ(value.toString()));
@@ -71,6 +75,9 @@ bool KeywordTableModel::setData(const QModelIndex& index, const QVariant& value,
 QVariant KeywordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < table_.ColumnCount())
         return ToQ(KeywordTable::ColumnCaption(section));
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        if (const auto extra = ExtraAt(section))
+            return QString::fromLatin1(ExtraColumnCaption(*extra));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -106,6 +113,86 @@ void KeywordTableModel::AfterReset() {
 
 void KeywordTableModel::CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
     emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
+    // KEI and KGR are worked out from the Searches and count cells.
+    if (lastColumn >= 2)
+        RepaintExtras(firstRow, lastRow);
+}
+
+void KeywordTableModel::ExtrasChanged(int firstRow, int lastRow) {
+    RepaintExtras(firstRow, lastRow);
+}
+
+void KeywordTableModel::RepaintExtras(int firstRow, int lastRow) {
+    if (!shown_.empty())
+        emit dataChanged(index(firstRow, table_.ColumnCount()), index(lastRow, columnCount() - 1));
+}
+
+QVariant KeywordTableModel::ExtraData(int row, ExtraColumn column, int role) const {
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole: {
+        const ExtraCell cell = ExtraCellAt(table_, row, column, options_);
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return ToQ(cell.text);
+        return cell.note.empty() ? QVariant() : QVariant(ToQ(cell.note));
+    }
+    case kMonthsRole: {
+        const VolumeExtras* volume = table_.Extras().Volume(table_.IdAt(row));
+        if (column != ExtraColumn::Trend || !volume || volume->months.Empty())
+            return {};
+        QVariantList months;
+        for (const auto& figure : volume->months.figures)
+            months.append(figure ? QVariant(static_cast<double>(*figure)) : QVariant());
+        return months;
+    }
+    default:
+        return {};
+    }
+}
+
+std::optional<ExtraColumn> KeywordTableModel::ExtraAt(int column) const {
+    const int at = column - table_.ColumnCount();
+    if (at < 0 || at >= static_cast<int>(shown_.size()))
+        return std::nullopt;
+    return shown_[static_cast<std::size_t>(at)];
+}
+
+int KeywordTableModel::ColumnOf(ExtraColumn column) const {
+    const auto it = std::find(shown_.begin(), shown_.end(), column);
+    return it == shown_.end() ? -1 : table_.ColumnCount() + static_cast<int>(it - shown_.begin());
+}
+
+void KeywordTableModel::ShowExtra(ExtraColumn column, bool shown) {
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), column);
+    const bool isShown = at != shown_.end() && *at == column;
+    if (shown == isShown)
+        return;
+    // One column in or out: the other columns keep their widths.
+    const int modelColumn = table_.ColumnCount() + static_cast<int>(at - shown_.begin());
+    if (shown) {
+        beginInsertColumns({}, modelColumn, modelColumn);
+        shown_.insert(at, column);
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, modelColumn, modelColumn);
+        shown_.erase(at);
+        endRemoveColumns();
+    }
+}
+
+void KeywordTableModel::SetShownExtras(std::vector<ExtraColumn> columns) {
+    for (int c = 0; c < kExtraColumnCount; ++c) {
+        const auto column = static_cast<ExtraColumn>(c);
+        ShowExtra(column, std::find(columns.begin(), columns.end(), column) != columns.end());
+    }
+}
+
+void KeywordTableModel::SetOptions(const ExtraOptions& options) {
+    options_ = options;
+    if (table_.RowCount() > 0)
+        RepaintExtras(0, table_.RowCount() - 1);
 }
 
 void KeywordTableModel::BeforeReorder() {
