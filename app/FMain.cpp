@@ -69,6 +69,7 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
     WireRuns();
     SetUpTable();
+    SetUpDecisions();
     Wire();
     WireTableMenu();
     SetUpInfoBar();

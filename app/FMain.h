@@ -8,6 +8,7 @@
 #include "suggest/core/SourceProfiles.h"
 #include "table/ColumnSort.h"
 #include "table/ResultsPlaces.h"
+#include "table/TableViewSettings.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
 #include "ui/StatusView.h"
@@ -22,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMenu;
 
 namespace Ui {
 class TfrmMain;
@@ -176,6 +179,15 @@ private:
     void KeepSessionValues();
     void ShowMainKeyword();
     SessionJournal* journal_ = nullptr;
+
+    // The columns after the six, the trend's chart and "Group by results"
+    // (FMainDecisions.cpp): the heading's menu and what it remembers.
+    void SetUpDecisions();
+    void ShowExtraColumn(ExtraColumn column, bool shown);
+    void actMonthlyChartClick();
+    void actGroupByResultsClick();
+    QMenu* pmnColumns_ = nullptr;
+    TableViewSettings tableView_;
 
     // The rows behind lvwItems.
     KeywordTable Items;

@@ -7,6 +7,7 @@
 #include "table/FAddKeywords.h"
 #include "table/FMainKeyword.h"
 #include "table/KeywordImport.h"
+#include "table/KeywordTableModel.h"
 #include "table/ResultsFile.h"
 #include "table/TableController.h"
 #include "table/core/CsvExport.h"

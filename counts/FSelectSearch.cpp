@@ -23,3 +23,11 @@ bool TfrmSelSearch::PreciseChosen() const {
 }
 
 } // namespace tw
+
+namespace tw {
+
+bool TfrmSelSearch::InTitlesChosen() const {
+    return ui_->bsSkinCheckRadioBox3->isChecked();
+}
+
+} // namespace tw

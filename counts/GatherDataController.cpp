@@ -59,8 +59,10 @@ void GatherDataController::GatherData(ResultCountRun::Cells cells) {
         TfrmSelSearch dialog(window_.dialogParent);
         if (ModalGate::Exec(dialog) != QDialog::Accepted)
             return;
-        searchType_ = dialog.PreciseChosen() ? stPrecise : stBroad;
+        searchType_ = dialog.InTitlesChosen() ? stInTitles : dialog.PreciseChosen() ? stPrecise : stBroad;
     }
+    if (searchType_ == stInTitles && OnInTitles)
+        OnInTitles();
     run->Go();
     going_.emplace(std::move(*run));
     StartRun(cells);
@@ -79,6 +81,7 @@ void GatherDataController::StartRun(ResultCountRun::Cells cells) {
     hooks.ended = [this] { Ended(); };
     run_ = std::make_unique<ResultCountRun>(table_, pages_, stop_, clock_, static_cast<FetchView&>(*this), precise,
                                             std::move(hooks), settings_.engines, settings_.parallelEngines);
+    run_->SetInTitles(searchType_ == stInTitles);
     run_->Start(cells);
 }
 

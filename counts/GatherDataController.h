@@ -22,7 +22,7 @@
 
 namespace tw {
 
-enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1 };
+enum SearchTypes : std::int32_t { stPrecise = 0, stBroad = 1, stInTitles = 2 };
 
 inline constexpr const char* kGatherDataCaption = "Gather Data";
 
@@ -62,6 +62,8 @@ public:
     bool Going() const { return going_.has_value(); }
     RunControl& Control() { return control_; }
     std::int32_t SearchType() const { return searchType_; }
+    // An "in titles" run is about to start: the window shows KGR.
+    std::function<void()> OnInTitles;
     void SetSearchType(std::int32_t type) { searchType_ = type; }
 
 private:

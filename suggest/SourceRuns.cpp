@@ -127,6 +127,7 @@ ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& page
             paths_.keyword = std::move(*keyword);
     paths_.error = OptionalPathOf(FirstErrorPath(profile_.request), "ErrorPath", problem_);
     paths_.errorUnless = profile_.request.errorUnless;
+    paths_.details = profile_.details;
 }
 
 VolumeSource::Ticket ProfileVolumeSource::Ask(const std::vector<std::string>& keywords,

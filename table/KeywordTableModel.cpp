@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace tw {
 
 namespace {
@@ -25,7 +27,7 @@ int KeywordTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int KeywordTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.ColumnCount();
+    return parent.isValid() ? 0 : table_.ColumnCount() + static_cast<int>(extraColumns_.size());
 }
 
 void KeywordTableModel::SetFilter(const std::string& text) {
@@ -40,6 +42,8 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int row = shown_.TableRow(index.row());
+    if (const auto extra = ExtraAt(index.column()))
+        return ExtraData(row, *extra, role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -62,7 +66,7 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool KeywordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= table_.ColumnCount())
         return false;
     const int row = shown_.TableRow(index.row());
     if (role == Qt::EditRole && OnEdit && index.column() <= kKeywordsColumn)
@@ -90,6 +94,9 @@ QVariant KeywordTableModel::headerData(int section, Qt::Orientation orientation,
                 return ToQ(note);
         }
     }
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        if (const auto extra = ExtraAt(section))
+            return QString::fromLatin1(ExtraColumnCaption(*extra));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -150,6 +157,90 @@ void KeywordTableModel::CellsChanged(int firstRow, int lastRow, int firstColumn,
     const ShownRows::Span span = shown_.Within(firstRow, lastRow);
     if (!span.Empty())
         emit dataChanged(index(span.first, firstColumn), index(span.last, lastColumn));
+    // KEI and KGR are worked out from the Searches and count cells.
+    if (lastColumn >= 2)
+        RepaintExtras(firstRow, lastRow);
+}
+
+void KeywordTableModel::ExtrasChanged(int firstRow, int lastRow) {
+    RepaintExtras(firstRow, lastRow);
+}
+
+// Table rows firstRow to lastRow, told as the shown rows among them.
+void KeywordTableModel::RepaintExtras(int firstRow, int lastRow) {
+    if (extraColumns_.empty())
+        return;
+    const ShownRows::Span span = shown_.Within(firstRow, lastRow);
+    if (!span.Empty())
+        emit dataChanged(index(span.first, table_.ColumnCount()), index(span.last, columnCount() - 1));
+}
+
+QVariant KeywordTableModel::ExtraData(int row, ExtraColumn column, int role) const {
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole: {
+        const ExtraCell cell = ExtraCellAt(table_, row, column, options_);
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return ToQ(cell.text);
+        return cell.note.empty() ? QVariant() : QVariant(ToQ(cell.note));
+    }
+    case kMonthsRole: {
+        const VolumeExtras* volume = table_.Extras().Volume(table_.IdAt(row));
+        if (column != ExtraColumn::Trend || !volume || volume->months.Empty())
+            return {};
+        QVariantList months;
+        for (const auto& figure : volume->months.figures)
+            months.append(figure ? QVariant(static_cast<double>(*figure)) : QVariant());
+        return months;
+    }
+    default:
+        return {};
+    }
+}
+
+std::optional<ExtraColumn> KeywordTableModel::ExtraAt(int column) const {
+    const int at = column - table_.ColumnCount();
+    if (at < 0 || at >= static_cast<int>(extraColumns_.size()))
+        return std::nullopt;
+    return extraColumns_[static_cast<std::size_t>(at)];
+}
+
+int KeywordTableModel::ColumnOf(ExtraColumn column) const {
+    const auto it = std::find(extraColumns_.begin(), extraColumns_.end(), column);
+    return it == extraColumns_.end() ? -1 : table_.ColumnCount() + static_cast<int>(it - extraColumns_.begin());
+}
+
+void KeywordTableModel::ShowExtra(ExtraColumn column, bool shown) {
+    const auto at = std::lower_bound(extraColumns_.begin(), extraColumns_.end(), column);
+    const bool isShown = at != extraColumns_.end() && *at == column;
+    if (shown == isShown)
+        return;
+    // One column in or out: the other columns keep their widths.
+    const int modelColumn = table_.ColumnCount() + static_cast<int>(at - extraColumns_.begin());
+    if (shown) {
+        beginInsertColumns({}, modelColumn, modelColumn);
+        extraColumns_.insert(at, column);
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, modelColumn, modelColumn);
+        extraColumns_.erase(at);
+        endRemoveColumns();
+    }
+}
+
+void KeywordTableModel::SetShownExtras(std::vector<ExtraColumn> columns) {
+    for (int c = 0; c < kExtraColumnCount; ++c) {
+        const auto column = static_cast<ExtraColumn>(c);
+        ShowExtra(column, std::find(columns.begin(), columns.end(), column) != columns.end());
+    }
+}
+
+void KeywordTableModel::SetOptions(const ExtraOptions& options) {
+    options_ = options;
+    if (table_.RowCount() > 0)
+        RepaintExtras(0, table_.RowCount() - 1);
 }
 
 void KeywordTableModel::BeforeReorder() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "table/core/ExtraColumns.h"
 #include "table/core/KeywordTable.h"
 #include "table/core/ShownRows.h"
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -24,6 +27,22 @@ public:
     // Shows only the rows whose keyword contains text, letter case aside;
     // empty shows every row.
     void SetFilter(const std::string& text);
+
+    // The trend's twelve months (a list of twelve numbers, each invalid for
+    // a month without a figure), for the cell's picture and the chart.
+    static constexpr int kMonthsRole = Qt::UserRole + 1;
+
+    // The columns shown after the six, in ExtraColumn's order; none by
+    // default, and then the model is the six columns as they always were.
+    const std::vector<ExtraColumn>& ShownExtras() const { return extraColumns_; }
+    void SetShownExtras(std::vector<ExtraColumn> columns);
+    void ShowExtra(ExtraColumn column, bool shown);
+    // The extra column at a model column; nothing for the six.
+    std::optional<ExtraColumn> ExtraAt(int column) const;
+    // The model column of an extra column, or -1 while it is hidden.
+    int ColumnOf(ExtraColumn column) const;
+    const ExtraOptions& Options() const { return options_; }
+    void SetOptions(const ExtraOptions& options);
 
     // A cell's tooltip and accessible description (for example why its
     // count is what it is); empty for none. Asked only when shown.
@@ -52,8 +71,13 @@ private:
     void CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) override;
     void BeforeReorder() override;
     void AfterReorder(const std::vector<int>& newPositionOf) override;
+    void ExtrasChanged(int firstRow, int lastRow) override;
+    QVariant ExtraData(int row, ExtraColumn column, int role) const;
+    void RepaintExtras(int firstRow, int lastRow);
 
     KeywordTable& table_;
+    std::vector<ExtraColumn> extraColumns_;
+    ExtraOptions options_;
     QModelIndexList persistentBeforeReorder_;
     ShownRows shown_;
     // The table's rows of the change under way, and their shown places.

@@ -161,7 +161,11 @@ void KeywordTableController::RemoveDuplicates() {
 }
 
 void KeywordTableController::SortBy(int column, bool ascending) {
-    SortByColumn(table_, column, ascending, model_.Shown().All(table_));
+    const std::vector<int> rows = model_.Shown().All(table_);
+    if (const auto extra = model_.ExtraAt(column))
+        SortByExtra(table_, *extra, ascending, model_.Options(), rows);
+    else
+        SortByColumn(table_, column, ascending, rows);
     // The view shows the first row of the new order.
     view_.scrollToTop();
 }

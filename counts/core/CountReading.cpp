@@ -11,9 +11,10 @@ std::string ServiceError(const EngineProfile& engine, const JsonReply& reply) {
     return ServiceErrorIn(engine.request, reply);
 }
 
-// Why a page holds no count, and the value to store for it.
-std::string CountOf(const EngineProfile& engine, const std::string& page, std::string& why) {
-    if (engine.countPath.empty()) {
+// Why a page holds no count, and the value to store for it. reply is the
+// page read as JSON, when it was.
+std::string CountOf(const EngineProfile& engine, const std::string& page, const JsonReply* reply, std::string& why) {
+    if (engine.countPath.empty() || !reply) {
         std::string value = CutCount(engine, page);
         if (engine.digitsOnly)
             value = DigitsOf(value);
@@ -21,17 +22,16 @@ std::string CountOf(const EngineProfile& engine, const std::string& page, std::s
             why = kNoCountBetweenMarkers;
         return value;
     }
-    const JsonReply reply(page);
     const auto path = ParseJsonPath(engine.countPath);
-    JsonReply::Value count = path ? reply.CountAt(*path) : JsonReply::Value{{}, "the count path is not a path"};
+    JsonReply::Value count = path ? reply->CountAt(*path) : JsonReply::Value{{}, "the count path is not a path"};
     if (count.Found())
         return count.text;
     if (path && engine.digitsOnly) {
-        const JsonReply::Value text = reply.TextAt(*path);
+        const JsonReply::Value text = reply->TextAt(*path);
         if (std::string digits = DigitsOf(text.text); text.Found() && !digits.empty())
             return digits;
     }
-    std::string error = ServiceError(engine, reply);
+    std::string error = ServiceError(engine, *reply);
     why = error.empty() ? "no count: " + count.problem : std::move(error);
     return {};
 }
@@ -87,7 +87,13 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
         AddPageFacts(reading.reason, error.empty() ? body : std::string(), outcome);
     } else {
         std::string why;
-        reading.value = CountOf(engine, page, why);
+        // The page is read as JSON once, for its count and its results.
+        std::optional<JsonReply> reply;
+        if (!engine.countPath.empty() || !engine.resultLinks.links.empty())
+            reply.emplace(page);
+        reading.value = CountOf(engine, page, reply ? &*reply : nullptr, why);
+        if (reply && !engine.resultLinks.links.empty())
+            reading.links = ReadResultLinks(*reply, engine.resultLinks);
         reading.result = reading.value.empty() ? CellResult::NoCount : CellResult::Counted;
         if (reading.result == CellResult::NoCount) {
             AddLine(reading.reason, why);

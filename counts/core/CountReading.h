@@ -2,6 +2,7 @@
 
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/ResultCounts.h"
+#include "counts/core/ResultLinks.h"
 #include "web/core/DownloadOutcome.h"
 #include "web/core/PageSource.h"
 
@@ -25,6 +26,8 @@ struct CountReading {
     std::string reason;
     // The status of a reply that refused the request ("401 Unauthorized").
     std::string refusal{};
+    // The first result addresses, when the engine names where they stand.
+    ResultLinks links{};
 };
 
 // downloaded: whether the page came (page is its text); outcome: the

@@ -37,6 +37,8 @@ void ResultCountRun::Start(Cells cells) {
     for (int i = 0; i < n; ++i)
         rows_.push_back(table_.IdAt(i));
     openJobs_.assign(rows_.size(), static_cast<std::uint8_t>(engines_.size()));
+    if (inTitles_)
+        titleFrom_.assign(rows_.size(), static_cast<std::uint8_t>(engines_.size()));
     firstOpenRow_ = 0;
 
     previousOnRowsRemoved_ = table_.OnRowsRemoved;
@@ -67,7 +69,9 @@ bool ResultCountRun::Wanted(std::size_t job) {
     if (!stop_.IsSet()) {
         if (const auto position = table_.PositionOf(rows_[job / engines_.size()])) {
             const int column = engines_[job % engines_.size()].column;
-            if (cells_ == Cells::All || table_.GetCell(*position, column).empty())
+            const bool empty = inTitles_ ? table_.Extras().TitleCount(table_.IdAt(*position)).empty()
+                                         : table_.GetCell(*position, column).empty();
+            if (cells_ == Cells::All || empty)
                 return true;
         }
     }
@@ -81,7 +85,10 @@ bool ResultCountRun::Start(std::size_t job) {
     // The keyword is read again for every engine, from wherever the row
     // stands now.
     const auto position = table_.PositionOf(rows_[job / engines_.size()]);
-    FilledRequest asked = BuildSourceRequest(engine.request, precise_, table_.GetCell(*position, 1));
+    const std::string_view keyword = table_.GetCell(*position, 1);
+    FilledRequest asked = inTitles_
+                              ? BuildSourceRequest(engine.request, false, kInTitlesOperator + std::string(keyword))
+                              : BuildSourceRequest(engine.request, precise_, keyword);
     PageRequest request{std::move(asked.address), std::move(asked.options), sideBySide_};
     // Side by side, a source of the user's own keeps its connections for the
     // requests after: no new TLS handshake for each. The built-in engines
@@ -132,7 +139,8 @@ void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
     const EngineProfile& engine = engines_[e];
     const CountReading reading = ReadEngineReply(engine, answer.ok, answer.page, answer.outcome);
     lastReason_ = MaskSecrets(answer.outcome.Describe(), engine.request.Secrets());
-    if (hooks_.asked)
+    // An "in titles" request says nothing of how the cell's count was asked.
+    if (hooks_.asked && !inTitles_)
         hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
     if (!answer.ok) {
         // Side by side the first failure ends the run, cutting the others;
@@ -143,8 +151,29 @@ void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
         }
         return;
     }
-    if (const auto position = table_.PositionOf(id))
-        table_.SetCell(*position, engine.column, reading.value);
+    const auto position = table_.PositionOf(id);
+    if (!position)
+        return;
+    KeywordExtras& extras = table_.Extras();
+    if (inTitles_) {
+        // The first engine in the columns' order that counts gives KGR its
+        // count, whichever answers first.
+        std::uint8_t& from = titleFrom_[job / engines_.size()];
+        if (reading.result == CellResult::Counted && e < from) {
+            from = static_cast<std::uint8_t>(e);
+            extras.SetTitleCount(id, reading.value);
+            table_.ExtrasChanged(*position, *position);
+        }
+        return;
+    }
+    if (!engine.resultLinks.links.empty()) {
+        std::vector<std::string> addresses;
+        addresses.reserve(reading.links.links.size());
+        for (const ResultLink& link : reading.links.links)
+            addresses.push_back(link.address);
+        extras.SetLinks(id, engine.column, addresses);
+    }
+    table_.SetCell(*position, engine.column, reading.value);
 }
 
 bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer) {

@@ -20,6 +20,9 @@
 
 namespace tw {
 
+// What an "in titles" search puts before the keyword.
+inline constexpr const char* kInTitlesOperator = "allintitle:";
+
 // One "Gather Data" run: asks every engine for every row that the table held
 // when the run began, and writes each count into the row it was asked for.
 //
@@ -66,6 +69,11 @@ public:
     // the run comes to them (a run that goes on where another stopped).
     enum class Cells { All, EmptyOnly };
 
+    // "in titles": each keyword is asked as "allintitle:" and its count
+    // kept for KGR beside the row (KeywordExtras), its cells left as they
+    // are. Set before Start.
+    void SetInTitles(bool on) { inTitles_ = on; }
+
     // Takes the rows and makes the first request; the rest follow as answers
     // come. Nothing is asked when a stop is requested already.
     void Start(Cells cells = Cells::All);
@@ -101,6 +109,7 @@ private:
     FetchView& view_;
     const bool precise_;
     const bool sideBySide_;
+    bool inTitles_ = false;
     Cells cells_ = Cells::All;
     Hooks hooks_;
     const EngineProfileSet engines_;
@@ -111,6 +120,8 @@ private:
     // Jobs of each row not yet answered or dropped, and the first row that
     // has any.
     std::vector<std::uint8_t> openJobs_;
+    // "in titles": the engine whose count each row keeps so far.
+    std::vector<std::uint8_t> titleFrom_;
     std::size_t firstOpenRow_ = 0;
     // Side by side: the first failure's reason, which ended the run, and the
     // reason of the last answer.

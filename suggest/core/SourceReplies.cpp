@@ -58,6 +58,13 @@ VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths) {
             figure.searches = std::move(record[0].text);
         answer.figures.push_back(std::move(figure));
     }
+    if (!paths.details.cpc.empty() || !paths.details.competition.empty() || !paths.details.monthly.empty()) {
+        // The same elements, left out by the same rule, in the same order.
+        std::vector<VolumeDetails> details = ReadVolumeDetails(reply, paths.items, paths.keyword, paths.details);
+        if (details.size() == answer.figures.size())
+            for (std::size_t i = 0; i < details.size(); ++i)
+                answer.figures[i].details = std::move(details[i]);
+    }
     return answer;
 }
 

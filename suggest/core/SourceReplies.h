@@ -37,6 +37,9 @@ struct VolumePaths {
     JsonPath searches;
     std::optional<JsonPath> error;
     std::string errorUnless;
+    // Where the same elements hold CPC, competition and months; read from
+    // the same reply when any is set.
+    VolumeDetailPaths details{};
 };
 
 // The figures of one reply. An element without a number at the searches

@@ -6,6 +6,15 @@
 
 namespace tw {
 
+namespace {
+VolumeExtras ExtrasOf(const VolumeDetails& details) {
+    VolumeExtras extras{details.cpc, details.competition, details.months, {}};
+    for (const std::string& note : details.notes)
+        extras.notes += (extras.notes.empty() ? "" : "\n") + note;
+    return extras;
+}
+} // namespace
+
 std::vector<std::pair<std::size_t, std::size_t>> BatchRanges(std::size_t count, std::size_t limit) {
     limit = std::max<std::size_t>(limit, 1);
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
@@ -139,10 +148,15 @@ void VolumeRun::Write(std::size_t job, const VolumeAnswer& answer) {
             answer.figures.front().keyword.empty())
             it = figures.begin();
         const bool known = it != figures.end() && it->second->searches;
+        const VolumeDetails* details = it != figures.end() && it->second->details ? &*it->second->details : nullptr;
         for (const RowId id : keywordRows_[k]) {
             const auto position = table_.PositionOf(id);
             if (!position)
                 continue;
+            if (details) {
+                table_.Extras().SetVolume(id, ExtrasOf(*details));
+                table_.ExtrasChanged(*position, *position);
+            }
             if (known) {
                 table_.SetCell(*position, kSearchesColumn, *it->second->searches);
                 notes_.Forget(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "suggest/core/SourceRun.h"
+#include "suggest/core/VolumeDetails.h"
 #include "table/core/KeywordTable.h"
 #include "web/core/RunScheduler.h"
 #include "web/core/ScheduledRun.h"
@@ -31,6 +32,9 @@ std::vector<std::pair<std::size_t, std::size_t>> BatchRanges(std::size_t count, 
 struct VolumeFigure {
     std::string keyword;
     std::optional<std::string> searches;
+    // CPC, competition and months from the same element, when the source's
+    // paths name where they stand.
+    std::optional<VolumeDetails> details{};
 };
 
 // What one request to a search volume source brought, or why nothing came.

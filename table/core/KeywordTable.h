@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/core/Bytes.h"
+#include "table/core/KeywordExtras.h"
 
 #include <array>
 #include <cstddef>
@@ -224,6 +225,8 @@ public:
     virtual void BeforeReorder() = 0;
     // newPositionOf[old position] = new position.
     virtual void AfterReorder(const std::vector<int>& newPositionOf) = 0;
+    // Values beside the six cells of these rows changed (KeywordExtras).
+    virtual void ExtrasChanged(int /*firstRow*/, int /*lastRow*/) {}
 };
 
 // The keyword table: rows addressed by position in display order. Positions
@@ -322,6 +325,13 @@ public:
     KeywordRows CopyRows(const std::vector<int>& positions) const;
     RowId IdBase() const { return idBase_; }
 
+    // The values beside the six cells (CPC, competition, months, result
+    // addresses, groups), by row identity. Who changes them calls
+    // ExtrasChanged for the rows whose values changed.
+    KeywordExtras& Extras() { return extras_; }
+    const KeywordExtras& Extras() const { return extras_; }
+    void ExtrasChanged(int firstRow, int lastRow) { Notify(&KeywordTableListener::ExtrasChanged, firstRow, lastRow); }
+
     // A row as AddKeywordRow makes it, ready for AppendRows or ReplaceRows.
     static KeywordRow MakeRow(long long number, std::string_view keyword, std::string_view searches);
 
@@ -346,6 +356,7 @@ private:
     void InsertTaken(const TakenRows& taken, std::size_t from, std::size_t count, int at);
 
     KeywordRows rows_;
+    KeywordExtras extras_;
     // Identities are stored relative to the first identity given out since
     // the table was last emptied, which keeps the stored numbers short.
     RowId idBase_ = 0;

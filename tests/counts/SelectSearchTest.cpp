@@ -18,7 +18,7 @@ TEST_F(SelectSearchTest, LayoutMatchesTheStoredForm) {
     TfrmSelSearch dialog;
     EXPECT_EQ(frmSelSearch, &dialog);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Select Search Type");
-    EXPECT_EQ(dialog.size(), QSize(480, 114));
+    EXPECT_EQ(dialog.size(), QSize(480, 140));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -32,14 +32,17 @@ TEST_F(SelectSearchTest, LayoutMatchesTheStoredForm) {
         std::string text;
     };
     const Control controls[] = {
-        {"btnOk", {161, 75, 81, 21}, "Ok"},
-        {"btnCancel", {251, 75, 82, 21}, "Cancel"},
+        {"btnOk", {161, 101, 81, 21}, "Ok"},
+        {"btnCancel", {251, 101, 82, 21}, "Cancel"},
         {"bsSkinCheckRadioBox1",
          {11, 15, 397, 20},
          "Precise Search Eg: \"golf clubs\" Should appear the word in the same order."},
         {"bsSkinCheckRadioBox2",
          {11, 41, 446, 20},
          "Broad Search Eg: golf clubs, any word no matther the order or position in the text."},
+        {"bsSkinCheckRadioBox3",
+         {11, 67, 446, 20},
+         "In Titles Search Eg: allintitle:golf clubs, every word in the page's title (for KGR)."},
     };
     for (const auto& c : controls) {
         auto* button = dialog.findChild<QAbstractButton*>(c.name);
@@ -50,6 +53,9 @@ TEST_F(SelectSearchTest, LayoutMatchesTheStoredForm) {
     const test::FormDriver d(dialog);
     EXPECT_TRUE(d.Checked("bsSkinCheckRadioBox1"));
     EXPECT_FALSE(d.Checked("bsSkinCheckRadioBox2"));
+    // "in titles" is offered, never chosen unless ticked.
+    EXPECT_FALSE(d.Checked("bsSkinCheckRadioBox3"));
+    EXPECT_FALSE(dialog.InTitlesChosen());
 }
 
 TEST_F(SelectSearchTest, UnderTheBuiltInSkinBothCaptionsShowWhole) {
@@ -58,7 +64,7 @@ TEST_F(SelectSearchTest, UnderTheBuiltInSkinBothCaptionsShowWhole) {
     dialog.show();
     QApplication::processEvents();
     const test::FormDriver d(dialog);
-    for (const char* name : {"bsSkinCheckRadioBox1", "bsSkinCheckRadioBox2"}) {
+    for (const char* name : {"bsSkinCheckRadioBox1", "bsSkinCheckRadioBox2", "bsSkinCheckRadioBox3"}) {
         auto* box = d.Find<QCheckBox>(name);
         ASSERT_NE(box, nullptr);
         EXPECT_LE(box->sizeHint().width(), box->width()) << name;
@@ -76,7 +82,8 @@ TEST_F(SelectSearchTest, TabOrderRunsFromOkToTheSecondBox) {
             order.push_back(w->objectName().toStdString());
         w = w->nextInFocusChain();
     } while (w != first);
-    EXPECT_EQ(order, (std::vector<std::string>{"btnOk", "btnCancel", "bsSkinCheckRadioBox1", "bsSkinCheckRadioBox2"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"btnOk", "btnCancel", "bsSkinCheckRadioBox1", "bsSkinCheckRadioBox2",
+                                               "bsSkinCheckRadioBox3"}));
 }
 
 TEST_F(SelectSearchTest, BoxesAreIndependent) {

@@ -138,6 +138,93 @@ TEST(KeywordTableModelTest, BytesThatAreNotUtf8StayAsTheyAre) {
     EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QString::fromUtf8("caf\xef\xbf\xbd"));
 }
 
+// The columns after the six come and go one at a time, in one order, and
+// show the values kept beside the rows; hidden, the model is the six.
+TEST(KeywordTableModelTest, ExtraColumnsShowTheValuesBesideTheRows) {
+    KeywordTable table;
+    KeywordTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    table.AddKeywordRow(1, "golf clubs", "90,500");
+    table.AddKeywordRow(2, "tennis", "");
+    table.SetCell(0, 4, "1,340,000,000");
+    VolumeExtras golf;
+    golf.cpc = "1.20";
+    golf.competition.index = 46;
+    golf.competition.level = CompetitionLevel::Medium;
+    golf.months.lastYear = 2026;
+    golf.months.lastMonth = 12;
+    golf.months.figures[0] = 1200;
+    golf.months.figures[11] = 2900;
+    table.Extras().SetVolume(table.IdAt(0), golf);
+    table.Extras().SetTitleCount(table.IdAt(0), "12");
+    EXPECT_EQ(model.columnCount(), 6);
+
+    model.ShowExtra(ExtraColumn::Trend, true);
+    model.ShowExtra(ExtraColumn::Cpc, true);
+    model.SetShownExtras(
+        {ExtraColumn::Cpc, ExtraColumn::Competition, ExtraColumn::Trend, ExtraColumn::Kei, ExtraColumn::Kgr});
+    model.SetOptions({4});
+    ASSERT_EQ(model.columnCount(), 11);
+    const auto text = [&](int row, int column, int role = Qt::DisplayRole) {
+        return model.data(model.index(row, column), role).toString().toStdString();
+    };
+    std::vector<std::string> headings;
+    for (int c = 6; c < 11; ++c)
+        headings.push_back(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(headings, (std::vector<std::string>{"CPC", "Competition", "Trend", "KEI", "KGR"}));
+    EXPECT_EQ(text(0, 6), "1.20");
+    EXPECT_EQ(text(0, 7), "46");
+    EXPECT_EQ(text(0, 7, Qt::ToolTipRole), "MEDIUM (34 to 66) of 100");
+    EXPECT_EQ(text(0, 8, Qt::AccessibleTextRole), "rising: 1,200 to 2,900 over 12 months");
+    EXPECT_EQ(text(0, 8, Qt::ToolTipRole).substr(0, 15), "Jan 2026: 1,200");
+    EXPECT_EQ(model.data(model.index(0, 8), KeywordTableModel::kMonthsRole).toList().size(), 12);
+    // 90,500² / 1,340,000,000 and 12 / 90,500.
+    EXPECT_EQ(text(0, 9), "6.11");
+    EXPECT_EQ(text(0, 10), "0.00013");
+    EXPECT_NE(text(0, 10, Qt::ToolTipRole).find("good"), std::string::npos);
+    EXPECT_EQ(text(1, 6), "");
+    EXPECT_FALSE(model.data(model.index(1, 8), KeywordTableModel::kMonthsRole).isValid());
+    EXPECT_FALSE(model.flags(model.index(0, 9)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.setData(model.index(0, 9), "x", Qt::EditRole));
+
+    model.ShowExtra(ExtraColumn::Competition, false);
+    EXPECT_EQ(model.ColumnOf(ExtraColumn::Trend), 7);
+    model.SetShownExtras({});
+    EXPECT_EQ(model.columnCount(), 6);
+}
+
+// Figures sort as numbers, rows without one below every figure; groups
+// together, largest first.
+TEST(ExtraColumnsTest, SortAsNumbers) {
+    KeywordTable table;
+    const char* cpcs[] = {"10.00", "", "9.50", "0.18"};
+    for (int i = 0; i < 4; ++i) {
+        table.AddKeywordRow(i + 1, "k" + std::to_string(i), "");
+        VolumeExtras v;
+        v.cpc = cpcs[i];
+        v.competition.level = i == 1 ? CompetitionLevel::High : CompetitionLevel::Unknown;
+        v.competition.index = i == 3 ? std::optional<int>(70) : std::nullopt;
+        table.Extras().SetVolume(table.IdAt(i), v);
+    }
+    const auto keywords = [&] {
+        std::string out;
+        for (int r = 0; r < table.RowCount(); ++r)
+            out += std::string(table.GetCell(r, 1)) + " ";
+        return out;
+    };
+    SortByExtra(table, ExtraColumn::Cpc, true, {});
+    EXPECT_EQ(keywords(), "k1 k3 k2 k0 ");
+    SortByExtra(table, ExtraColumn::Cpc, false, {});
+    EXPECT_EQ(keywords(), "k0 k2 k3 k1 ");
+    // HIGH as a word sorts among the indexes it stands for: above 70.
+    SortByExtra(table, ExtraColumn::Competition, false, {});
+    EXPECT_EQ(keywords().substr(0, 6), "k1 k3 ");
+
+    EXPECT_EQ(ExtraColumnsOf(" trend,CPC,nothing,Trend"),
+              (std::vector<ExtraColumn>{ExtraColumn::Cpc, ExtraColumn::Trend}));
+    EXPECT_EQ(ExtraColumnsText({ExtraColumn::Kei, ExtraColumn::Group}), "KEI,Group");
+}
+
 } // namespace
 } // namespace tw
 

@@ -557,3 +557,77 @@ TEST_F(SideBySideRunTest, ASourceThatKeepsAskingToWaitEndsTheRunAsAFailure) {
 
 } // namespace
 } // namespace tw
+
+namespace tw {
+namespace {
+
+// An engine of the user's own that answers as SerpApi does: a count and the
+// first results' addresses, in one reply.
+EngineProfileSet SerpLikeEngines() {
+    EngineProfileSet engines = BuiltInEngines();
+    EngineProfile& api = engines[0];
+    api.request.address = "https://api.example/search?q={quote}{keyword}{quote}";
+    api.request.host.reset();
+    api.skipFrom = "";
+    api.countPath = "search_information.total_results";
+    api.resultLinks.links = "organic_results[].link";
+    return engines;
+}
+
+std::string SerpReply(int count, const std::vector<std::string>& links) {
+    std::string list;
+    for (const std::string& l : links)
+        list += (list.empty() ? "" : ",") + std::string("{\"link\":\"") + l + "\"}";
+    return "{\"search_information\":{\"total_results\":" + std::to_string(count) + "},\"organic_results\":[" + list +
+           "]}";
+}
+
+TEST_F(ResultCountRunTest, TheResultAddressesComeWithTheCountFromTheSameReply) {
+    AddRows({"golf", "tennis"});
+    Run(
+        [](int, const std::string& a) -> std::optional<std::string> {
+            if (a.find("api.example") == std::string::npos)
+                return CountsNamingTheRequest(a);
+            if (a.find("golf") != std::string::npos)
+                return SerpReply(1200, {"https://a.example/x", "mailto:me@example.com", "http://www.a.example/x/",
+                                        "https://b.example/"});
+            return SerpReply(7, {});
+        },
+        true, SerpLikeEngines());
+    // One request per row and engine: the addresses are asked for nothing.
+    ASSERT_EQ(pages.requests.size(), 6u);
+    EXPECT_EQ(Counts(0)[0], "1200");
+    // The page given twice and the mail address are left out.
+    EXPECT_EQ(table.Extras().Links(table.IdAt(0), 3), (Texts{"https://a.example/x", "https://b.example/"}));
+    EXPECT_TRUE(table.Extras().Links(table.IdAt(1), 3).empty());
+    // The built-in engines name no addresses.
+    EXPECT_FALSE(table.Extras().HasLinks(table.IdAt(0), 4));
+}
+
+TEST_F(ResultCountRunTest, AnInTitlesRunAsksAllintitleAndKeepsItsCountForKgrOnly) {
+    AddRows({"golf clubs", "tennis"});
+    table.SetCell(0, 3, "1,200");
+    auto run = MakeRun(true, SerpLikeEngines());
+    run->SetInTitles(true);
+    run->Start();
+    pages.AnswerInTurn(clock, [](int, const std::string& a) -> std::optional<std::string> {
+        if (a.find("api.example") != std::string::npos)
+            return a.find("tennis") != std::string::npos ? std::optional<std::string>("{\"error\":\"none\"}")
+                                                         : SerpReply(12, {"https://a.example/"});
+        return CountsNamingTheRequest(a);
+    });
+    ASSERT_EQ(pages.requests.size(), 6u);
+    // Not quoted: allintitle: takes the words as they are.
+    EXPECT_EQ(pages.Addresses()[0], "https://api.example/search?q=allintitle%3Agolf+clubs");
+    EXPECT_EQ(Keyword(pages.Addresses()[1]), "allintitle:golf+clubs");
+    // The cells keep their counts and no addresses are kept from such a search.
+    EXPECT_EQ(Counts(0), (Texts{"1,200", "", ""}));
+    EXPECT_FALSE(table.Extras().HasLinks(table.IdAt(0), 3));
+    EXPECT_EQ(table.Extras().TitleCount(table.IdAt(0)), "12");
+    // The first engine without a count leaves it to the next one.
+    EXPECT_EQ(table.Extras().TitleCount(table.IdAt(1)), "y:allintitle:tennis");
+    EXPECT_TRUE(asked.empty()) << "the cells' notes tell of the cells' own requests";
+}
+
+} // namespace
+} // namespace tw

@@ -126,3 +126,41 @@ TEST(ReadVolumeReply, EveryElementIsOneKeywordWithItsFigure) {
 
 } // namespace
 } // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(ReadVolumeReply, CpcCompetitionAndMonthsComeFromTheSameElements) {
+    VolumePaths paths{Path("tasks[0].result[]"), Path("keyword"), Path("search_volume"), std::nullopt, ""};
+    paths.details.cpc = "cpc";
+    paths.details.competition = "competition_index";
+    paths.details.monthly = "monthly_searches[]";
+    // DataForSEO's shape, the newest month first; an element without a
+    // keyword is left out of both.
+    const VolumeAnswer a = ReadVolumeReply(R"({"tasks":[{"result":[
+        {"keyword":"golf clubs","search_volume":90500,"cpc":1.234,"competition_index":46,
+         "monthly_searches":[{"year":2026,"month":2,"search_volume":2900},{"year":2026,"month":1,"search_volume":1200}]},
+        {"search_volume":3},
+        {"keyword":"golf zzz","search_volume":null,"cpc":"LOW","competition_index":null,"monthly_searches":null}]}]})",
+                                           paths);
+    ASSERT_TRUE(a.ok) << a.reason;
+    ASSERT_EQ(a.figures.size(), 2u);
+    ASSERT_TRUE(a.figures[0].details);
+    EXPECT_EQ(a.figures[0].details->cpc, "1.23");
+    EXPECT_EQ(a.figures[0].details->competition.index, 46);
+    EXPECT_EQ(a.figures[0].details->months.figures[11], 2900u);
+    EXPECT_EQ(a.figures[0].details->months.figures[10], 1200u);
+    ASSERT_TRUE(a.figures[1].details);
+    EXPECT_EQ(a.figures[1].details->cpc, "");
+    EXPECT_FALSE(a.figures[1].details->notes.empty());
+
+    // Without detail paths nothing more is read.
+    paths.details = {};
+    const VolumeAnswer plain =
+        ReadVolumeReply(R"({"tasks":[{"result":[{"keyword":"a","search_volume":1,"cpc":2}]}]})", paths);
+    ASSERT_EQ(plain.figures.size(), 1u);
+    EXPECT_FALSE(plain.figures[0].details);
+}
+
+} // namespace
+} // namespace tw

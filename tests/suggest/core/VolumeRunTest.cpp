@@ -250,3 +250,36 @@ TEST_F(VolumeRunTest, SeveralAtOnceAnswersLandByRowAndAFailureCutsTheRest) {
 
 } // namespace
 } // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(VolumeRunTest, TheDetailsOfAKeywordGoBesideEachOfItsRows) {
+    const std::vector<RowId> rows = AddRows({"golf clubs", "tennis", "Golf Clubs"});
+    MapSource source(1000);
+    source.override_ = [](const Strings&) {
+        VolumeDetails details;
+        details.keyword = "golf clubs";
+        details.cpc = "0.18";
+        details.competition.index = 46;
+        details.months.lastYear = 2026;
+        details.months.lastMonth = 3;
+        details.months.figures[11] = 2900;
+        details.notes = {"no figure for 11 of the twelve months up to Mar 2026"};
+        return VolumeAnswer{true, {{"golf clubs", "90500", details}, {"tennis", "10"}}, {}, {}};
+    };
+    Run(rows, source);
+    ASSERT_EQ(source.requests.size(), 1u);
+    for (const RowId id : {rows[0], rows[2]}) {
+        const VolumeExtras* extras = table.Extras().Volume(id);
+        ASSERT_NE(extras, nullptr);
+        EXPECT_EQ(extras->cpc, "0.18");
+        EXPECT_EQ(extras->competition.index, 46);
+        EXPECT_EQ(extras->months.figures[11], 2900u);
+        EXPECT_EQ(extras->notes, "no figure for 11 of the twelve months up to Mar 2026");
+    }
+    EXPECT_EQ(table.Extras().Volume(rows[1]), nullptr);
+}
+
+} // namespace
+} // namespace tw

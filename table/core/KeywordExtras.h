@@ -1,0 +1,84 @@
+#pragma once
+
+#include "table/core/Decisions.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tw {
+
+// As KeywordTable.h names it.
+using RowId = std::uint64_t;
+
+// What a search volume reply says of a keyword beside its searches.
+struct VolumeExtras {
+    // Two decimals ("0.18"); empty when the source gave none.
+    std::string cpc;
+    Competition competition;
+    MonthlySearches months;
+    // Why a figure is missing or was mended, one line each.
+    std::string notes;
+
+    bool Empty() const {
+        return cpc.empty() && !competition.index && competition.level == CompetitionLevel::Unknown && months.Empty();
+    }
+};
+
+// A row's place in the groups of the last "Group by results".
+struct GroupPlace {
+    // Index into the group names; groups are numbered largest first.
+    std::uint32_t group = 0;
+    // 0 for the keyword that names the group, then the others by searches.
+    std::uint32_t member = 0;
+};
+
+// The values beside the six cells of each row, kept by row identity apart
+// from the rows' arena, so that a table that never asks for them pays
+// nothing: every map is empty then, and the rows' records are unchanged.
+// Rows deleted keep theirs, since Undo brings the same identities back;
+// Clear drops everything when the table starts afresh.
+class KeywordExtras {
+public:
+    static constexpr int kFirstCountColumn = 3;
+    static constexpr int kCountColumns = 3;
+
+    bool Empty() const { return volume_.empty() && links_.empty() && titleCounts_.empty() && groupOf_.empty(); }
+    void Clear();
+
+    void SetVolume(RowId row, VolumeExtras extras);
+    // Null when the row has none.
+    const VolumeExtras* Volume(RowId row) const;
+
+    // The first result addresses of a count column (3 to 5), in the reply's
+    // order; stored as one text, since there may be ten for each row.
+    void SetLinks(RowId row, int column, const std::vector<std::string>& addresses);
+    std::vector<std::string> Links(RowId row, int column) const;
+    bool HasLinks(RowId row, int column) const;
+
+    // The count of an "in titles" search (allintitle:), as the cells hold
+    // counts; empty when none was asked.
+    void SetTitleCount(RowId row, std::string_view count);
+    std::string_view TitleCount(RowId row) const;
+
+    // The groups of the last "Group by results": each group's name and each
+    // grouped row's place. Replaces the groups before.
+    void SetGroups(std::vector<std::string> names, std::unordered_map<RowId, GroupPlace> places);
+    const GroupPlace* Group(RowId row) const;
+    std::string_view GroupName(std::uint32_t group) const;
+    std::size_t GroupCount() const { return groupNames_.size(); }
+    std::size_t GroupSize(std::uint32_t group) const { return group < groupSizes_.size() ? groupSizes_[group] : 0; }
+
+private:
+    std::unordered_map<RowId, VolumeExtras> volume_;
+    std::unordered_map<RowId, std::array<std::string, kCountColumns>> links_;
+    std::unordered_map<RowId, std::string> titleCounts_;
+    std::vector<std::string> groupNames_;
+    std::vector<std::size_t> groupSizes_;
+    std::unordered_map<RowId, GroupPlace> groupOf_;
+};
+
+} // namespace tw
