@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -46,6 +49,16 @@ protected:
     }
 
     std::string FolderPath() const { return folder_.path().toStdString(); }
+
+    // The program folder with the program's presets and this engines.ini.
+    void UsePresets(const std::string& enginesIni) const {
+        const char* source = std::getenv("TARNWICK_TEST_SOURCE");
+        ASSERT_NE(source, nullptr);
+        std::filesystem::copy(std::string(source) + "/presets", FolderPath() + "/presets",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(FolderPath() + "/engines.ini", std::ios::binary) << enginesIni;
+    }
 
     // Schedules the answer to the next search type dialog: the boxes set as
     // given (left as they opened when not given), then a click on the button.

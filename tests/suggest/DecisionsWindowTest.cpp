@@ -15,9 +15,7 @@
 #include <QAction>
 #include <QStandardPaths>
 #include <QTableView>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace tw {
@@ -130,17 +128,12 @@ protected:
         GatherDataFixture::TearDown();
     }
     void Start() {
-        const char* source = std::getenv("TARNWICK_TEST_SOURCE");
-        ASSERT_NE(source, nullptr);
-        std::filesystem::copy(std::string(source) + "/presets", FolderPath() + "/presets",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(FolderPath() + "/engines.ini", std::ios::binary)
-            << "[Volume]\nPreset=DataForSEO search volume\nApiKey=me@example.com:pw\nPauseMs=0\n"
-            << "[Google]\nPreset=SerpApi (Google)\nApiKey=k\nPauseMs=0\n"
-            << "[Yahoo]\nPreset=SerpApi (Bing)\nApiKey=k\nPauseMs=0\n"
-            << "[Msn]\nPreset=SerpApi (Bing)\nApiKey=k\nPauseMs=0\n"
-            << "[Network]\nProxy=socks5://127.0.0.1:" << proxy.Setting().port << "\n";
+        UsePresets("[Volume]\nPreset=DataForSEO search volume\nApiKey=me@example.com:pw\nPauseMs=0\n"
+                   "[Google]\nPreset=SerpApi (Google)\nApiKey=k\nPauseMs=0\n"
+                   "[Yahoo]\nPreset=SerpApi (Bing)\nApiKey=k\nPauseMs=0\n"
+                   "[Msn]\nPreset=SerpApi (Bing)\nApiKey=k\nPauseMs=0\n"
+                   "[Network]\nProxy=socks5://127.0.0.1:" +
+                   std::to_string(proxy.Setting().port) + "\n");
         window = MakeWindow();
         for (const Planted& p : kPlanted)
             Window().Rows().AddKeywordRow(Window().RowCount() + 1, p.keyword, "");

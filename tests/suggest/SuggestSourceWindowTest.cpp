@@ -62,13 +62,7 @@ protected:
     }
     // The program folder with the program's presets and these settings.
     void Start(const std::string& sections) {
-        const char* source = std::getenv("TARNWICK_TEST_SOURCE");
-        ASSERT_NE(source, nullptr);
-        std::filesystem::copy(std::string(source) + "/presets", FolderPath() + "/presets",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(FolderPath() + "/engines.ini", std::ios::binary)
-            << sections << "[Network]\nProxy=socks5://127.0.0.1:" << proxy.Setting().port << "\n";
+        UsePresets(sections + "[Network]\nProxy=socks5://127.0.0.1:" + std::to_string(proxy.Setting().port) + "\n");
         window = MakeWindow();
     }
     // Selects the first n rows of the table.
