@@ -412,8 +412,9 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
     EXPECT_EQ(volumePresets, (Strings{"None", "Bing Webmaster keyword impressions", "DataForSEO search volume",
                                       "Keywords Everywhere"}));
     EXPECT_EQ(suggestTest, "Suggestions: 2 phrases: golf clubs, golf balls");
-    EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: no answer");
-    EXPECT_NE(volumeTest.find("401 Unauthorized"), std::string::npos) << volumeTest;
+    // A service that said no did answer: its status and its own words.
+    EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: refused: 401 Unauthorized");
+    EXPECT_NE(volumeTest.find("You are not authorized."), std::string::npos) << volumeTest;
     EXPECT_EQ(volumeTest.find("s3cret"), std::string::npos) << volumeTest;
 
     std::ifstream in(userFile, std::ios::binary);
