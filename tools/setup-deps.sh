@@ -24,6 +24,10 @@ base=(
   libssl-dev
   openssl
   libsqlite3-dev
+  qtkeychain-qt6-dev
+  libsecret-1-0
+  gnome-keyring
+  dbus-daemon
   python3
   clang-format
   xvfb

@@ -208,8 +208,14 @@ TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
     EXPECT_EQ(fs::status(UserSettingsFilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 #endif
 
-    // The new sources apply at once.
+    // The new sources apply at once, after the question their prices ask.
+    MessageBoxSeam::SetNextAnswer(mrYes);
     Gather();
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>{"This run asks paid sources:\n"
+                                                        "1 request to SerpApi (Google), about $0.01\n"
+                                                        "1 request to Mojeek, less than $0.01\n"
+                                                        "1 request to DataForSEO, less than $0.01\n"
+                                                        "about $0.01 in all\n\nGo on?"});
     EXPECT_EQ(w.Column(3), std::vector<std::string>{"1340000000"});
     EXPECT_EQ(w.Column(4), std::vector<std::string>{"112094"});
     EXPECT_EQ(w.Column(5), std::vector<std::string>{"14920000000"});
@@ -267,6 +273,7 @@ TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
     services.Route("/search.json?engine=bing&q=%22golf%22&cc=us&api_key=k-123%2Fx",
                    Reply::Status(429, "Too Many Requests", R"({"error":"Your account has run out of searches."})",
                                  "Retry-After: 120\r\nContent-Type: application/json\r\n"));
+    MessageBoxSeam::SetNextAnswer(mrYes); // SerpApi's price
     Gather();
 
     EXPECT_EQ(w.Cell(0, 3), "") << "blocked is not zero";

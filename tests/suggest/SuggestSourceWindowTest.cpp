@@ -339,7 +339,11 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
                                      R"({"keyword":"golf \"pro\"","search_volume":880}]}]})",
                                      "Content-Type: application/json\r\n"));
     SelectRows(4);
+    MessageBoxSeam::SetNextAnswer(mrYes);
     GetSearches();
+    // The preset's price: one request for the three keywords.
+    EXPECT_EQ(MessagesShown(),
+              Strings{"This run asks paid sources:\n1 request to DataForSEO search volume, about $0.05\n\nGo on?"});
     ASSERT_EQ(dataForSeo.Requests().size(), 1u);
     const std::string body = R"([{"keywords":["golf clubs","Golf Zzz","golf \"pro\""],"location_code":2840,)"
                              R"("language_code":"en"}])";
@@ -359,7 +363,7 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
     EXPECT_EQ(Window().Text("MainStatusPanel"), "Searches: 3 figures from 1 request, 1 keyword without one");
     // The password shows nowhere.
     EXPECT_EQ(FromQ(Window().Find<QWidget>("MainStatusPanel")->toolTip()).find("s3cret"), std::string::npos);
-    EXPECT_TRUE(MessagesShown().empty());
+    EXPECT_EQ(MessagesShown().size(), 1u);
 }
 
 // The Sources dialog's rows "Suggestions" and "Searches": a preset of each
@@ -426,6 +430,7 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
     google.Route(kGoogle + "golf", Reply::Ok(Answer("golf", {"golf tees"})));
     dataForSeo.Route(volumePath, Reply::Ok(R"({"tasks":[{"status_message":"Ok.","result":[)"
                                            R"({"keyword":"golf tees","search_volume":8100}]}]})"));
+    MessageBoxSeam::SetNextAnswer(mrYes); // the searches' price
     Gather();
     EXPECT_EQ(Window().Column(1), Strings{"golf tees"});
     EXPECT_EQ(Window().Column(2), Strings{"8100"});
