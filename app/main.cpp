@@ -1,5 +1,6 @@
 #include "app/FMain.h"
 #include "app/Startup.h"
+#include "sources/SystemKeyring.h"
 #include "table/SessionJournal.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
     tw::InitBuiltInResources();
     // The journal's question comes before anything else, in the window's skin.
     tw::ApplyBuiltInSkin();
+    // Keys of engines.ini live in the desktop's keyring where one answers.
+    tw::UseKeyStore(tw::SystemKeyring());
     tw::SessionJournal journal(tw::JournalFolder());
     tw::TfrmMain window(nullptr, &journal);
     tw::ShowCentred(window);

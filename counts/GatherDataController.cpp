@@ -1,6 +1,8 @@
 #include "counts/GatherDataController.h"
 
 #include "counts/FSelectSearch.h"
+#include "counts/core/CountsSpending.h"
+#include "sources/SpendQuestion.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
@@ -61,6 +63,8 @@ void GatherDataController::GatherData(ResultCountRun::Cells cells) {
             return;
         searchType_ = dialog.InTitlesChosen() ? stInTitles : dialog.PreciseChosen() ? stPrecise : stBroad;
     }
+    if (!MaySpend(CountsSpending(table_, settings_.engines, cells)))
+        return;
     if (searchType_ == stInTitles && OnInTitles)
         OnInTitles();
     run->Go();

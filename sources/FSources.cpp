@@ -301,8 +301,16 @@ TfrmSources::TfrmSources(std::vector<SourceRow> rows, Place place, const std::st
     chain(btnOk_);
     chain(btnCancel_);
 
+    lblKeysKept_ = new QLabel(this);
+    lblKeysKept_->setObjectName(QStringLiteral("lblKeysKept"));
+    lblKeysKept_->setAccessibleName(QStringLiteral("Where keys are kept"));
+    lblKeysKept_->setWordWrap(true);
+    lblKeysKept_->setTextFormat(Qt::PlainText);
+    lblKeysKept_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(lblKeysKept_);
     layout->addWidget(buttons);
     adjustSize();
     FixFrame();
@@ -388,6 +396,13 @@ void TfrmSources::OkClick() {
 
 std::string TfrmSources::Keyword() const {
     return FromQ(edtTestKeyword_->text());
+}
+
+void TfrmSources::SetKeysNote(const std::string& note) {
+    lblKeysKept_->setText(ToQ(note));
+    lblKeysKept_->setVisible(!note.empty());
+    adjustSize();
+    FixFrame();
 }
 
 void TfrmSources::TestClick(std::size_t row) {

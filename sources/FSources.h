@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QCompleter;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -79,6 +80,8 @@ public:
 
     // Checks the fields on OK (none by default).
     void SetCheck(Check check) { check_ = std::move(check); }
+    // The line below the fields that says where keys are kept.
+    void SetKeysNote(const std::string& note);
     // Opens a link of a preset's description (the program's browser).
     void SetOpenLink(std::function<void(const std::string&)> open) { openLink_ = std::move(open); }
 
@@ -101,6 +104,7 @@ private:
     std::vector<std::string> shown_;
     QTextBrowser* txtPresetAbout_ = nullptr;
     QCheckBox* chkShowKeys_ = nullptr;
+    QLabel* lblKeysKept_ = nullptr;
     Place place_;
     QLineEdit* edtCountry_ = nullptr;
     QLineEdit* edtLanguage_ = nullptr;

@@ -3,6 +3,7 @@
 #include "base/FileOps.h"
 #include "base/IniFile.h"
 #include "base/Paths.h"
+#include "sources/KeyStore.h"
 #include "sources/core/SourceChoices.h"
 
 #include <QDir>
@@ -18,8 +19,9 @@ namespace {
 // A settings file is a few lines; anything bigger is not one.
 constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
 
+// userFile: the user's file, whose keys may be kept in the key store.
 void ReadFileAt(const std::string& path, const SettingsReader& reader, const PresetLibrary& presets,
-                std::vector<ProfileProblem>& problems) {
+                std::vector<ProfileProblem>& problems, bool userFile = false) {
     if (!FileExists(path))
         return;
     std::error_code error;
@@ -33,7 +35,7 @@ void ReadFileAt(const std::string& path, const SettingsReader& reader, const Pre
         problems.push_back({path, 0, "the file could not be read: " + file.error});
         return;
     }
-    reader.Read(path, file.bytes, presets, problems);
+    reader.Read(path, userFile ? WithStoredKeys(file.bytes, path, &problems) : file.bytes, presets, problems);
 }
 
 // The program folder's presets and settings.
@@ -55,13 +57,14 @@ void ReadSettingsFiles(const std::string& programFolder, const SettingsReader& r
                        std::vector<ProfileProblem>& problems) {
     ReadProgramFolder(programFolder, reader, presets, problems);
     if (const std::string user = UserSettingsFilePath(); !user.empty())
-        ReadFileAt(user, reader, presets, problems);
+        ReadFileAt(user, reader, presets, problems, true);
 }
 
 void ReadSettingsFiles(const std::string& programFolder, std::string_view userFile, const SettingsReader& reader,
                        PresetLibrary& presets, std::vector<ProfileProblem>& problems) {
     ReadProgramFolder(programFolder, reader, presets, problems);
-    reader.Read(UserSettingsFilePath(), userFile, presets, problems);
+    const std::string path = UserSettingsFilePath();
+    reader.Read(path, WithStoredKeys(userFile, path, &problems), presets, problems);
 }
 
 std::string ReadUserSettingsFile() {
@@ -69,7 +72,9 @@ std::string ReadUserSettingsFile() {
     if (path.empty() || !FileExists(path))
         return {};
     const FileBytes file = ReadWholeFile(path);
-    return file.ok ? file.bytes : std::string();
+    // A key the store cannot give keeps its reference, so that writing the
+    // file back loses nothing.
+    return file.ok ? WithStoredKeys(file.bytes, path, nullptr, true) : std::string();
 }
 
 std::string WriteUserSettingsFile(std::string_view text) {
@@ -89,9 +94,13 @@ std::string WriteUserSettingsFile(std::string_view text) {
     return {};
 }
 
-std::string SaveUserSettingsFile(std::string_view text) {
-    if (const std::string error = WriteUserSettingsFile(text); !error.empty())
-        return "The sources could not be saved in " + UserSettingsFilePath() + ": " + error;
+std::string SaveUserSettingsFile(std::string_view text, std::string* note) {
+    const std::string path = UserSettingsFilePath();
+    PlacedKeys placed = PlaceKeys(text, path);
+    if (const std::string error = WriteUserSettingsFile(placed.file); !error.empty())
+        return "The sources could not be saved in " + path + ": " + error;
+    if (note)
+        *note = std::move(placed.note);
     return {};
 }
 

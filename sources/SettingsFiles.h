@@ -25,7 +25,9 @@ void ReadSettingsFiles(const std::string& programFolder, std::string_view userFi
 // program's settings).
 std::string UserSettingsFilePath();
 
-// The user's engines.ini as it is now; empty when there is none.
+// The user's engines.ini as it is now, the keys it keeps in the key store
+// in place of their references (a key the store cannot give keeps its
+// reference); empty when there is none.
 std::string ReadUserSettingsFile();
 
 // Writes the user's engines.ini whole, readable by its owner only (it holds
@@ -33,9 +35,11 @@ std::string ReadUserSettingsFile();
 // complete. Empty on success, else why not.
 std::string WriteUserSettingsFile(std::string_view text);
 
-// Writes text as the user's engines.ini (WriteUserSettingsFile): empty on
-// success, else the message that says where and why it failed.
-std::string SaveUserSettingsFile(std::string_view text);
+// Writes text as the user's engines.ini (WriteUserSettingsFile), its keys
+// moved into the key store where it takes them: empty on success, else the
+// message that says where and why it failed. note gets the sentence to show
+// when the store did not take the keys and they stay in the file.
+std::string SaveUserSettingsFile(std::string_view text, std::string* note = nullptr);
 
 // Sets the preset of one source (its section) in the user's engines.ini, as
 // the Sources dialog would: only that line changes, every other stays. Empty

@@ -4,8 +4,10 @@
 #include "sources/SourcesEditor.h"
 
 #include "base/IniFile.h"
+#include "sources/KeyStore.h"
 #include "sources/SettingsFiles.h"
 #include "sources/core/Countries.h"
+#include "sources/core/KeyReferences.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalGate.h"
 #include "web/core/UUtils.h"
@@ -16,6 +18,12 @@ namespace tw {
 
 namespace {
 constexpr const char* kTypeAKeyword = "type a keyword to test with";
+
+// A key the key store could not give shows as none, and stays as it is
+// unless the user types another.
+std::string ShownKey(std::string key) {
+    return ReferencedName(key) ? std::string() : key;
+}
 
 std::vector<std::string> PresetNames(const PresetLibrary& presets, const std::string& kind) {
     std::vector<std::string> names;
@@ -41,12 +49,12 @@ std::map<std::string, std::string> SourcesEditor::KeptKeys() const {
     std::map<std::string, std::string> keys;
     for (const SourceEntry& entry : entries_)
         for (const Preset* p : presets_.OfKind(entry.presetKind))
-            if (const std::string key = user.ReadString(kKeysSection, PresetEntryName(*p)); !key.empty())
+            if (const std::string key = ShownKey(user.ReadString(kKeysSection, PresetEntryName(*p))); !key.empty())
                 keys[PresetEntryName(*p)] = key;
     // An old file's key under a section is that section's preset's key.
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (const Preset* p = PresetOf(i, entries_[i].preset))
-            if (const std::string key = user.ReadString(entries_[i].section, "ApiKey"); !key.empty())
+            if (const std::string key = ShownKey(user.ReadString(entries_[i].section, "ApiKey")); !key.empty())
                 keys.try_emplace(PresetEntryName(*p), key);
     return keys;
 }
@@ -58,7 +66,7 @@ std::vector<SourceRow> SourcesEditor::Rows() const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const SourceEntry& entry = entries_[i];
         SourceRow row{entry.label, PresetNames(presets_, entry.presetKind), entry.preset,
-                      user.ReadString(entry.section, "ApiKey")};
+                      ShownKey(user.ReadString(entry.section, "ApiKey"))};
         row.builtIn = entry.builtIn;
         // The built-in source's field stays as it always was: a section
         // made by hand may ask with its own key.
@@ -161,11 +169,13 @@ std::string SourcesEditor::Save(const std::vector<SourceRow>& rows, const TfrmSo
     const SourceChoices after = ChoicesOf(rows, place);
     if (after == before_)
         return {};
-    if (std::string message = SaveUserSettingsFile(WriteSourceChoices(userFile_, before_, after)); !message.empty())
+    std::string note;
+    if (std::string message = SaveUserSettingsFile(WriteSourceChoices(userFile_, before_, after), &note);
+        !message.empty())
         return message;
     if (hooks_.saved)
         hooks_.saved();
-    return {};
+    return note;
 }
 
 void SourcesEditor::Edit(QWidget* parent) {
@@ -175,6 +185,7 @@ void SourcesEditor::Edit(QWidget* parent) {
     };
     TfrmSources dialog(Rows(), Place(), keyword_, test, parent);
     shown = &dialog;
+    dialog.SetKeysNote(WhereKeysAreKept(UserSettingsFilePath()));
     dialog.SetCheck(
         [this](const std::vector<SourceRow>& rows, const TfrmSources::Place& place) { return Check(rows, place); });
     dialog.SetOpenLink([this](const std::string& address) {

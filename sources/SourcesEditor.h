@@ -71,7 +71,8 @@ public:
     std::string Check(const std::vector<SourceRow>& rows, const TfrmSources::Place& place,
                       std::optional<std::size_t> row = std::nullopt) const;
     // Writes what the fields leave when it changes anything: empty when
-    // that worked or nothing changed, else the message to show.
+    // that worked or nothing changed, else the message to show (also when
+    // it worked but the keys stay in the file, the keyring not taking them).
     std::string Save(const std::vector<SourceRow>& rows, const TfrmSources::Place& place) const;
 
     // Shows the dialog and saves what OK leaves.

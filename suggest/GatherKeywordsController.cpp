@@ -1,9 +1,11 @@
 #include "suggest/GatherKeywordsController.h"
 
+#include "sources/SpendQuestion.h"
 #include "suggest/SourceRuns.h"
 #include "suggest/SuggestionRun.h"
 #include "suggest/core/Gathering.h"
 #include "suggest/core/PhraseKey.h"
+#include "suggest/core/SourceSpending.h"
 #include "suggest/core/SuggestAdvice.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
@@ -46,6 +48,8 @@ void GatherKeywordsController::GatherKeywordsClick(const std::string& mainKeywor
             ShowMessageBox(kNoMainKeywordMessage);
             return;
         }
+        if (!MaySpend(SuggestSpending(sources_.suggest, keyword)))
+            return;
         stopPressed_ = false;
         run->Go();
         going_.emplace(std::move(*run));
@@ -116,6 +120,8 @@ void GatherKeywordsController::ExpansionEnded() {
 }
 
 bool GatherKeywordsController::GetSearches(const std::vector<RowId>& rows) {
+    if (!MaySpend(VolumeSpending(sources_.volume, table_, rows)))
+        return false;
     volumeRun_.reset();
     volumeSource_ = std::make_unique<ProfileVolumeSource>(sources_.volume, pages_);
     if (!volumeSource_->Problem().empty()) {

@@ -83,7 +83,8 @@ private:
     void GatherFromSuggestSource(const std::string& mainKeyword);
     void ExpansionEnded();
     // Starts asking the [Volume] source for the monthly searches of rows;
-    // false when it cannot be asked (the reason is shown).
+    // false when it cannot be asked (the reason is shown) or the user would
+    // not spend what it costs.
     bool GetSearches(const std::vector<RowId>& rows);
     void VolumeEnded();
     void Ended();

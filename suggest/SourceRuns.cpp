@@ -20,17 +20,13 @@ std::optional<JsonPath> PathOf(const std::string& text, const char* key, std::st
     return path;
 }
 
-std::optional<JsonPath> OptionalPathOf(const std::string& text, const char* key, std::string& problem) {
-    if (text.empty())
-        return std::nullopt;
-    return PathOf(text, key, problem);
-}
-
-// A suggestion source reads its service's words at one place: the first
-// of its error paths.
-std::string FirstErrorPath(const SourceRequest& request) {
-    const std::vector<std::string_view> paths = ErrorPaths(request.errorPath);
-    return paths.empty() ? std::string() : std::string(paths.front());
+// Every path of the request's ErrorPath ("a|b"), or why one cannot be.
+std::vector<JsonPath> ErrorPathsOf(const SourceRequest& request, std::string& problem) {
+    std::vector<JsonPath> paths;
+    for (const std::string_view text : ErrorPaths(request.errorPath))
+        if (auto path = PathOf(std::string(text), "ErrorPath", problem))
+            paths.push_back(std::move(*path));
+    return paths;
 }
 
 // The profile's request for keywords: "{keyword}" the first, "{keywords}"
@@ -46,30 +42,34 @@ FilledRequest RequestFor(const SourceRequest& profile, const std::vector<std::st
 }
 
 // What came for a request: the answer's text decoded, or the reason it
-// failed, keys masked. A refused reply's own words are part of the reason
-// where the error path finds them.
+// failed, keys masked. A refused reply is an answer: its status, and in
+// the reason the service's own words where one of the error paths finds
+// them.
 struct Fetched {
     std::optional<std::string> failure;
+    std::string refusal;
     std::string text;
     std::optional<std::int64_t> waitMs;
 };
 
-Fetched ReadFetched(const PageAnswer& answer, const std::optional<JsonPath>& errorPath,
-                    const std::vector<std::string>& secrets) {
+Fetched ReadFetched(const PageAnswer& answer, const SourceRequest& request, const std::vector<std::string>& secrets) {
     const DownloadOutcome& outcome = answer.outcome;
     if (!answer.ok) {
         std::string reason = outcome.Describe();
-        if (errorPath && !outcome.refusedBody.empty()) {
+        std::string refusal;
+        if (outcome.status != 0 && !outcome.statusLine.empty())
+            refusal = outcome.statusLine.substr(outcome.statusLine.find(' ') + 1);
+        if (!outcome.refusedBody.empty()) {
             const JsonReply refused(DecodeReplyText(outcome.refusedBody, outcome.contentType).text);
-            if (const JsonReply::Value said = refused.TextAt(*errorPath); said.Found() && !said.text.empty())
-                reason += ": " + said.text;
+            if (const std::string said = ServiceErrorIn(request, refused); !said.empty())
+                reason += ": " + said;
         }
-        return {MaskSecrets(reason, secrets), {}, answer.waitMs};
+        return {MaskSecrets(reason, secrets), std::move(refusal), {}, answer.waitMs};
     }
     ReplyText decoded = DecodeReplyText(answer.page, outcome.contentType);
     if (!decoded.Ok())
-        return {std::move(decoded.problem), {}, {}};
-    return {std::nullopt, std::move(decoded.text), {}};
+        return {std::move(decoded.problem), {}, {}, {}};
+    return {std::nullopt, {}, std::move(decoded.text), {}};
 }
 
 // Asks for the request's page, beside the profile's other requests when it
@@ -83,11 +83,12 @@ PageSource::Ticket AskAndRead(PageSource& pages, const SourceRequest& profile, F
     // pays one handshake per place rather than one per query.
     request.options.keepConnection = profile.concurrency > 1;
     return pages.Fetch({std::move(request.address), std::move(request.options), profile.concurrency > 1},
-                       [paths, read, secrets = std::move(secrets), done = std::move(done)](PageAnswer page) {
-                           Fetched fetched = ReadFetched(page, paths.error, secrets);
+                       [profile, paths, read, secrets = std::move(secrets), done = std::move(done)](PageAnswer page) {
+                           Fetched fetched = ReadFetched(page, profile, secrets);
                            Answer answer;
                            if (fetched.failure) {
                                answer.reason = std::move(*fetched.failure);
+                               answer.refusal = std::move(fetched.refusal);
                                answer.waitMs = fetched.waitMs;
                            } else {
                                answer = read(fetched.text, paths);
@@ -104,7 +105,7 @@ ProfileSuggestionSource::ProfileSuggestionSource(SuggestProfile profile, PageSou
         problem_ = "[Suggest] names no ListPath: where the answer holds its phrases";
     else if (auto list = PathOf(profile_.listPath, "ListPath", problem_))
         paths_.list = std::move(*list);
-    paths_.error = OptionalPathOf(FirstErrorPath(profile_.request), "ErrorPath", problem_);
+    paths_.errors = ErrorPathsOf(profile_.request, problem_);
     paths_.errorUnless = profile_.request.errorUnless;
 }
 
@@ -125,7 +126,7 @@ ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& page
     if (!profile_.keywordPath.empty())
         if (auto keyword = PathOf(profile_.keywordPath, "KeywordPath", problem_))
             paths_.keyword = std::move(*keyword);
-    paths_.error = OptionalPathOf(FirstErrorPath(profile_.request), "ErrorPath", problem_);
+    paths_.errors = ErrorPathsOf(profile_.request, problem_);
     paths_.errorUnless = profile_.request.errorUnless;
     paths_.details = profile_.details;
 }

@@ -26,6 +26,10 @@ base=(
   libsqlite3-dev
   libxlsxwriter-dev
   locales
+  qtkeychain-qt6-dev
+  libsecret-1-0
+  gnome-keyring
+  dbus-daemon
   python3
   clang-format
   xvfb

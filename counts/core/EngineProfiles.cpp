@@ -80,7 +80,7 @@ std::string SetEngineKey(EngineProfile& engine, const std::string& name, std::st
            "]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, CountPath, " +
            std::string(kResultLinkKeys) +
            ", ErrorPath, ErrorUnless, DigitsOnly, SkipFrom, SkipTo, CountFrom, CountTo, PauseMs, JitterMs, "
-           "Concurrency, UserAgent and Header1 to Header9";
+           "Concurrency, UserAgent, Header1 to Header9, PricePerRequest and PricePerKeyword";
 }
 
 std::string SetNetworkKey(EngineSettings& settings, const IniFile::Key& key) {

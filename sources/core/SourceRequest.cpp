@@ -3,6 +3,7 @@
 #include "base/Ascii.h"
 #include "sources/core/Countries.h"
 #include "sources/core/SettingsFile.h"
+#include "sources/core/Spending.h"
 #include "web/core/JsonReply.h"
 #include "web/core/Secrets.h"
 
@@ -151,6 +152,13 @@ std::optional<std::string> SetRequestKey(SourceRequest& request, const std::stri
     }
     if (is("ErrorUnless")) {
         request.errorUnless = std::move(value);
+        return std::string();
+    }
+    if (is("PricePerRequest") || is("PricePerKeyword")) {
+        const auto micros = value.empty() ? std::optional<std::int64_t>(0) : ParseDollars(value);
+        if (!micros)
+            return name + " is not a price in US dollars such as 0.01: " + Quoted(value);
+        (is("PricePerRequest") ? request.pricePerRequest : request.pricePerKeyword) = *micros;
         return std::string();
     }
     return std::nullopt;

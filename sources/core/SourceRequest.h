@@ -59,6 +59,11 @@ struct SourceRequest {
     std::string errorUnless;
     // The preset the request started from, as a settings file named it.
     std::string preset;
+    // What a request costs, and what each keyword of a list request adds,
+    // in millionths of a US dollar (PricePerRequest=, PricePerKeyword=, in
+    // dollars); 0 for a free source. Runs ask before they spend.
+    std::int64_t pricePerRequest = 0;
+    std::int64_t pricePerKeyword = 0;
 
     // Every form of the key and login, to be masked wherever text is shown.
     std::vector<std::string> Secrets() const;
@@ -105,7 +110,8 @@ KeywordPlaces KeywordPlacesOf(const std::vector<IniFile::Key>& keys, const Sourc
 
 // Sets a key that every section asking a source shares (Address, Method,
 // Body, ContentType, Login, ApiKey, ErrorPath, ErrorUnless, PauseMs,
-// JitterMs, Concurrency, UserAgent, Header1 to Header9): the problem when the value
+// JitterMs, Concurrency, UserAgent, Header1 to Header9, PricePerRequest,
+// PricePerKeyword): the problem when the value
 // cannot be used (empty when it was set), nothing when name is not such a
 // key. Keys and passwords are never quoted in a problem.
 std::optional<std::string> SetRequestKey(SourceRequest& request, const std::string& name, std::string& value,

@@ -30,6 +30,9 @@ struct SuggestionAnswer {
     std::string reason;
     // How long the source asked to be left alone, when it did.
     std::optional<std::int64_t> waitMs;
+    // A request the service refused: its status ("401 Unauthorized"), its
+    // own words being in the reason; empty otherwise.
+    std::string refusal{};
 };
 
 // A source of suggestions, such as a search engine's autocomplete.

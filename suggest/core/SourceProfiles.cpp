@@ -47,7 +47,7 @@ std::string SetSuggestKey(SuggestProfile& profile, const std::string& name, std:
            " in [Suggest]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, "
            "JitterMs, Concurrency, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, Letters, Digits, "
            "Questions, "
-           "Prepositions, Depth, Cap and SeedWords";
+           "Prepositions, Depth, Cap, SeedWords, PricePerRequest and PricePerKeyword";
 }
 
 std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::string value,
@@ -85,7 +85,7 @@ std::string SetVolumeKey(VolumeProfile& profile, const std::string& name, std::s
            " in [Volume]; the keys are Preset, Address, Method, Body, ContentType, Login, ApiKey, PauseMs, JitterMs, "
            "Concurrency, UserAgent, Header1 to Header9, Name, KeywordsPerRequest, ItemsPath, KeywordPath, "
            "SearchesPath, " +
-           std::string(kVolumeDetailKeys) + ", ErrorPath and ErrorUnless";
+           std::string(kVolumeDetailKeys) + ", ErrorPath, ErrorUnless, PricePerRequest and PricePerKeyword";
 }
 
 // Where keys leave the address and body asking for the keywords: a source

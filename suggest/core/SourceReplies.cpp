@@ -5,16 +5,25 @@
 namespace tw {
 
 namespace {
-// The source's own words when the error path holds a text. Asked only when
-// the answer holds nothing at its main path, so that a field that also
-// stands in good answers ("status_message": "Ok.") is no error.
+// The source's own words when one of the error paths holds a text (the
+// first that does). Asked only when the answer holds nothing at its main
+// path, so that a field that also stands in good answers ("status_message":
+// "Ok.") is no error.
 template <typename Paths> std::optional<std::string> ErrorText(const JsonReply& reply, const Paths& paths) {
-    if (!paths.error)
-        return std::nullopt;
-    JsonReply::Value text = reply.TextAt(*paths.error);
-    if (!text.Found() || text.text.empty() || text.text == paths.errorUnless)
-        return std::nullopt;
-    return std::move(text.text);
+    for (const JsonPath& path : paths.errors) {
+        JsonReply::Value text = reply.TextAt(path);
+        if (!text.Found() || text.text.empty())
+            continue;
+        if (text.text == paths.errorUnless)
+            return std::nullopt;
+        return std::move(text.text);
+    }
+    return std::nullopt;
+}
+
+// A service that said no did answer: its status heads the text.
+std::string FailedTest(const std::string& refusal, const std::string& reason) {
+    return (refusal.empty() ? "no answer" : "refused: " + refusal) + "\n" + reason;
 }
 } // namespace
 
@@ -71,7 +80,7 @@ VolumeAnswer ReadVolumeReply(std::string_view text, const VolumePaths& paths) {
 std::string DescribeSuggestionTest(const SuggestionAnswer& answer) {
     constexpr std::size_t kShown = 5;
     if (!answer.ok)
-        return "no answer\n" + answer.reason;
+        return FailedTest(answer.refusal, answer.reason);
     if (answer.phrases.empty())
         return "no phrases: the source knows none for this keyword";
     const std::size_t n = answer.phrases.size();
@@ -83,7 +92,7 @@ std::string DescribeSuggestionTest(const SuggestionAnswer& answer) {
 
 std::string DescribeVolumeTest(const VolumeAnswer& answer, std::string_view keyword) {
     if (!answer.ok)
-        return "no answer\n" + answer.reason;
+        return FailedTest(answer.refusal, answer.reason);
     const std::string key = PhraseKey(keyword);
     for (const VolumeFigure& figure : answer.figures) {
         // A source asked about one keyword may answer without naming it.

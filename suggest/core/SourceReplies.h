@@ -15,7 +15,8 @@ namespace tw {
 struct SuggestionPaths {
     // "[1][]" for the array forms, "r[].k", "suggestions[].value".
     JsonPath list;
-    std::optional<JsonPath> error;
+    // Where the source writes its own error text, asked in turn.
+    std::vector<JsonPath> errors;
     // The text at the error path that means all is well.
     std::string errorUnless;
 };
@@ -35,7 +36,7 @@ struct VolumePaths {
     // Empty steps: the source does not name the keyword.
     JsonPath keyword;
     JsonPath searches;
-    std::optional<JsonPath> error;
+    std::vector<JsonPath> errors;
     std::string errorUnless;
     // Where the same elements hold CPC, competition and months; read from
     // the same reply when any is set.

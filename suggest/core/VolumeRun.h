@@ -44,6 +44,9 @@ struct VolumeAnswer {
     std::string reason;
     // How long the source asked to be left alone, when it did.
     std::optional<std::int64_t> waitMs;
+    // A request the service refused: its status ("401 Unauthorized"), its
+    // own words being in the reason; empty otherwise.
+    std::string refusal{};
 };
 
 // A source of monthly searches: an advertising-data API or a webmaster tool.

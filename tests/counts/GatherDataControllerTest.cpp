@@ -2,11 +2,13 @@
 // after the click, its counts and outcomes land in the rows asked, and the
 // button and the network come back once it has ended.
 #include "counts/GatherDataController.h"
+#include "sources/SpendQuestion.h"
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/counts/core/EnginePages.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/HeldPages.h"
 #include "tests/support/RecordingView.h"
+#include "ui/Preferences.h"
 
 namespace tw {
 namespace {
@@ -123,6 +125,50 @@ TEST_F(GatherDataControllerTest, RunAdviceNamesTheBuiltInEnginesTheLastRunFoundG
         return ends > 1;
     }));
     EXPECT_EQ(controller.RunAdvice(), Advice{});
+}
+
+TEST_F(GatherDataControllerTest, APricedColumnAsksOnceBeforeTheRunAndCountsOnlyTheCellsItWillAsk) {
+    EngineSettings priced;
+    for (const int e : {0, 2}) {
+        priced.engines[static_cast<std::size_t>(e)].request.preset = "SerpApi (Google)";
+        priced.engines[static_cast<std::size_t>(e)].request.pricePerRequest = 10'000;
+    }
+    controller.UseSettings(priced);
+    table.SetCell(0, 3, "1");
+    const auto question = [](const char* line) {
+        return std::string("This run asks paid sources:\n") + line + "\n\nGo on?";
+    };
+
+    // No: nothing is asked and the button stays as it was.
+    AnswerSearchDialog(Ok);
+    MessageBoxSeam::SetNextAnswer(mrNo);
+    controller.GatherDataClick();
+    FinishDrivers();
+    ASSERT_EQ(MessageBoxSeam::History().size(), 1u);
+    EXPECT_EQ(MessageBoxSeam::History()[0].text, question("4 requests to SerpApi (Google), about $0.04"));
+    EXPECT_EQ(MessageBoxSeam::History()[0].checkText, kDontAskAgain);
+    EXPECT_FALSE(controller.Going());
+    EXPECT_TRUE(pages.requests.empty());
+    EXPECT_TRUE(captions.empty());
+
+    // The empty cells: the Google cell that has a count is not counted.
+    AnswerSearchDialog(Ok);
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    MessageBoxSeam::SetNextChecked(true);
+    controller.GatherEmptyCellsClick();
+    FinishDrivers();
+    ASSERT_EQ(MessageBoxSeam::History().size(), 2u);
+    EXPECT_EQ(MessageBoxSeam::History()[1].text, question("3 requests to SerpApi (Google), about $0.03"));
+    ASSERT_TRUE(AnswerUntilEnded());
+    EXPECT_EQ(pages.requests.size(), 5u);
+
+    // "Don't ask again" with a Yes: the next run goes without a word.
+    AnswerSearchDialog(Ok);
+    controller.GatherDataClick();
+    FinishDrivers();
+    EXPECT_TRUE(controller.Going());
+    EXPECT_EQ(MessageBoxSeam::History().size(), 2u);
+    SetPreference(kSpendWithoutAskingPreference, false);
 }
 
 } // namespace

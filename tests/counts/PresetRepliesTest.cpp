@@ -93,6 +93,7 @@ TEST_F(PresetRepliesTest, EveryPresetReadsItsServicesReply) {
     for (const PresetCase& c : kCases) {
         SCOPED_TRACE(c.preset);
         const EngineProfile profile = Profile(c);
+        EXPECT_EQ(profile.request.pricePerRequest > 0, *c.key != '\0') << "every service of a key is paid";
         const FilledRequest request = BuildSourceRequest(profile.request, true, "golf clubs");
         const std::string target = std::string(c.request).substr(std::string(c.request).find(' ') + 1);
         services.Route(target.substr(0, target.rfind(' ')), Reply::Ok(c.reply));

@@ -6,6 +6,7 @@
 #include "tests/counts/GatherDataFixture.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/FakeKeyStore.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -208,8 +210,14 @@ TEST_F(SourcesWindowTest, PresetsAndKeysChosenByKeyboardFillTheThreeColumns) {
     EXPECT_EQ(fs::status(UserSettingsFilePath()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 #endif
 
-    // The new sources apply at once.
+    // The new sources apply at once, after the question their prices ask.
+    MessageBoxSeam::SetNextAnswer(mrYes);
     Gather();
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>{"This run asks paid sources:\n"
+                                                        "1 request to SerpApi (Google), about $0.01\n"
+                                                        "1 request to Mojeek, less than $0.01\n"
+                                                        "1 request to DataForSEO, less than $0.01\n"
+                                                        "about $0.01 in all\n\nGo on?"});
     EXPECT_EQ(w.Column(3), std::vector<std::string>{"1340000000"});
     EXPECT_EQ(w.Column(4), std::vector<std::string>{"112094"});
     EXPECT_EQ(w.Column(5), std::vector<std::string>{"14920000000"});
@@ -267,6 +275,7 @@ TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
     services.Route("/search.json?engine=bing&q=%22golf%22&cc=us&api_key=k-123%2Fx",
                    Reply::Status(429, "Too Many Requests", R"({"error":"Your account has run out of searches."})",
                                  "Retry-After: 120\r\nContent-Type: application/json\r\n"));
+    MessageBoxSeam::SetNextAnswer(mrYes); // SerpApi's price
     Gather();
 
     EXPECT_EQ(w.Cell(0, 3), "") << "blocked is not zero";
@@ -343,6 +352,46 @@ TEST_F(SourcesWindowTest, AKeyGoesOnlyToItsServiceAndAWrongLoginShowsTheServices
     EXPECT_EQ(post.find(kYahooKey), std::string::npos) << post;
     EXPECT_EQ(ReadFile(UserSettingsFilePath()),
               "[Network]\n" + ProxyLine() + "\n[Msn]\nPreset=Mojeek\nApiKey=" + kYahooKey + "\n");
+}
+
+// A new user's way from a fresh home: the info bar leads to the dialog,
+// SerpApi explains itself and takes a key that goes to the keyring, not the
+// file, and the paid run asks first.
+TEST_F(SourcesWindowTest, AFreshHomeGoesFromTheInfoBarToAPaidColumnWhoseKeyIsInTheKeyring) {
+    // The proxy comes from the program folder's file: the user's home is bare.
+    std::ofstream(FolderPath() + "/engines.ini", std::ios::binary) << "[Network]\n" << ProxyLine() << "\n";
+    test::KeyStoreScope scope;
+    const auto keyring = test::FakeKeyStore::Install();
+    window = MakeWindow();
+    test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf clubs", "");
+    w.Rows().AddKeywordRow(2, "golf balls", "");
+    services.Route("/search.json?engine=google&q=%22golf+clubs%22&gl=us&hl=en&api_key=k-123%2Fx",
+                   Reply::Ok(R"({"search_information":{"total_results":1340000000},"organic_results":[]})"));
+    std::string about, keysNote;
+    test::DialogDriver choose([&](test::DialogDriver& d) {
+        auto* preset = d.Dialog().findChild<QComboBox*>(QStringLiteral("cmbGooglePreset"));
+        ASSERT_NE(preset, nullptr);
+        preset->setCurrentText(QStringLiteral("SerpApi (Google)"));
+        about = d.Dialog().findChild<QTextBrowser*>(QStringLiteral("txtPresetAbout"))->toPlainText().toStdString();
+        keysNote = d.Dialog().findChild<QLabel*>(QStringLiteral("lblKeysKept"))->text().toStdString();
+        d.Type("edtGoogleKey", QString::fromLatin1(kGoogleKey));
+        d.Click("btnOk");
+    });
+    w.Click("btnChooseSources");
+    ASSERT_TRUE(choose.Ran());
+    EXPECT_NE(about.find("https://serpapi.com/manage-api-key"), std::string::npos) << about;
+    EXPECT_EQ(keysNote, "Keys are kept in the test keyring; engines.ini keeps only a reference to each.");
+    EXPECT_EQ(ReadFile(UserSettingsFilePath()), "[Google]\nPreset=SerpApi (Google)\nApiKey=keyring:Google/ApiKey\n");
+    EXPECT_EQ(keyring->keys, (std::map<std::string, std::string>{{"Google/ApiKey", kGoogleKey}}));
+
+    // Both rows' Google cells are paid for; the built-in columns are free.
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    Gather();
+    EXPECT_EQ(
+        MessagesShown(),
+        std::vector<std::string>{"This run asks paid sources:\n2 requests to SerpApi (Google), about $0.02\n\nGo on?"});
+    EXPECT_EQ(w.Cell(0, 3), "1340000000") << "the key came from the keyring";
 }
 
 } // namespace

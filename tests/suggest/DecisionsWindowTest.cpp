@@ -9,6 +9,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
+#include "ui/MessageBox.h"
 #include "ui/QtText.h"
 
 #include <QAbstractItemModel>
@@ -186,6 +187,8 @@ TEST_F(DecisionsWindowTest, SearchesCpcCompetitionTrendKeiKgrAndGroupsFromTheRep
 
     // One "Get searches": one request fills Searches, CPC, Competition and
     // Trend for every row.
+    // Yes to the question of what the paid sources will cost.
+    MessageBoxSeam::SetNextAnswer(mrYes);
     window->findChild<QAction*>("actGetSearches")->trigger();
     EXPECT_TRUE(Window().WaitForRunsToEnd(60000));
     ASSERT_EQ(services.Requests().size(), 1u);
@@ -201,6 +204,7 @@ TEST_F(DecisionsWindowTest, SearchesCpcCompetitionTrendKeiKgrAndGroupsFromTheRep
 
     // Gather Data: the counts and, from the same replies, the result pages.
     const std::size_t before = services.Requests().size();
+    MessageBoxSeam::SetNextAnswer(mrYes);
     GatherData(false);
     EXPECT_EQ(services.Requests().size(), before + 3 * kPlanted.size());
     EXPECT_EQ(Window().Column(3), (Strings{"81000", "2500", "3600", "1", "0", "10"}));
@@ -213,6 +217,7 @@ TEST_F(DecisionsWindowTest, SearchesCpcCompetitionTrendKeiKgrAndGroupsFromTheRep
     EXPECT_EQ(ModelColumn(ColumnHeaded("KGR"))[0], "");
 
     // "in titles": KGR = the allintitle: count / searches, the cells unchanged.
+    MessageBoxSeam::SetNextAnswer(mrYes);
     GatherData(true);
     EXPECT_EQ(Window().Column(3), (Strings{"81000", "2500", "3600", "1", "0", "10"}));
     EXPECT_EQ(ModelColumn(ColumnHeaded("KGR")), (Strings{"0.10", "1.20", "0.03", "0.10", "0.00", "0.10"}));

@@ -155,6 +155,75 @@ TEST_F(GatherKeywordsControllerTest, GetSearchesAsksAgainForRowsWithAFigureOnlyW
         << "Yes: every row chosen is asked again";
 }
 
+TEST_F(GatherKeywordsControllerTest, RowsKeptFromAStoppedRunGetTheirSearchesWithNoExtraStep) {
+    // Every query adds a phrase of its own, so that a stop keeps some.
+    const auto reply = [](const std::string& address) -> std::string {
+        if (address.starts_with("http://volume.test/"))
+            return R"({"d":{"Impressions":10,"Query":"x"}})";
+        std::string query = address.substr(address.find("k=") + 2);
+        std::replace(query.begin(), query.end(), '+', ' ');
+        return R"(["q",[")" + query + R"( tees"]])";
+    };
+    Use(kSources);
+    controller.GatherKeywordsClick("golf");
+    ASSERT_TRUE(test::EventsUntil([&] {
+        for (const std::size_t open : pages.Open()) {
+            if (open >= 3 && !stopped) {
+                stopped = true;
+                controller.GatherKeywordsClick("golf");
+            }
+            pages.Answer(open, reply(pages.requests[open].asked.address));
+        }
+        return ends > 0;
+    }));
+    ASSERT_GE(table.RowCount(), 1);
+    EXPECT_TRUE(VolumeAddresses().empty()) << "a stopped run asks for no searches";
+    std::vector<RowId> all;
+    for (int row = 0; row < table.RowCount(); ++row)
+        all.push_back(table.IdAt(row));
+    controller.GetSearchesClick(all);
+    EXPECT_TRUE(MessagesShown().empty()) << "none has a figure: nothing to ask first";
+    ASSERT_TRUE(test::EventsUntil([&] {
+        for (const std::size_t open : pages.Open())
+            pages.Answer(open, reply(pages.requests[open].asked.address));
+        return ends > 1;
+    }));
+    EXPECT_EQ(VolumeAddresses().size(), static_cast<std::size_t>(table.RowCount()));
+}
+
+TEST_F(GatherKeywordsControllerTest, APricedSearchesSourceAsksFirstWithTheRequestsAndKeywordsItWillSend) {
+    Use(kSources + "PricePerKeyword=0.01\n");
+    table.AddKeywordRow(1, "golf", "880");
+    table.AddKeywordRow(2, "golf tees", "");
+    table.AddKeywordRow(3, "Golf  Tees", "");
+    table.AddKeywordRow(4, "golf bags", "");
+    std::vector<RowId> all;
+    for (int row = 0; row < table.RowCount(); ++row)
+        all.push_back(table.IdAt(row));
+    MessageBoxSeam::SetNextAnswer(mrNo); // not the row with a figure
+    MessageBoxSeam::SetNextAnswer(mrNo); // not at that price
+    controller.GetSearchesClick(all);
+    ASSERT_EQ(MessagesShown().size(), 2u);
+    EXPECT_EQ(MessagesShown()[1], "This run asks paid sources:\n2 requests to V (2 keywords), about $0.02\n\nGo on?");
+    EXPECT_FALSE(network.Busy());
+    EXPECT_TRUE(pages.requests.empty());
+
+    // The chain into searches asks too, once the expansion has its rows.
+    table.ClearRows();
+    MessageBoxSeam::SetNextAnswer(mrNo);
+    controller.GatherKeywordsClick("golf");
+    const int endsBefore = ends;
+    ASSERT_TRUE(test::EventsUntil([&] {
+        for (const std::size_t open : pages.Open())
+            pages.Answer(open, Reply(pages.requests[open].asked.address));
+        return ends > endsBefore;
+    }));
+    ASSERT_EQ(MessagesShown().size(), 3u);
+    EXPECT_EQ(MessagesShown()[2], "This run asks paid sources:\n1 request to V (1 keyword), about $0.01\n\nGo on?");
+    EXPECT_TRUE(VolumeAddresses().empty());
+    EXPECT_FALSE(network.Busy());
+}
+
 TEST_F(GatherKeywordsControllerTest, ABuiltInRunThatFoundTheServiceGoneHandsOnItsAdvice) {
     DownloadOutcome gone;
     gone.statusLine = "HTTP/1.1 404 Not Found";

@@ -333,7 +333,11 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
                                      R"({"keyword":"golf \"pro\"","search_volume":880}]}]})",
                                      "Content-Type: application/json\r\n"));
     SelectRows(4);
+    MessageBoxSeam::SetNextAnswer(mrYes);
     GetSearches();
+    // The preset's price: one request for the three keywords.
+    EXPECT_EQ(MessagesShown(),
+              Strings{"This run asks paid sources:\n1 request to DataForSEO search volume, about $0.05\n\nGo on?"});
     ASSERT_EQ(dataForSeo.Requests().size(), 1u);
     const std::string body = R"([{"keywords":["golf clubs","Golf Zzz","golf \"pro\""],"location_code":2840,)"
                              R"("language_code":"en"}])";
@@ -353,7 +357,7 @@ TEST_F(SuggestSourceWindowTest, GetSearchesWithDataForSeoAsksOncePerThousandKeyw
     EXPECT_EQ(Window().Text("MainStatusPanel"), "Searches: 3 figures from 1 request, 1 keyword without one");
     // The password shows nowhere.
     EXPECT_EQ(FromQ(Window().Find<QWidget>("MainStatusPanel")->toolTip()).find("s3cret"), std::string::npos);
-    EXPECT_TRUE(MessagesShown().empty());
+    EXPECT_EQ(MessagesShown().size(), 1u);
 }
 
 // The Sources dialog's rows "Suggestions" and "Searches": a preset of each
@@ -406,8 +410,9 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
     EXPECT_EQ(volumePresets, (Strings{"None", "Bing Webmaster keyword impressions", "DataForSEO search volume",
                                       "Keywords Everywhere"}));
     EXPECT_EQ(suggestTest, "Suggestions: 2 phrases: golf clubs, golf balls");
-    EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: no answer");
-    EXPECT_NE(volumeTest.find("401 Unauthorized"), std::string::npos) << volumeTest;
+    // A service that said no did answer: its status and its own words.
+    EXPECT_EQ(volumeTest.substr(0, volumeTest.find('\n')), "Searches: refused: 401 Unauthorized");
+    EXPECT_NE(volumeTest.find("You are not authorized."), std::string::npos) << volumeTest;
     EXPECT_EQ(volumeTest.find("s3cret"), std::string::npos) << volumeTest;
 
     std::ifstream in(userFile, std::ios::binary);
@@ -419,6 +424,7 @@ TEST_F(SuggestSourceWindowTest, TheSourcesDialogChoosesAndTestsBothSources) {
     google.Route(kGoogle + "golf", Reply::Ok(Answer("golf", {"golf tees"})));
     dataForSeo.Route(volumePath, Reply::Ok(R"({"tasks":[{"status_message":"Ok.","result":[)"
                                            R"({"keyword":"golf tees","search_volume":8100}]}]})"));
+    MessageBoxSeam::SetNextAnswer(mrYes); // the searches' price
     Gather();
     EXPECT_EQ(Window().Column(1), Strings{"golf tees"});
     EXPECT_EQ(Window().Column(2), Strings{"8100"});

@@ -53,7 +53,7 @@ TEST(SourceProfiles, LinesThatCannotBeUsedAreNamedAndChangeNothing) {
         {5, "unknown key \"CountFrom\" in [Suggest]; the keys are Preset, Address, Method, Body, ContentType, Login, "
             "ApiKey, PauseMs, JitterMs, Concurrency, UserAgent, Header1 to Header9, ListPath, ErrorPath, ErrorUnless, "
             "Letters, "
-            "Digits, Questions, Prepositions, Depth, Cap and SeedWords"},
+            "Digits, Questions, Prepositions, Depth, Cap, SeedWords, PricePerRequest and PricePerKeyword"},
         {6, "PauseMs is not a number of milliseconds from 0 to 3600000: \"-1\""},
         {7, "Depth stands twice in [Suggest]; the first one counts"},
         {8, "the line has no \"=\""},

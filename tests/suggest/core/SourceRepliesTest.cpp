@@ -60,7 +60,7 @@ TEST(ReadSuggestionReply, ListPathsOverTheShapesServicesAnswerIn) {
         {"empty reply", "[1][]", "", {}, "the reply is not JSON"},
     };
     for (const Case& c : cases) {
-        const SuggestionAnswer a = ReadSuggestionReply(c.reply, {Path(c.path), std::nullopt, {}});
+        const SuggestionAnswer a = ReadSuggestionReply(c.reply, {Path(c.path), {}, {}});
         EXPECT_EQ(a.ok, c.problem.empty()) << c.name << ": " << a.reason;
         EXPECT_EQ(a.phrases, c.phrases) << c.name;
         EXPECT_NE(a.reason.find(c.problem), std::string::npos) << c.name << ": " << a.reason;
@@ -68,7 +68,7 @@ TEST(ReadSuggestionReply, ListPathsOverTheShapesServicesAnswerIn) {
 }
 
 TEST(ReadSuggestionReply, TheSourcesOwnErrorTextIsTheReason) {
-    const SuggestionPaths paths{Path("suggestions[].value"), Path("error.message"), {}};
+    const SuggestionPaths paths{Path("suggestions[].value"), {Path("error.message")}, {}};
     const SuggestionAnswer failed = ReadSuggestionReply(R"({"error":{"message":"Daily limit reached"}})", paths);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.reason, "Daily limit reached");
@@ -78,8 +78,11 @@ TEST(ReadSuggestionReply, TheSourcesOwnErrorTextIsTheReason) {
 }
 
 TEST(ReadVolumeReply, EveryElementIsOneKeywordWithItsFigure) {
-    const VolumePaths dataForSeo{Path("tasks[0].result[]"), Path("keyword"), Path("search_volume"),
-                                 Path("tasks[0].status_message"), "Ok."};
+    const VolumePaths dataForSeo{Path("tasks[0].result[]"),
+                                 Path("keyword"),
+                                 Path("search_volume"),
+                                 {Path("tasks[0].status_message"), Path("status_message")},
+                                 "Ok."};
     const VolumeAnswer a = ReadVolumeReply(
         R"({"status_code":20000,"tasks":[{"status_code":20000,"status_message":"Ok.","result":[
             {"keyword":"golf clubs","search_volume":90500,"competition":"HIGH"},
@@ -105,6 +108,11 @@ TEST(ReadVolumeReply, EveryElementIsOneKeywordWithItsFigure) {
         ReadVolumeReply(R"({"tasks":[{"status_code":20000,"status_message":"Ok.","result":null}]})", dataForSeo);
     EXPECT_FALSE(noResult.ok);
     EXPECT_EQ(noResult.reason.find("Ok."), std::string::npos) << noResult.reason;
+    // No task made: the service's words stand at the top.
+    const VolumeAnswer refused = ReadVolumeReply(
+        R"({"status_code":40100,"status_message":"You are not authorized to access this resource.","tasks":null})",
+        dataForSeo);
+    EXPECT_EQ(refused.reason, "You are not authorized to access this resource.");
 
     // One object, and a source that does not name the keyword.
     const VolumeAnswer bing =
@@ -131,7 +139,7 @@ namespace tw {
 namespace {
 
 TEST(ReadVolumeReply, CpcCompetitionAndMonthsComeFromTheSameElements) {
-    VolumePaths paths{Path("tasks[0].result[]"), Path("keyword"), Path("search_volume"), std::nullopt, ""};
+    VolumePaths paths{Path("tasks[0].result[]"), Path("keyword"), Path("search_volume"), {}, ""};
     paths.details.cpc = "cpc";
     paths.details.competition = "competition_index";
     paths.details.monthly = "monthly_searches[]";
