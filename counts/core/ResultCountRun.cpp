@@ -97,12 +97,7 @@ void ResultCountRun::Start(Cells cells) {
     openJobs_.assign(rows_.size(), static_cast<std::uint8_t>(engines_.size()));
     firstOpenRow_ = 0;
 
-    previousOnRowsRemoved_ = table_.OnRowsRemoved;
-    table_.OnRowsRemoved = [this] {
-        if (previousOnRowsRemoved_)
-            previousOnRowsRemoved_();
-        RowsRemoved();
-    };
+    table_.AddListener(static_cast<KeywordTableListener*>(this));
     attached_ = true;
     running_ = true;
     const std::vector<SourcePace> paces = PacesOf(engines_);
@@ -256,7 +251,7 @@ void ResultCountRun::Drained() {
 void ResultCountRun::Detach() {
     run_.Release();
     if (attached_) {
-        table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
+        table_.RemoveListener(static_cast<KeywordTableListener*>(this));
         attached_ = false;
     }
 }

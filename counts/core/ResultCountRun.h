@@ -71,7 +71,7 @@ std::unique_ptr<CountRoad> SideBySideRoad();
 // and rows added later are not asked. When none of the rows still to be
 // asked is left, the run ends at once as the Stop button ends it, so that
 // emptying the table never leaves a download hanging.
-class ResultCountRun : private RunRequests {
+class ResultCountRun : private RunRequests, private KeywordTableListener {
 public:
     struct Hooks {
         // Puts the window back as Stop does (caption, sorting) when the run
@@ -128,7 +128,8 @@ private:
     // A source asked to be left alone: true when the request goes again later.
     bool WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer);
     void JobClosed(std::size_t job);
-    void RowsRemoved();
+    // KeywordTableListener
+    void RowsRemoved() override;
     bool AnyRowLeftToAsk() const;
     // While it runs; Show also at its end.
     void ShowProgress();
@@ -147,7 +148,6 @@ private:
     Hooks hooks_;
     const EngineProfileSet engines_;
     ScheduledRun run_;
-    std::function<void()> previousOnRowsRemoved_;
     bool attached_ = false;
     std::vector<RowId> rows_;
     // Jobs of each row not yet answered or dropped, and the first row that
