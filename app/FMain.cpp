@@ -66,7 +66,7 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     ui_->MainGauge->SetMaxValue(100);
     ui_->MainGauge->SetProgress(0);
 
-    fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, StopRequested, static_cast<FetchView&>(*this), &ProgramFolder);
+    fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, &ProgramFolder);
     WireRuns();
     SetUpTable();
     SetUpDecisions();
@@ -80,6 +80,9 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
 }
 
 TfrmMain::~TfrmMain() {
+    // A run still going gives the header its clicks back as it goes, after
+    // the view has gone.
+    Items.OnColumnClickChanged = nullptr;
     // The table view goes first, while the rows are still there: an in-place
     // edit still open is committed into them, not into freed memory.
     delete ui_->lvwItems;
@@ -219,19 +222,6 @@ bool TfrmMain::RunGoing() const {
 void TfrmMain::CloseIfAsked() {
     if (closeRequested_ && HandlersRunning() == 0 && !RunGoing())
         QTimer::singleShot(0, this, &QWidget::close);
-}
-
-void TfrmMain::SetStatusText(const std::string& text) {
-    if (!gatherKeywords_->ShowsOwnProgress())
-        ShowStatus(text);
-}
-void TfrmMain::SetGaugeMax(int max) {
-    if (!gatherKeywords_->ShowsOwnProgress())
-        ShowGaugeMax(max);
-}
-void TfrmMain::SetGaugeValue(int value) {
-    if (!gatherKeywords_->ShowsOwnProgress())
-        ShowGaugeValue(value);
 }
 
 void TfrmMain::ShowStatus(const std::string& text) {

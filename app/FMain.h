@@ -11,8 +11,8 @@
 #include "table/TableViewSettings.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
-#include "ui/StatusView.h"
 #include "web/PageFetcher.h"
+#include "web/RunWindow.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/StopState.h"
 
@@ -49,8 +49,8 @@ class WindowDriver;
 //
 // It composes and wires: its handlers read the controls and call the
 // features' controllers, which hold the runs and their state and show their
-// progress through the window's status bar (StatusView).
-class TfrmMain : public QWidget, private FetchView, private StatusView {
+// progress through the window's status bar (ProgressView).
+class TfrmMain : public QWidget, private ProgressView {
     Q_OBJECT
 public:
     // The size the layout was designed for, and the window's at a first start.
@@ -132,13 +132,7 @@ private:
     }
     void PlaceLink2();
 
-    // FetchView: each download's own status, out of the way while a source
-    // run shows its progress.
-    void SetStatusText(const std::string& text) override;
-    void SetGaugeMax(int max) override;
-    void SetGaugeValue(int value) override;
-    void SetStatusReason(const std::string& reason) override { ShowReason(reason); }
-    // StatusView, also the FetchView's gauge.
+    // ProgressView: the status bar every run shows itself on.
     void ShowStatus(const std::string& text) override;
     void ShowReason(const std::string& reason) override;
     int GaugeMax() const override;

@@ -10,7 +10,6 @@
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
-#include "web/HttpClient.h"
 
 #include <QPushButton>
 
@@ -18,7 +17,7 @@ namespace tw {
 
 void TfrmMain::WireRuns() {
     const auto window = [this](QPushButton* button, std::function<void()> ended) {
-        return RunWindow{static_cast<StatusView&>(*this), this,
+        return RunWindow{static_cast<ProgressView&>(*this), this,
                          [button](const std::string& caption) { button->setText(ToQ(caption)); },
                          [this, ended = std::move(ended)] {
                              if (ended)
@@ -35,12 +34,11 @@ void TfrmMain::WireRuns() {
                                                          }));
     gatherKeywords_ = std::make_unique<GatherKeywordsController>(Items, *fetcher_, StopRequested, NetworkActions,
                                                                  window(ui_->btnGatherKeyword, {}),
-                                                                 [this] { return IdHTTP1->Proxy(); });
-    gatherKeywords_->UseAdviceHooks({[this] { return fetcher_->LastOutcome(); },
-                                     [this](const Advice& advice) {
-                                         advice_.RunEnded(advice);
-                                         ShowAdvice();
-                                     }});
+                                                                 [this] { return gatherData_->Settings().proxy; });
+    gatherKeywords_->UseAdviceHooks({[this](const Advice& advice) {
+        advice_.RunEnded(advice);
+        ShowAdvice();
+    }});
 }
 
 void TfrmMain::btnGatherDataClick() {
@@ -71,7 +69,6 @@ void TfrmMain::actGetSearchesClick() {
 
 void TfrmMain::LoadEngineProfiles() {
     ProgramSettings settings = ReadProgramSettings();
-    IdHTTP1->SetProxy(settings.engines.proxy);
     const std::vector<ProfileProblem> problems = settings.Problems();
     advice_.SettingsLoaded(AnyOwnSource(settings.engines.engines));
     gatherKeywords_->SetFreeSuggestAtHand(settings.engines.presets.Find(kFreeSuggestPreset, kSuggestPresetKind) !=

@@ -7,6 +7,7 @@
 #include "sources/SourcesEditor.h"
 #include "suggest/SourceRuns.h"
 #include "ui/MessageBox.h"
+#include "web/ShownPages.h"
 
 #include <memory>
 
@@ -53,26 +54,19 @@ void TfrmMain::actSourcesClick() {
 
     SourcesEditor::Hooks hooks;
     // Each test asks with the settings as OK would leave them, through
-    // their proxy; the window's own comes back with the answer.
+    // their proxy, its page shown in the status bar as a run's.
     hooks.test = [this, busy](std::size_t row, const std::string& trialFile, const std::string& word,
                               SourcesEditor::Show show) {
         const ProgramSettings trial = ReadProgramSettings(&trialFile);
-        IdHTTP1->SetProxy(trial.engines.proxy);
         StopRequested.Clear();
-        auto answered = [this, show = std::move(show), busy](const std::string& result) {
-            IdHTTP1->SetProxy(gatherData_->Settings().proxy);
-            show(result);
-        };
-        try {
-            const EngineProfileSet& engines = trial.engines.engines;
-            if (row >= engines.size())
-                TestSource(trial.sources, row == engines.size(), word, *fetcher_, std::move(answered));
-            else
-                TestEngine(engines[row], word, *fetcher_, std::move(answered));
-        } catch (...) {
-            IdHTTP1->SetProxy(gatherData_->Settings().proxy);
-            throw;
-        }
+        // Lives until the answer has come.
+        auto shown = std::make_shared<ShownPages>(*fetcher_, StopRequested, static_cast<ProgressView&>(*this));
+        auto answered = [show = std::move(show), busy, shown](const std::string& result) { show(result); };
+        const EngineProfileSet& engines = trial.engines.engines;
+        if (row >= engines.size())
+            TestSource(trial.sources, row == engines.size(), word, *shown, trial.engines.proxy, std::move(answered));
+        else
+            TestEngine(engines[row], word, *shown, trial.engines.proxy, std::move(answered));
     };
     hooks.cut = [this] { StopRequested.Set(); };
     // At once, without a restart: the profiles, the presets and the proxy.

@@ -41,31 +41,18 @@ struct PageServer {
     }};
 };
 
-class QuietView : public tw::FetchView {
-public:
-    void SetStatusText(const std::string&) override {}
-    int GaugeMax() const override { return max_; }
-    void SetGaugeMax(int max) override { max_ = max; }
-    void SetGaugeValue(int) override {}
-
-private:
-    int max_ = 0;
-};
-
 void BM_GetPage(benchmark::State& state) {
     QTemporaryDir folder;
     tw::SetProgramFolderForTesting(folder.path().toStdString());
     PageServer server;
     tw::HttpClient client;
-    tw::StopState stop;
-    QuietView view;
-    tw::PageFetcher fetcher(client, stop, view, &tw::ProgramFolder);
+    tw::PageFetcher fetcher(client, &tw::ProgramFolder);
     for (auto _ : state) {
         // The page's end comes from the event loop; the benchmark waits in
         // one of its own.
         QEventLoop loop;
         bool ok = false;
-        fetcher.Fetch({server.url, {}, false}, [&](tw::PageAnswer answer) {
+        fetcher.Fetch({server.url, {}, tw::BodyGoes::DownloadFile}, [&](tw::PageAnswer answer) {
             ok = answer.ok;
             loop.quit();
         });

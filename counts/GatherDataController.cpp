@@ -20,7 +20,13 @@ GatherDataController::GatherDataController(KeywordTable& table, PageSource& page
       control_(kGatherDataCaption, network, stop,
                {window_.showCaption,
                 // No sort may reorder the rows under the run.
-                [this] { table_.SetColumnClick(false); }, [this] { table_.SetColumnClick(true); }}) {}
+                [this] { table_.SetColumnClick(false); }, [this] { table_.SetColumnClick(true); }}) {
+    countdown_.setInterval(1000);
+    QObject::connect(&countdown_, &QTimer::timeout, [this] {
+        if (run_)
+            run_->Refresh();
+    });
+}
 
 GatherDataController::~GatherDataController() = default;
 
@@ -83,13 +89,16 @@ void GatherDataController::StartRun(ResultCountRun::Cells cells) {
     };
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherDataClick", what); };
     hooks.ended = [this] { Ended(); };
-    run_ = std::make_unique<ResultCountRun>(table_, pages_, stop_, clock_, static_cast<FetchView&>(*this), precise,
-                                            std::move(hooks), settings_.engines, settings_.parallelEngines);
+    run_ = std::make_unique<ResultCountRun>(
+        table_, pages_, stop_, clock_, window_.status, precise, std::move(hooks), settings_.engines,
+        settings_.parallelEngines ? SideBySideRoad() : OneAtATimeRoad(), settings_.proxy);
     run_->SetInTitles(searchType_ == stInTitles);
+    countdown_.start();
     run_->Start(cells);
 }
 
 void GatherDataController::Ended() {
+    countdown_.stop();
     going_->End();
     going_.reset();
     if (window_.ended)

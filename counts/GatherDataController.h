@@ -5,14 +5,15 @@
 #include "counts/core/EngineProfiles.h"
 #include "counts/core/ResultCountRun.h"
 #include "table/core/KeywordTable.h"
-#include "ui/StatusView.h"
 #include "web/RunTimer.h"
-#include "web/core/FetchView.h"
+#include "web/RunWindow.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/PageSource.h"
+#include "web/core/ProgressView.h"
 #include "web/core/RunControl.h"
 #include "web/core/StopState.h"
 
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,11 +33,11 @@ inline constexpr const char* kGatherDataCaption = "Gather Data";
 //
 // A run goes on after the click that started it, holding the network until
 // it ends; the window hears of its end through ended.
-class GatherDataController : private FetchView {
+class GatherDataController {
 public:
     GatherDataController(KeywordTable& table, PageSource& pages, StopState& stop, NetworkBusy& network,
                          RunWindow window);
-    ~GatherDataController() override;
+    ~GatherDataController();
     GatherDataController(const GatherDataController&) = delete;
     GatherDataController& operator=(const GatherDataController&) = delete;
 
@@ -71,13 +72,6 @@ private:
     void StartRun(ResultCountRun::Cells cells);
     void Ended();
 
-    // FetchView: a run's progress goes to the status bar as it is.
-    void SetStatusText(const std::string& text) override { window_.status.ShowStatus(text); }
-    int GaugeMax() const override { return window_.status.GaugeMax(); }
-    void SetGaugeMax(int max) override { window_.status.ShowGaugeMax(max); }
-    void SetGaugeValue(int value) override { window_.status.ShowGaugeValue(value); }
-    void SetStatusReason(const std::string& reason) override { window_.status.ShowReason(reason); }
-
     KeywordTable& table_;
     PageSource& pages_;
     StopState& stop_;
@@ -92,6 +86,8 @@ private:
     std::optional<std::uint32_t> runGeneration_;
     std::optional<RunControl::Run> going_;
     RunTimer clock_;
+    // A wait asked by a source counts down in the status bar.
+    QTimer countdown_;
     // Kept until the next run: it ends from the event loop.
     std::unique_ptr<ResultCountRun> run_;
 };

@@ -9,7 +9,8 @@
 #include "suggest/core/SuggestAdvice.h"
 #include "ui/FailureReport.h"
 #include "ui/MessageBox.h"
-#include "web/core/FetchView.h"
+#include "web/ShownPages.h"
+#include "web/core/ProgressView.h"
 
 namespace tw {
 
@@ -21,8 +22,8 @@ std::string Plural(int n, const char* one, const char* many) {
 
 GatherKeywordsController::GatherKeywordsController(KeywordTable& table, PageSource& pages, StopState& stop,
                                                    NetworkBusy& network, RunWindow window,
-                                                   std::function<ProxySetting()> imageProxy)
-    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)), imageProxy_(std::move(imageProxy)),
+                                                   std::function<ProxySetting()> proxy)
+    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)), proxy_(std::move(proxy)),
       control_(kGatherKeywordsCaption, network, stop, {window_.showCaption, {}, {}}) {}
 
 GatherKeywordsController::~GatherKeywordsController() = default;
@@ -64,12 +65,15 @@ void GatherKeywordsController::GatherKeywordsClick(const std::string& mainKeywor
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
     hooks.ended = [this, asked = !keyword.empty()] {
         // Whether the built-in service is gone, from how its last page came.
-        if (asked && advice_.lastOutcome && advice_.advised)
-            advice_.advised(BuiltInSuggestAdvice(advice_.lastOutcome(), freeSuggestAtHand_));
+        if (asked && advice_.advised)
+            advice_.advised(BuiltInSuggestAdvice(shownPages_->LastOutcome(), freeSuggestAtHand_));
         Ended();
     };
-    suggestionRun_ = std::make_unique<SuggestionRun>(window_.dialogParent, keyword, stop_, pages_, table_,
-                                                     imageProxy_(), std::move(hooks));
+    // The run before has ended; its pages go after it.
+    suggestionRun_.reset();
+    shownPages_ = std::make_unique<ShownPages>(pages_, stop_, window_.status);
+    suggestionRun_ = std::make_unique<SuggestionRun>(window_.dialogParent, keyword, stop_, *shownPages_, table_,
+                                                     proxy_(), std::move(hooks));
     suggestionRun_->Start();
 }
 
@@ -85,7 +89,7 @@ void GatherKeywordsController::GatherFromSuggestSource(const std::string& mainKe
     // The runs before have ended; their schedulers let go of the clock first.
     volumeRun_.reset();
     expansionRun_.reset();
-    suggestSource_ = std::make_unique<ProfileSuggestionSource>(sources_.suggest, pages_);
+    suggestSource_ = std::make_unique<ProfileSuggestionSource>(sources_.suggest, pages_, proxy_());
     if (!suggestSource_->Problem().empty()) {
         ShowRunEnd("Gathering keywords failed", suggestSource_->Problem());
         Ended();
@@ -123,7 +127,7 @@ bool GatherKeywordsController::GetSearches(const std::vector<RowId>& rows) {
     if (!MaySpend(VolumeSpending(sources_.volume, table_, rows)))
         return false;
     volumeRun_.reset();
-    volumeSource_ = std::make_unique<ProfileVolumeSource>(sources_.volume, pages_);
+    volumeSource_ = std::make_unique<ProfileVolumeSource>(sources_.volume, pages_, proxy_());
     if (!volumeSource_->Problem().empty()) {
         ShowRunEnd("Getting searches failed", volumeSource_->Problem());
         return false;

@@ -6,8 +6,8 @@
 #include "suggest/core/SourceRun.h"
 #include "suggest/core/VolumeRun.h"
 #include "table/core/KeywordTable.h"
-#include "ui/StatusView.h"
 #include "web/RunTimer.h"
+#include "web/RunWindow.h"
 #include "web/core/DownloadOutcome.h"
 #include "web/core/NetworkBusy.h"
 #include "web/core/PageSource.h"
@@ -24,6 +24,7 @@
 namespace tw {
 
 class ProfileSuggestionSource;
+class ShownPages;
 class ProfileVolumeSource;
 class SuggestionRun;
 
@@ -38,10 +39,10 @@ inline constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
 // it ends; the window hears of its end through ended.
 class GatherKeywordsController : private RunView {
 public:
-    // imageProxy: the proxy the security image is loaded through, the
-    // pages' own.
+    // proxy: the one every page of a run and the security image go through,
+    // asked at each run.
     GatherKeywordsController(KeywordTable& table, PageSource& pages, StopState& stop, NetworkBusy& network,
-                             RunWindow window, std::function<ProxySetting()> imageProxy);
+                             RunWindow window, std::function<ProxySetting()> proxy);
     ~GatherKeywordsController() override;
     GatherKeywordsController(const GatherKeywordsController&) = delete;
     GatherKeywordsController& operator=(const GatherKeywordsController&) = delete;
@@ -54,10 +55,8 @@ public:
     void GetSearchesClick(const std::vector<RowId>& chosen);
 
     // After a run that asked the built-in suggestion service, what its last
-    // download tells of it goes to advised; lastOutcome is how the last page
-    // asked in the open went (the page fetcher's account).
+    // download tells of it goes to advised.
     struct AdviceHooks {
-        std::function<DownloadOutcome()> lastOutcome;
         std::function<void(const Advice&)> advised;
     };
     void UseAdviceHooks(AdviceHooks hooks) { advice_ = std::move(hooks); }
@@ -74,9 +73,6 @@ public:
 
     // Whether a run goes or winds down.
     bool Going() const { return going_.has_value(); }
-    // While a source run shows its own progress, the status of each single
-    // download stays out of the way.
-    bool ShowsOwnProgress() const { return !sourceRunKind_.empty(); }
     RunControl& Control() { return control_; }
 
 private:
@@ -96,7 +92,7 @@ private:
     PageSource& pages_;
     StopState& stop_;
     RunWindow window_;
-    std::function<ProxySetting()> imageProxy_;
+    std::function<ProxySetting()> proxy_;
     AdviceHooks advice_;
     bool freeSuggestAtHand_ = false;
     RunControl control_;
@@ -109,6 +105,8 @@ private:
     // too, and this tells the two apart.
     bool stopPressed_ = false;
     std::optional<RunControl::Run> going_;
+    // The built-in service's pages, shown in the status bar one by one.
+    std::unique_ptr<ShownPages> shownPages_;
     std::unique_ptr<SuggestionRun> suggestionRun_;
     // The source runs and their sources, each kept until the next of its
     // kind; a run goes before its source, the clock after both.

@@ -76,13 +76,16 @@ Fetched ReadFetched(const PageAnswer& answer, const SourceRequest& request, cons
 // may have several under way, and reads the answer at the paths.
 template <typename Answer, typename Paths>
 PageSource::Ticket AskAndRead(PageSource& pages, const SourceRequest& profile, FilledRequest request,
-                              const Paths& paths, Answer (*read)(std::string_view, const Paths&),
-                              std::function<void(Answer)> done) {
+                              const ProxySetting& proxy, const Paths& paths,
+                              Answer (*read)(std::string_view, const Paths&), std::function<void(Answer)> done) {
     std::vector<std::string> secrets = request.options.secrets;
     // Several places to one service: each keeps its connection, so a run
     // pays one handshake per place rather than one per query.
-    request.options.keepConnection = profile.concurrency > 1;
-    return pages.Fetch({std::move(request.address), std::move(request.options), profile.concurrency > 1},
+    const bool besideOthers = profile.concurrency > 1;
+    request.options.keepConnection = besideOthers;
+    request.options.proxy = proxy;
+    return pages.Fetch({std::move(request.address), std::move(request.options),
+                        besideOthers ? BodyGoes::Memory : BodyGoes::DownloadFile},
                        [profile, paths, read, secrets = std::move(secrets), done = std::move(done)](PageAnswer page) {
                            Fetched fetched = ReadFetched(page, profile, secrets);
                            Answer answer;
@@ -99,8 +102,8 @@ PageSource::Ticket AskAndRead(PageSource& pages, const SourceRequest& profile, F
 }
 } // namespace
 
-ProfileSuggestionSource::ProfileSuggestionSource(SuggestProfile profile, PageSource& pages)
-    : profile_(std::move(profile)), pages_(pages) {
+ProfileSuggestionSource::ProfileSuggestionSource(SuggestProfile profile, PageSource& pages, ProxySetting proxy)
+    : profile_(std::move(profile)), pages_(pages), proxy_(std::move(proxy)) {
     if (profile_.listPath.empty())
         problem_ = "[Suggest] names no ListPath: where the answer holds its phrases";
     else if (auto list = PathOf(profile_.listPath, "ListPath", problem_))
@@ -111,12 +114,12 @@ ProfileSuggestionSource::ProfileSuggestionSource(SuggestProfile profile, PageSou
 
 SuggestionSource::Ticket ProfileSuggestionSource::Ask(const std::string& query,
                                                       std::function<void(SuggestionAnswer)> done) {
-    return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, {query}), paths_, &ReadSuggestionReply,
-                      std::move(done));
+    return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, {query}), proxy_, paths_,
+                      &ReadSuggestionReply, std::move(done));
 }
 
-ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& pages)
-    : profile_(std::move(profile)), pages_(pages) {
+ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& pages, ProxySetting proxy)
+    : profile_(std::move(profile)), pages_(pages), proxy_(std::move(proxy)) {
     if (profile_.itemsPath.empty() || profile_.searchesPath.empty())
         problem_ = "[Volume] needs ItemsPath and SearchesPath: where the answer holds its figures";
     if (auto items = PathOf(profile_.itemsPath, "ItemsPath", problem_))
@@ -133,19 +136,19 @@ ProfileVolumeSource::ProfileVolumeSource(VolumeProfile profile, PageSource& page
 
 VolumeSource::Ticket ProfileVolumeSource::Ask(const std::vector<std::string>& keywords,
                                               std::function<void(VolumeAnswer)> done) {
-    return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, keywords), paths_, &ReadVolumeReply,
-                      std::move(done));
+    return AskAndRead(pages_, profile_.request, RequestFor(profile_.request, keywords), proxy_, paths_,
+                      &ReadVolumeReply, std::move(done));
 }
 
 void TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword, PageSource& pages,
-                std::function<void(const std::string&)> show) {
+                const ProxySetting& proxy, std::function<void(const std::string&)> show) {
     // Each source lives until its answer has come.
     if (suggestions) {
         if (!sources.suggest.Configured()) {
             show("the built-in service; \"Gather Keywords\" asks it");
             return;
         }
-        auto source = std::make_shared<ProfileSuggestionSource>(sources.suggest, pages);
+        auto source = std::make_shared<ProfileSuggestionSource>(sources.suggest, pages, proxy);
         if (!source->Problem().empty()) {
             show("no answer\n" + source->Problem());
             return;
@@ -159,7 +162,7 @@ void TestSource(const SourceSettings& sources, bool suggestions, const std::stri
         show("no source of monthly searches is chosen");
         return;
     }
-    auto source = std::make_shared<ProfileVolumeSource>(sources.volume, pages);
+    auto source = std::make_shared<ProfileVolumeSource>(sources.volume, pages, proxy);
     if (!source->Problem().empty()) {
         show("no answer\n" + source->Problem());
         return;

@@ -5,6 +5,7 @@
 #include "suggest/core/SourceReplies.h"
 #include "suggest/core/VolumeRun.h"
 #include "web/core/PageSource.h"
+#include "web/core/Proxy.h"
 
 #include <functional>
 #include <string>
@@ -12,11 +13,12 @@
 namespace tw {
 
 // The [Suggest] profile asked through the page source: one request a query,
-// the reply decoded by its charset and read at the list path. A profile with
-// a concurrency above one is asked quietly, beside its other requests.
+// the reply decoded by its charset and read at the list path, through the
+// proxy. A profile with a concurrency above one keeps its bodies in memory;
+// one at a time, each page goes through the download file.
 class ProfileSuggestionSource : public SuggestionSource {
 public:
-    ProfileSuggestionSource(SuggestProfile profile, PageSource& pages);
+    ProfileSuggestionSource(SuggestProfile profile, PageSource& pages, ProxySetting proxy = {});
     Ticket Ask(const std::string& query, std::function<void(SuggestionAnswer)> done) override;
     void Cut(Ticket ticket) override { pages_.Cut(ticket); }
     // Why the profile cannot be asked (a path that does not parse); empty
@@ -26,6 +28,7 @@ public:
 private:
     const SuggestProfile profile_;
     PageSource& pages_;
+    const ProxySetting proxy_;
     SuggestionPaths paths_;
     std::string problem_;
 };
@@ -33,7 +36,7 @@ private:
 // The [Volume] profile asked through the page source.
 class ProfileVolumeSource : public VolumeSource {
 public:
-    ProfileVolumeSource(VolumeProfile profile, PageSource& pages);
+    ProfileVolumeSource(VolumeProfile profile, PageSource& pages, ProxySetting proxy = {});
     std::size_t BatchLimit() const override { return profile_.keywordsPerRequest; }
     Ticket Ask(const std::vector<std::string>& keywords, std::function<void(VolumeAnswer)> done) override;
     void Cut(Ticket ticket) override { pages_.Cut(ticket); }
@@ -42,14 +45,15 @@ public:
 private:
     const VolumeProfile profile_;
     PageSource& pages_;
+    const ProxySetting proxy_;
     VolumePaths paths_;
     std::string problem_;
 };
 
 // A test of the Sources dialog: asks the suggestion source (suggestions)
-// or the source of monthly searches once about the keyword and hands the
-// text to show once the answer has come.
+// or the source of monthly searches once about the keyword, through proxy,
+// and hands the text to show once the answer has come.
 void TestSource(const SourceSettings& sources, bool suggestions, const std::string& keyword, PageSource& pages,
-                std::function<void(const std::string&)> show);
+                const ProxySetting& proxy, std::function<void(const std::string&)> show);
 
 } // namespace tw

@@ -23,8 +23,10 @@ std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::st
 }
 
 SuggestionRun::SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                             KeywordTable& table, const ProxySetting& imageProxy, SuggestionGathering::Hooks hooks)
-    : prompts_(dialogParent, imageProxy),
-      gathering_(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts_, table, std::move(hooks)) {}
+                             KeywordTable& table, const ProxySetting& proxy, SuggestionGathering::Hooks hooks)
+    : prompts_(dialogParent, proxy),
+      gathering_(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts_, table, std::move(hooks)) {
+    gathering_.UseProxy(proxy);
+}
 
 } // namespace tw

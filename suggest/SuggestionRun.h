@@ -25,12 +25,12 @@ private:
 };
 
 // "Gather Keywords": the whole gathering against the configured suggestion
-// service host, its questions put through dialogs; the security image is
-// loaded through imageProxy.
+// service host, its questions put through dialogs; every page and the
+// security image go through proxy.
 class SuggestionRun {
 public:
     SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                  KeywordTable& table, const ProxySetting& imageProxy, SuggestionGathering::Hooks hooks);
+                  KeywordTable& table, const ProxySetting& proxy, SuggestionGathering::Hooks hooks);
     void Start() { gathering_.Start(); }
 
 private:

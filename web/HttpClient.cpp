@@ -34,18 +34,17 @@ HttpClient::HttpClient(QObject* parent)
 // Exchanges close their sockets; no done comes after this.
 HttpClient::~HttpClient() = default;
 
-void HttpClient::SetProxy(ProxySetting proxy) {
-    // Kept connections go where the setting before said.
-    idle_->Clear();
-    proxy_ = std::move(proxy);
-}
-
 int HttpClient::IdleConnections() const {
     return idle_->Count();
 }
 
-std::string HttpClient::PlaceOf(const HttpTarget& target) const {
-    return (target.secure ? "https://" : "http://") + target.HostHeader();
+std::string HttpClient::PlaceOf(const HttpTarget& target, const ProxySetting& proxy) {
+    std::string place = (target.secure ? "https://" : "http://") + target.HostHeader();
+    // A connection through one proxy is no connection through another.
+    if (proxy.kind != ProxySetting::None)
+        place += (proxy.kind == ProxySetting::Socks5 ? " socks5 " : " http ") + proxy.host + ":" +
+                 std::to_string(proxy.port);
+    return place;
 }
 
 QNetworkCookieJar& HttpClient::Cookies() {
@@ -93,7 +92,7 @@ void HttpClient::ExchangeEnded(DownloadId id) {
     const int status = download.exchange->Status();
     download.exchange->Report(download.outcome);
     if (auto kept = download.exchange->KeptConnection())
-        idle_->Keep(PlaceOf(download.target), std::move(kept));
+        idle_->Keep(PlaceOf(download.target, download.options.proxy), std::move(kept));
     // Closes the connection, outside every signal of its socket.
     download.exchange.reset();
     using K = Exchange::Ending::Kind;

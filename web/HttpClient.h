@@ -36,8 +36,9 @@ public:
 //
 // http and https addresses; https is the same request over TLS 1.2 or newer,
 // the certificate and host name verified against the trusted authorities
-// (NetworkRules.h). Connections go straight to the server unless a
-// proxy is set; the environment's proxy variables are never used.
+// (NetworkRules.h). Connections go straight to the server unless the
+// request's options name a proxy; the environment's proxy variables are never
+// used.
 //
 // Every request goes on a new connection that is closed afterwards, unless
 // its options say keepConnection: then a connection whose reply left it open
@@ -83,9 +84,6 @@ public:
     // Downloads started whose done has not come yet.
     int Running() const { return static_cast<int>(downloads_.size()); }
 
-    void SetProxy(ProxySetting proxy);
-    const ProxySetting& Proxy() const { return proxy_; }
-
     // Tests shorten the connect time-out; it covers the proxy's tunnel and
     // the TLS handshake too.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
@@ -106,10 +104,9 @@ private:
     void StoreCookies(const HttpTarget& target, const ReplyHead& head);
     std::string CookieHeaderFor(const HttpTarget& target) const;
     // Where a connection goes: the same place takes a kept connection.
-    std::string PlaceOf(const HttpTarget& target) const;
+    static std::string PlaceOf(const HttpTarget& target, const ProxySetting& proxy);
 
     std::unique_ptr<CookieStore> cookies_;
-    ProxySetting proxy_;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     DownloadId nextId_ = 0;
     std::unordered_map<DownloadId, std::unique_ptr<Download>> downloads_;

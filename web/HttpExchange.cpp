@@ -33,7 +33,7 @@ HttpClient::Exchange::~Exchange() {
 void HttpClient::Exchange::Begin(std::string request) {
     request_ = std::move(request);
     if (download_.options.keepConnection)
-        socket_ = client_.idle_->Take(client_.PlaceOf(download_.target));
+        socket_ = client_.idle_->Take(HttpClient::PlaceOf(download_.target, download_.options.proxy));
     if (socket_) {
         reused_ = true;
         WireReply();
@@ -180,7 +180,7 @@ void HttpClient::Exchange::Connect() {
     s->setProxy(QtProxy({}));
     wires_.push_back(QObject::connect(s, &QTcpSocket::connected, s, [this] { OnConnected(); }));
     WireReply();
-    const ProxySetting& proxy = client_.proxy_;
+    const ProxySetting& proxy = download_.options.proxy;
     if (proxy.kind != ProxySetting::None) {
         tunnel_.emplace(proxy, target.host, target.port);
         s->connectToHost(QtHost(proxy.host), proxy.port);
@@ -254,7 +254,7 @@ void HttpClient::Exchange::Fail(std::string why) {
 }
 
 std::string HttpClient::Exchange::ConnectionPeer() const {
-    const ProxySetting& proxy = client_.proxy_;
+    const ProxySetting& proxy = download_.options.proxy;
     const std::string host = download_.target.HostHeader();
     if (proxy.kind == ProxySetting::None)
         return host;
@@ -324,7 +324,7 @@ void HttpClient::Exchange::ProcessTunnel() {
     case ProxyTunnel::State::Open:
         // A server speaks only after the request.
         if (!tunnel_->Leftover().empty()) {
-            Fail("the proxy " + client_.proxy_.host + " sent bytes of its own through the tunnel");
+            Fail("the proxy " + download_.options.proxy.host + " sent bytes of its own through the tunnel");
             return;
         }
         ReachedServer();

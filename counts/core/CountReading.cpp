@@ -109,15 +109,16 @@ CountReading ReadEngineReply(const EngineProfile& engine, bool downloaded, const
     return reading;
 }
 
-void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages,
+void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages, const ProxySetting& proxy,
                 std::function<void(const std::string&)> show) {
     FilledRequest request = BuildSourceRequest(engine.request, true, keyword);
+    request.options.proxy = proxy;
     if (!request.unfilled.empty()) {
         show("no count\n" + request.unfilled);
         return;
     }
     pages.Fetch(
-        {std::move(request.address), std::move(request.options), false},
+        {std::move(request.address), std::move(request.options), BodyGoes::DownloadFile},
         [engine, keyword, show = std::move(show)](const PageAnswer& answer) {
             show(DescribeTest(engine, true, keyword, ReadEngineReply(engine, answer.ok, answer.page, answer.outcome)));
         });

@@ -5,6 +5,7 @@
 #include "counts/core/ResultLinks.h"
 #include "web/core/DownloadOutcome.h"
 #include "web/core/PageSource.h"
+#include "web/core/Proxy.h"
 
 #include <functional>
 
@@ -42,8 +43,9 @@ std::string DescribeTest(const EngineProfile& engine, bool precise, std::string_
                          const CountReading& reading);
 
 // A test of the Sources dialog: asks the engine once about the keyword,
-// as a precise search, and hands what DescribeTest says to show.
-void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages,
+// as a precise search through proxy, and hands what DescribeTest says to
+// show.
+void TestEngine(const EngineProfile& engine, const std::string& keyword, PageSource& pages, const ProxySetting& proxy,
                 std::function<void(const std::string&)> show);
 
 // The digits of a text, every other byte left out ("约 12,300 条结果": 12300).

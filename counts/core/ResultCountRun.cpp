@@ -10,6 +10,55 @@
 namespace tw {
 
 namespace {
+std::string RowOf(const CountRoad::Standing& standing) {
+    return "(row " + std::to_string(standing.askingRow + 1) + " of " + std::to_string(standing.rows) + ")";
+}
+
+class OneAtATime : public CountRoad {
+public:
+    RunLanes Lanes(const std::vector<SourcePace>& paces) const override { return RunLanes::OneAtATime(paces.size()); }
+    BodyGoes Body() const override { return BodyGoes::DownloadFile; }
+    bool KeepsConnection(const EngineProfile&) const override { return false; }
+    void Show(ProgressView& view, const Standing& standing) const override {
+        const RunScheduler& scheduler = standing.scheduler;
+        view.ShowGaugeMax(static_cast<int>(standing.rows));
+        view.ShowGaugeValue(static_cast<int>(standing.rowsDone));
+        if (scheduler.InFlight() > 0) {
+            view.ShowStatus(kStatusGettingUrl + standing.asking + "... " + RowOf(standing));
+            view.ShowReason({});
+            return;
+        }
+        for (std::size_t e = 0; e < standing.engines.size(); ++e) {
+            if (const auto until = scheduler.WaitingUntil(e)) {
+                view.ShowStatus(standing.waitHost + " asks to wait " +
+                                std::to_string((*until - standing.nowMs + 999) / 1000) + " s " + RowOf(standing));
+                view.ShowReason(standing.lastReason);
+                return;
+            }
+        }
+        // Between two requests: how the last one went.
+        if (scheduler.Answered() > 0) {
+            view.ShowStatus(kStatusCompleted);
+            view.ShowReason(standing.lastReason);
+        }
+    }
+};
+
+class SideBySide : public CountRoad {
+public:
+    RunLanes Lanes(const std::vector<SourcePace>& paces) const override { return RunLanes::SideBySide(paces); }
+    BodyGoes Body() const override { return BodyGoes::Memory; }
+    // A source of the user's own keeps its connections for the requests
+    // after: no new TLS handshake for each. The built-in engines keep one
+    // new connection per request.
+    bool KeepsConnection(const EngineProfile& engine) const override { return !engine.request.host; }
+    void Show(ProgressView& view, const Standing& standing) const override {
+        view.ShowStatus(SideBySideStatus(standing.engines, standing.scheduler, standing.nowMs));
+        view.ShowGaugeMax(standing.scheduler.Planned());
+        view.ShowGaugeValue(standing.scheduler.Answered());
+    }
+};
+
 std::vector<SourcePace> PacesOf(const EngineProfileSet& engines) {
     std::vector<SourcePace> paces;
     for (const EngineProfile& engine : engines)
@@ -18,10 +67,19 @@ std::vector<SourcePace> PacesOf(const EngineProfileSet& engines) {
 }
 } // namespace
 
+std::unique_ptr<CountRoad> OneAtATimeRoad() {
+    return std::make_unique<OneAtATime>();
+}
+
+std::unique_ptr<CountRoad> SideBySideRoad() {
+    return std::make_unique<SideBySide>();
+}
+
 ResultCountRun::ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, RunClock& clock,
-                               FetchView& view, bool precise, Hooks hooks, EngineProfileSet engines, bool sideBySide)
-    : table_(table), pages_(pages), stop_(stop), clock_(clock), view_(view), precise_(precise), sideBySide_(sideBySide),
-      hooks_(std::move(hooks)), engines_(std::move(engines)),
+                               ProgressView& view, bool precise, Hooks hooks, EngineProfileSet engines,
+                               std::unique_ptr<CountRoad> road, ProxySetting proxy)
+    : table_(table), pages_(pages), stop_(stop), clock_(clock), view_(view), precise_(precise), road_(std::move(road)),
+      proxy_(std::move(proxy)), hooks_(std::move(hooks)), engines_(std::move(engines)),
       run_(stop, clock, [&pages](ScheduledRun::Ticket ticket) { pages.Cut(ticket); }) {}
 
 ResultCountRun::~ResultCountRun() {
@@ -41,26 +99,17 @@ void ResultCountRun::Start(Cells cells) {
         titleFrom_.assign(rows_.size(), static_cast<std::uint8_t>(engines_.size()));
     firstOpenRow_ = 0;
 
-    previousOnRowsRemoved_ = table_.OnRowsRemoved;
-    table_.OnRowsRemoved = [this] {
-        if (previousOnRowsRemoved_)
-            previousOnRowsRemoved_();
-        RowsRemoved();
-    };
+    table_.AddListener(static_cast<KeywordTableListener*>(this));
     attached_ = true;
     running_ = true;
     const std::vector<SourcePace> paces = PacesOf(engines_);
-    RunLanes lanes = sideBySide_ ? RunLanes::SideBySide(paces) : RunLanes::OneAtATime(paces.size());
     // Stop, closing the window or the rows' end: nothing more is asked and
-    // what is under way is cut (the page asked in the open cuts itself).
-    RunScheduler& scheduler = run_.Begin(paces, std::move(lanes), static_cast<RunRequests&>(*this));
+    // what is under way is cut.
+    RunScheduler& scheduler = run_.Begin(paces, road_->Lanes(paces), static_cast<RunRequests&>(*this));
     for (std::size_t row = 0; row < rows_.size(); ++row)
         for (std::size_t e = 0; e < engines_.size(); ++e)
             scheduler.Add(e);
-    if (sideBySide_) {
-        view_.SetStatusReason({});
-        view_.SetGaugeMax(scheduler.Planned());
-    }
+    view_.ShowReason({});
     scheduler.Go();
     ShowProgress();
 }
@@ -89,11 +138,12 @@ bool ResultCountRun::Start(std::size_t job) {
     FilledRequest asked = inTitles_
                               ? BuildSourceRequest(engine.request, false, kInTitlesOperator + std::string(keyword))
                               : BuildSourceRequest(engine.request, precise_, keyword);
-    PageRequest request{std::move(asked.address), std::move(asked.options), sideBySide_};
-    // Side by side, a source of the user's own keeps its connections for the
-    // requests after: no new TLS handshake for each. The built-in engines
-    // keep one new connection per request.
-    request.options.keepConnection = sideBySide_ && !engine.request.host;
+    PageRequest request{std::move(asked.address), std::move(asked.options)};
+    request.body = road_->Body();
+    request.options.keepConnection = road_->KeepsConnection(engine);
+    request.options.proxy = proxy_;
+    askingRow_ = job / engines_.size();
+    asking_ = MaskSecrets(request.address, request.options.secrets);
     try {
         // Nothing goes out that the service could only refuse.
         if (!asked.unfilled.empty())
@@ -109,6 +159,7 @@ bool ResultCountRun::Start(std::size_t job) {
         run_.Scheduler().Stop();
         return false;
     }
+    ShowProgress();
     return true;
 }
 
@@ -143,10 +194,14 @@ void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
     if (hooks_.asked && !inTitles_)
         hooks_.asked(id, static_cast<int>(e), reading.result, reading.reason);
     if (!answer.ok) {
-        // Side by side the first failure ends the run, cutting the others;
-        // the page asked in the open has set the stop already.
-        if (sideBySide_ && !stop_.IsSet()) {
+        // The first failure ends the run, cutting the others. A stop set
+        // before it came is the user's (or the window's), no failure.
+        if (!stop_.IsSet()) {
             failure_ = lastReason_;
+            // The built-in engines keep the program's words; a source of
+            // the user's own names what went wrong.
+            failureText_ =
+                engine.request.host ? std::string(kStatusConnectionError) : engine.name + " failed: " + reading.reason;
             stop_.Set();
         }
         return;
@@ -177,14 +232,18 @@ void ResultCountRun::TakeAnswer(std::size_t job, PageAnswer answer) {
 }
 
 bool ResultCountRun::WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer) {
-    // One request at a time, a source that asks to wait ends the run as any
-    // failure does.
-    if (!sideBySide_ || answer.ok || !answer.waitMs || stop_.IsSet())
+    if (answer.ok || !answer.waitMs || stop_.IsSet())
         return false;
     int& waits = run_.Waits(job);
     if (waits >= kMostWaitsPerRequest || *answer.waitMs > kLongestWaitMs)
         return false;
     ++waits;
+    waitHost_ = answer.outcome.host;
+    // The cell tells of the wait until it is asked again.
+    const std::size_t e = job % engines_.size();
+    const CountReading reading = ReadEngineReply(engines_[e], answer.ok, answer.page, answer.outcome);
+    if (hooks_.asked)
+        hooks_.asked(rows_[job / engines_.size()], static_cast<int>(e), reading.result, reading.reason);
     lastReason_ = MaskSecrets(answer.outcome.Describe(), engines_[job % engines_.size()].request.Secrets());
     run_.Requeue(job, std::max(kShortestWaitMs, *answer.waitMs));
     ShowProgress();
@@ -202,17 +261,17 @@ void ResultCountRun::JobClosed(std::size_t job) {
 void ResultCountRun::Drained() {
     running_ = false;
     Detach();
-    if (!notMade_.empty() && hooks_.failed)
-        hooks_.failed(notMade_);
-    if (sideBySide_) {
-        view_.SetGaugeValue(run_.Scheduler().Answered());
-        if (!failure_.empty()) {
-            view_.SetStatusText(kStatusConnectionError);
-            view_.SetStatusReason(failure_);
-        } else {
-            view_.SetStatusText(stop_.IsSet() ? kStatusAborted : kStatusCompleted);
-            view_.SetStatusReason(lastReason_);
-        }
+    Show();
+    if (!notMade_.empty()) {
+        // What could not be asked is reported as a failure of its own.
+        if (hooks_.failed)
+            hooks_.failed(notMade_);
+    } else if (!failure_.empty()) {
+        view_.ShowStatus(failureText_);
+        view_.ShowReason(failure_);
+    } else {
+        view_.ShowStatus(stop_.IsSet() ? kStatusAborted : kStatusCompleted);
+        view_.ShowReason(lastReason_);
     }
     if (hooks_.ended)
         hooks_.ended();
@@ -221,7 +280,7 @@ void ResultCountRun::Drained() {
 void ResultCountRun::Detach() {
     run_.Release();
     if (attached_) {
-        table_.OnRowsRemoved = std::move(previousOnRowsRemoved_);
+        table_.RemoveListener(static_cast<KeywordTableListener*>(this));
         attached_ = false;
     }
 }
@@ -251,12 +310,13 @@ void ResultCountRun::RowsRemoved() {
 }
 
 void ResultCountRun::ShowProgress() {
-    if (!sideBySide_ || !running_)
-        return;
-    const RunScheduler& scheduler = run_.Scheduler();
-    view_.SetStatusText(SideBySideStatus(engines_, scheduler, clock_.NowMs()));
-    view_.SetGaugeMax(scheduler.Planned());
-    view_.SetGaugeValue(scheduler.Answered());
+    if (running_)
+        Show();
+}
+
+void ResultCountRun::Show() {
+    road_->Show(view_, {engines_, run_.Scheduler(), clock_.NowMs(), rows_.size(), firstOpenRow_, askingRow_, asking_,
+                        waitHost_, lastReason_});
 }
 
 std::string SideBySideStatus(const EngineProfileSet& engines, const RunScheduler& scheduler, std::int64_t nowMs) {

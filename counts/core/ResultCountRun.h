@@ -3,8 +3,9 @@
 #include "counts/core/CellOutcomes.h"
 #include "counts/core/ResultCounts.h"
 #include "table/core/KeywordTable.h"
-#include "web/core/FetchView.h"
 #include "web/core/PageSource.h"
+#include "web/core/ProgressView.h"
+#include "web/core/Proxy.h"
 #include "web/core/RunScheduler.h"
 #include "web/core/ScheduledRun.h"
 #include "web/core/StopState.h"
@@ -23,6 +24,39 @@ namespace tw {
 // What an "in titles" search puts before the keyword.
 inline constexpr const char* kInTitlesOperator = "allintitle:";
 
+// How a count run's requests share the road, and what the status bar shows
+// of it while it goes. One at a time: one lane with one place, each page
+// through the download file, the status naming the request and its row, the
+// gauge counting rows. Side by side: a lane per engine, the bodies in
+// memory, a source of the user's own keeping its connections, the status
+// and gauge counting answers.
+class CountRoad {
+public:
+    // Where a run stands.
+    struct Standing {
+        const EngineProfileSet& engines;
+        const RunScheduler& scheduler;
+        std::int64_t nowMs;
+        // The rows the run asks, and those whose every request has ended.
+        std::size_t rows;
+        std::size_t rowsDone;
+        // The row (from 0) and address (keys masked) of the last request made.
+        std::size_t askingRow;
+        const std::string& asking;
+        // The host of the last source that asked to wait, and the last
+        // answer's reason.
+        const std::string& waitHost;
+        const std::string& lastReason;
+    };
+    virtual ~CountRoad() = default;
+    virtual RunLanes Lanes(const std::vector<SourcePace>& paces) const = 0;
+    virtual BodyGoes Body() const = 0;
+    virtual bool KeepsConnection(const EngineProfile& engine) const = 0;
+    virtual void Show(ProgressView& view, const Standing& standing) const = 0;
+};
+std::unique_ptr<CountRoad> OneAtATimeRoad();
+std::unique_ptr<CountRoad> SideBySideRoad();
+
 // One "Gather Data" run: asks every engine for every row that the table held
 // when the run began, and writes each count into the row it was asked for.
 //
@@ -30,7 +64,9 @@ inline constexpr const char* kInTitlesOperator = "allintitle:";
 // each request shown in the status bar as it goes. With the engines side by
 // side every engine column is a queue of its own, paced on its own, with up
 // to its concurrency of requests in flight; the status text and gauge then
-// count the answers.
+// count the answers (the road decides). Either way a source that asks to
+// wait (a 429 or 503 with Retry-After) is asked again after the wait, a
+// failure ends the run, and a stop ends it as "Process aborted!".
 //
 // Rows are followed by identity, not by position, because the window keeps
 // handling clicks during the run and answers come in any order: a row
@@ -38,7 +74,7 @@ inline constexpr const char* kInTitlesOperator = "allintitle:";
 // and rows added later are not asked. When none of the rows still to be
 // asked is left, the run ends at once as the Stop button ends it, so that
 // emptying the table never leaves a download hanging.
-class ResultCountRun : private RunRequests {
+class ResultCountRun : private RunRequests, private KeywordTableListener {
 public:
     struct Hooks {
         // Puts the window back as Stop does (caption, sorting) when the run
@@ -57,9 +93,10 @@ public:
         std::function<void()> ended;
     };
 
-    // view shows the run's progress when the engines go side by side.
-    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, RunClock& clock, FetchView& view,
-                   bool precise, Hooks hooks, EngineProfileSet engines = BuiltInEngines(), bool sideBySide = false);
+    // view shows the run's progress; every request goes through proxy.
+    ResultCountRun(KeywordTable& table, PageSource& pages, StopState& stop, RunClock& clock, ProgressView& view,
+                   bool precise, Hooks hooks, EngineProfileSet engines = BuiltInEngines(),
+                   std::unique_ptr<CountRoad> road = OneAtATimeRoad(), ProxySetting proxy = {});
     // Cuts what is still under way; no hook is called after this.
     ~ResultCountRun() override;
     ResultCountRun(const ResultCountRun&) = delete;
@@ -78,6 +115,8 @@ public:
     // come. Nothing is asked when a stop is requested already.
     void Start(Cells cells = Cells::All);
     bool Running() const { return running_; }
+    // Shows the run again while it goes (a wait counts down).
+    void Refresh() { ShowProgress(); }
 
     // Whether some row has an engine cell without text.
     static bool AnyEmptyCell(const KeywordTable& table, const EngineProfileSet& engines = BuiltInEngines());
@@ -97,24 +136,27 @@ private:
     // A source asked to be left alone: true when the request goes again later.
     bool WaitsAndAsksAgain(std::size_t job, const PageAnswer& answer);
     void JobClosed(std::size_t job);
-    void RowsRemoved();
+    // KeywordTableListener
+    void RowsRemoved() override;
     bool AnyRowLeftToAsk() const;
+    // While it runs; Show also at its end.
     void ShowProgress();
+    void Show();
     void Detach();
 
     KeywordTable& table_;
     PageSource& pages_;
     StopState& stop_;
     RunClock& clock_;
-    FetchView& view_;
+    ProgressView& view_;
     const bool precise_;
-    const bool sideBySide_;
+    const std::unique_ptr<CountRoad> road_;
+    const ProxySetting proxy_;
     bool inTitles_ = false;
     Cells cells_ = Cells::All;
     Hooks hooks_;
     const EngineProfileSet engines_;
     ScheduledRun run_;
-    std::function<void()> previousOnRowsRemoved_;
     bool attached_ = false;
     std::vector<RowId> rows_;
     // Jobs of each row not yet answered or dropped, and the first row that
@@ -123,10 +165,15 @@ private:
     // "in titles": the engine whose count each row keeps so far.
     std::vector<std::uint8_t> titleFrom_;
     std::size_t firstOpenRow_ = 0;
-    // Side by side: the first failure's reason, which ended the run, and the
-    // reason of the last answer.
+    // The first failure's reason and status text, which ended the run, and
+    // the reason of the last answer.
     std::string failure_;
+    std::string failureText_;
     std::string lastReason_;
+    // The last request made: its row and address; who last asked to wait.
+    std::size_t askingRow_ = 0;
+    std::string asking_;
+    std::string waitHost_;
     // Why a request could not be made, or its answer not taken.
     std::string notMade_;
     bool running_ = false;

@@ -28,10 +28,13 @@ void SuggestionGathering::Start() {
 void SuggestionGathering::Ask(const std::string& address, bool answersImage) {
     const std::weak_ptr<char> alive = alive_;
     try {
-        ticket_ = pages_.Fetch({address, {}, false}, [this, alive, answersImage](PageAnswer answer) {
-            if (!alive.expired())
-                PageCame(std::move(answer), answersImage);
-        });
+        RequestOptions options;
+        options.proxy = proxy_;
+        ticket_ = pages_.Fetch({address, std::move(options), BodyGoes::DownloadFile},
+                               [this, alive, answersImage](PageAnswer answer) {
+                                   if (!alive.expired())
+                                       PageCame(std::move(answer), answersImage);
+                               });
     } catch (const std::exception& e) {
         End(e.what());
     }

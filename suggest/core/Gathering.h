@@ -2,6 +2,7 @@
 
 #include "table/core/KeywordTable.h"
 #include "web/core/PageSource.h"
+#include "web/core/Proxy.h"
 #include "web/core/StopState.h"
 
 #include <functional>
@@ -35,8 +36,9 @@ public:
 
 // Asks the suggestion service at host for phrases related to mainKeyword,
 // answers its security images through prompts for as long as the user wants,
-// and appends the suggestions to table. Each page is asked in the open, so a
-// stop cuts the one under way.
+// and appends the suggestions to table. Each page goes through the download
+// file, one at a time, so that pages shown in the status bar (ShownPages)
+// show it and a stop cuts the one under way.
 class SuggestionGathering {
 public:
     struct Hooks {
@@ -56,6 +58,8 @@ public:
     SuggestionGathering(const SuggestionGathering&) = delete;
     SuggestionGathering& operator=(const SuggestionGathering&) = delete;
 
+    // The proxy every page goes through.
+    void UseProxy(ProxySetting proxy) { proxy_ = std::move(proxy); }
     void Start();
     bool Running() const { return running_; }
 
@@ -73,6 +77,7 @@ private:
     GatheringPrompts& prompts_;
     KeywordTable& table_;
     Hooks hooks_;
+    ProxySetting proxy_;
     std::optional<PageSource::Ticket> ticket_;
     bool running_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>();

@@ -704,6 +704,9 @@ void KeywordTable::NoteAppended(std::uint64_t relativeId, int position) {
 }
 
 void KeywordTable::RowsRemoved() {
+    // A listener may go as it hears of it.
+    for (KeywordTableListener* listener : std::vector<KeywordTableListener*>(listeners_))
+        listener->RowsRemoved();
     if (OnRowsRemoved)
         OnRowsRemoved();
 }

@@ -215,18 +215,21 @@ struct TakenRows {
 class KeywordTableListener {
 public:
     virtual ~KeywordTableListener() = default;
-    virtual void BeforeInsert(int first, int last) = 0;
-    virtual void AfterInsert() = 0;
-    virtual void BeforeRemove(int first, int last) = 0;
-    virtual void AfterRemove() = 0;
-    virtual void BeforeReset() = 0;
-    virtual void AfterReset() = 0;
-    virtual void CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) = 0;
-    virtual void BeforeReorder() = 0;
+    virtual void BeforeInsert(int /*first*/, int /*last*/) {}
+    virtual void AfterInsert() {}
+    virtual void BeforeRemove(int /*first*/, int /*last*/) {}
+    virtual void AfterRemove() {}
+    virtual void BeforeReset() {}
+    virtual void AfterReset() {}
+    virtual void CellsChanged(int /*firstRow*/, int /*lastRow*/, int /*firstColumn*/, int /*lastColumn*/) {}
+    virtual void BeforeReorder() {}
     // newPositionOf[old position] = new position.
-    virtual void AfterReorder(const std::vector<int>& newPositionOf) = 0;
+    virtual void AfterReorder(const std::vector<int>& /*newPositionOf*/) {}
     // Values beside the six cells of these rows changed (KeywordExtras).
     virtual void ExtrasChanged(int /*firstRow*/, int /*lastRow*/) {}
+    // Rows were removed: once per removal, after its last event above (a run
+    // hears here that the rows it still has to ask may be gone).
+    virtual void RowsRemoved() {}
 };
 
 // The keyword table: rows addressed by position in display order. Positions

@@ -13,7 +13,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
 #include "ui/InfoBar.h"
-#include "web/core/FetchView.h"
+#include "web/core/ProgressView.h"
 
 #include <QAction>
 #include <QApplication>

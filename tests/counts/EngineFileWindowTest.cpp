@@ -146,9 +146,10 @@ TEST_F(EngineFileWindowTest, EveryAskedCellTellsWhatItsRequestBrought) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), base + "/m?q=golf+clubs\n" + refused);
 
-    // The status bar keeps its text and names the reason beside it.
+    // For a source of the user's own the status bar names what went wrong,
+    // and the reason beside it.
     auto* status = w.Find<QLabel>("MainStatusPanel");
-    EXPECT_EQ(w.Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    EXPECT_EQ(w.Text("MainStatusPanel"), "Msn failed: " + refused);
     EXPECT_EQ(status->toolTip().toStdString(), refused);
     EXPECT_EQ(status->accessibleDescription().toStdString(), refused);
 }
@@ -162,12 +163,11 @@ TEST_F(EngineFileWindowTest, ABrokenLineIsNamedOnceAtStartAndTheRestApplies) {
     const std::string message = MessagesShown()[0];
     EXPECT_NE(message.find(FolderPath() + "/engines.ini, line 2: CountTo is empty"), std::string::npos) << message;
     EXPECT_NE(message.find(UserSettingsFilePath() + ", line 2: unknown key \"Adress\""), std::string::npos) << message;
-    // The proxy line still applies and reaches the client.
-    auto* client = window->findChild<HttpClient*>(QStringLiteral("IdHTTP1"));
-    ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->Proxy().kind, ProxySetting::Socks5);
-    EXPECT_EQ(client->Proxy().host, "127.0.0.1");
-    EXPECT_EQ(client->Proxy().port, 1080);
+    // The proxy line still applies and reaches the runs' requests.
+    const ProxySetting& proxy = test::WindowDriver(*window).Proxy();
+    EXPECT_EQ(proxy.kind, ProxySetting::Socks5);
+    EXPECT_EQ(proxy.host, "127.0.0.1");
+    EXPECT_EQ(proxy.port, 1080);
 }
 
 } // namespace

@@ -246,7 +246,8 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
         sortingOffDuringRun = !Window().Rows().ColumnClick();
         QTimer::singleShot(0, window.get(), [this] { ClickGatherData(*window); });
     });
-    // Stopped while it waits for the reply: the connection error road.
+    // Stopped while it waits for the reply: the user's own Stop, no network
+    // failure.
     RouteOnly("/search?p=c", Reply::Never());
     Gather(Ok, false);
     EXPECT_TRUE(captionDuringRun);
@@ -255,7 +256,7 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
     EXPECT_EQ(Counts(1), (Texts{"g:b", "y:b", "m:b"}));
     EXPECT_EQ(Counts(2), (Texts{"g:c", "", ""}));
     EXPECT_EQ(Counts(3), (Texts{"", "", ""}));
-    EXPECT_EQ(Status(), kConnectionError);
+    EXPECT_EQ(Status(), "Process aborted!");
     EXPECT_EQ(Caption(), "Gather Data");
     EXPECT_TRUE(Window().Rows().ColumnClick());
     EXPECT_TRUE(Window().StopRequested());
@@ -281,7 +282,7 @@ TEST_F(GatherDataServerTest, NoNewStartUntilAStoppedRunHasWoundDown) {
     EXPECT_TRUE(stoppedAndRefused);
     EXPECT_EQ(MessagesShown(), Texts{"Please wait until the current download has finished."});
     EXPECT_EQ(server.Targets().size(), 2u);
-    EXPECT_EQ(Status(), kConnectionError);
+    EXPECT_EQ(Status(), "Process aborted!");
     // Wound down: the next start runs.
     RouteOnly("/search?p=a", Reply::Ok(YahooPage("5")));
     Gather(Ok, false);

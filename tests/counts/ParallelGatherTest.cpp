@@ -190,7 +190,9 @@ TEST_F(ParallelGatherTest, AFailingSourceEndsTheRunAndCutsTheOthers) {
     ASSERT_TRUE(W().WaitForRunsToEnd(60000));
     EXPECT_TRUE(NoCountAnywhere());
     EXPECT_LE(InFlight(), 12) << "nothing more was asked";
-    EXPECT_EQ(W().Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    // A source of the user's own names what went wrong.
+    EXPECT_EQ(W().Text("MainStatusPanel"),
+              "Yahoo failed: HTTP/1.1 500 Internal Server Error from " + Server(1).HostPort());
     EXPECT_EQ(W().Find<QLabel>("MainStatusPanel")->toolTip().toStdString(),
               "HTTP/1.1 500 Internal Server Error from " + Server(1).HostPort());
     EXPECT_EQ(W().Text("btnGatherData"), "Gather Data");

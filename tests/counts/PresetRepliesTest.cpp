@@ -71,7 +71,7 @@ protected:
         for (const char* host : {"serpapi.com", "api.valueserp.com", "www.mojeek.com", "api.dataforseo.com",
                                  "www.googleapis.com", "www.bing.com"})
             proxy.Map(host, 443, services.Port());
-        client.SetProxy(proxy.Setting());
+        pageProxy = proxy.Setting();
     }
 
     // The Google column with the preset and key, as a user's file sets it.

@@ -276,7 +276,14 @@ TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
                    Reply::Status(429, "Too Many Requests", R"({"error":"Your account has run out of searches."})",
                                  "Retry-After: 120\r\nContent-Type: application/json\r\n"));
     MessageBoxSeam::SetNextAnswer(mrYes); // SerpApi's price
-    Gather();
+    AnswerSearchDialog(Ok);
+    ClickGatherData(*window);
+    FinishDrivers();
+    // One at a time too, the run waits what the service asks, counting down.
+    ASSERT_TRUE(
+        test::EventsUntil([&] { return w.Text("MainStatusPanel").rfind("serpapi.com asks to wait", 0) == 0; }, 20000))
+        << w.Text("MainStatusPanel");
+    EXPECT_EQ(w.Text("MainStatusPanel"), "serpapi.com asks to wait 120 s (row 1 of 2)");
 
     EXPECT_EQ(w.Cell(0, 3), "") << "blocked is not zero";
     EXPECT_EQ(CellData(0, 3, Qt::ToolTipRole).toString().toStdString(),
@@ -287,11 +294,14 @@ TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
     EXPECT_EQ(CellData(0, 4, Qt::AccessibleDescriptionRole).toString().toStdString(),
               "https://serpapi.com/search.json?engine=bing&q=%22golf%22&cc=us&api_key=\xE2\x80\xA6\n" + limited +
                   "\nYour account has run out of searches.");
-    // The 429 ends the run as any failed download does; its reason is the
-    // status bar's.
-    EXPECT_FALSE(CellData(1, 3, Qt::ToolTipRole).isValid()) << "the second row was never asked";
+    // The 429's reason is the status bar's; a Stop during the wait ends the
+    // run as the user's own.
     auto* status = w.Find<QLabel>("MainStatusPanel");
-    EXPECT_EQ(w.Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    EXPECT_EQ(status->toolTip().toStdString(), limited);
+    ClickGatherData(*window);
+    EXPECT_TRUE(w.WaitForRunsToEnd());
+    EXPECT_FALSE(CellData(1, 3, Qt::ToolTipRole).isValid()) << "the second row was never asked";
+    EXPECT_EQ(w.Text("MainStatusPanel"), "Process aborted!");
     EXPECT_EQ(status->toolTip().toStdString(), limited);
 }
 

@@ -8,7 +8,7 @@
 #include "tests/support/HeldPages.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/Seams.h"
-#include "web/core/FetchView.h"
+#include "web/core/ProgressView.h"
 
 namespace tw {
 namespace {
@@ -77,11 +77,10 @@ TEST_F(GatherKeywordsControllerTest, ExpansionChainsIntoTheSearchesOfTheRowsItAd
     Use(kSources);
     controller.GatherKeywordsClick("golf");
     EXPECT_TRUE(controller.Going());
-    EXPECT_TRUE(controller.ShowsOwnProgress());
+    EXPECT_EQ(status.shown.status.rfind("Getting suggestions", 0), 0u) << "the run shows its own progress";
     ASSERT_TRUE(AnswerUntilEnded());
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(controller.Going());
-    EXPECT_FALSE(controller.ShowsOwnProgress());
     EXPECT_FALSE(network.Busy());
     EXPECT_EQ(captions, (Strings{"Stop", "Gather Keywords"}));
     ASSERT_EQ(table.RowCount(), 1);
@@ -230,12 +229,12 @@ TEST_F(GatherKeywordsControllerTest, ABuiltInRunThatFoundTheServiceGoneHandsOnIt
     gone.status = 404;
     gone.host = "www.keyword-tool.example";
     std::vector<Advice> advised;
-    controller.UseAdviceHooks({[&] { return gone; }, [&](const Advice& advice) { advised.push_back(advice); }});
+    controller.UseAdviceHooks({[&](const Advice& advice) { advised.push_back(advice); }});
     controller.SetFreeSuggestAtHand(true);
     controller.GatherKeywordsClick("golf");
     ASSERT_TRUE(test::EventsUntil([&] {
         for (const std::size_t open : pages.Open())
-            pages.Answer(open, std::nullopt, "404 Not Found");
+            pages.AnswerFailure(open, gone);
         return ends > 0;
     }));
     ASSERT_EQ(advised.size(), 1u);

@@ -256,7 +256,8 @@ TEST_F(GatherKeywords, ItsButtonStopsAServiceThatNeverAnswers) {
     Click();
     EXPECT_EQ(captionDuring, "Stop");
     EXPECT_EQ(Window().Text("btnGatherKeyword"), "Gather Keywords");
-    EXPECT_EQ(Window().Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    // The user's own Stop, no network failure.
+    EXPECT_EQ(Window().Text("MainStatusPanel"), "Process aborted!");
     EXPECT_TRUE(Window().StopRequested());
     EXPECT_TRUE(MessagesShown().empty());
     EXPECT_EQ(Window().RowCount(), 0);

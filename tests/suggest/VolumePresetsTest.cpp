@@ -29,7 +29,6 @@ protected:
         presets = LoadPresetFolder(std::string(source) + "/presets");
         for (const char* host : {"api.dataforseo.com", "api.keywordseverywhere.com", "ssl.bing.com"})
             proxy.Map(host, 443, services.Port());
-        client.SetProxy(proxy.Setting());
     }
 
     VolumeProfile Profile(const std::string& preset, const std::string& key) {
@@ -41,7 +40,7 @@ protected:
 
     // The request bytes sent and the figures read for keywords.
     std::pair<std::string, VolumeAnswer> Ask(const VolumeProfile& profile, const Strings& keywords) {
-        ProfileVolumeSource source(profile, fetcher);
+        ProfileVolumeSource source(profile, fetcher, proxy.Setting());
         EXPECT_EQ(source.Problem(), "");
         const std::size_t before = services.Requests().size();
         std::optional<VolumeAnswer> answer;

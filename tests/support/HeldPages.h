@@ -4,9 +4,11 @@
 // order, as a network with answers of any speed would. Plain C++, for the
 // cores' tests.
 //
-// Pages asked for in the open keep the page fetcher's contract: asking with
-// a stop set answers false without a request, a stop set while one runs cuts
-// it (its answer is then a failure), and a failure leaves the stop set.
+// By default it keeps the page fetcher's contract: nothing shown, no stop set.
+// With shown set, pages whose body goes to the download file keep the
+// contract of pages shown in the status bar (ShownPages): asking with a stop
+// set answers false without a request, a stop set while one runs cuts it
+// (its answer is then a failure), and a failure leaves the stop set.
 //
 //   HeldPages pages(stop);
 //   run.Start();
@@ -28,7 +30,7 @@ namespace tw::test {
 
 class HeldPages : public HeldRequests<PageSource, PageRequest, PageAnswer> {
 public:
-    explicit HeldPages(StopState& stop) : stop_(stop) {}
+    explicit HeldPages(StopState& stop, bool shown = false) : stop_(stop), shown_(shown) {}
 
     // Called as each request is made (its number from 1): it may throw, as a
     // download file that cannot be created does.
@@ -43,13 +45,14 @@ public:
 
     Ticket Fetch(PageRequest request, std::function<void(PageAnswer)> done) override {
         const Ticket ticket = NextTicket();
-        if (!request.quiet && stop_.IsSet()) {
+        const bool shown = Shown(request);
+        if (shown && stop_.IsSet()) {
             atOnce_.push_back(std::move(done));
             return ticket;
         }
         if (onFetch)
             onFetch(static_cast<int>(requests.size()) + 1, request.address);
-        if (!request.quiet) {
+        if (shown) {
             EXPECT_FALSE(openCut_) << "two pages asked in the open at once";
             openCut_.emplace(stop_, [this, ticket] { Cut(ticket); });
         }
@@ -74,9 +77,22 @@ public:
                 answer.outcome.error = r.cut ? "the download was stopped" : reason;
                 answer.waitMs = waitMs;
             }
-            if (!r.asked.quiet) {
+            if (Shown(r.asked)) {
                 if (!answer.ok)
                     stop_.Set();
+                openCut_.reset();
+            }
+            return answer;
+        });
+    }
+
+    // Answers request i as a failure that came so.
+    void AnswerFailure(std::size_t i, const DownloadOutcome& outcome) {
+        Settle(i, [&](const Request& r) {
+            PageAnswer answer;
+            answer.outcome = outcome;
+            if (Shown(r.asked)) {
+                stop_.Set();
                 openCut_.reset();
             }
             return answer;
@@ -106,7 +122,10 @@ public:
     }
 
 private:
+    bool Shown(const PageRequest& request) const { return shown_ && request.body == BodyGoes::DownloadFile; }
+
     StopState& stop_;
+    const bool shown_;
     std::vector<std::function<void(PageAnswer)>> atOnce_;
     std::optional<StopState::CutScope> openCut_;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-// A status bar that records what downloads show. Plain C++, for the cores'
+// A status bar that records what runs show. Plain C++, for the cores'
 // tests and the fetcher's.
 
-#include "ui/StatusView.h"
-#include "web/core/FetchView.h"
+#include "web/core/ProgressView.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +12,7 @@
 
 namespace tw::test {
 
-class RecordingView : public FetchView {
+class RecordingView : public ProgressView {
 public:
     struct GaugeEvent {
         char kind; // 'M' maximum, 'V' value
@@ -29,38 +28,32 @@ public:
     // Runs after every change of the gauge, as a click handled meanwhile.
     std::function<void()> onGauge;
 
-    void SetStatusText(const std::string& text) override {
+    void ShowStatus(const std::string& text) override {
         status = text;
         statusHistory.push_back(text);
     }
     int GaugeMax() const override { return max; }
-    void SetGaugeMax(int m) override {
+    void ShowGaugeMax(int m) override {
         max = std::max(0, m);
         value = std::clamp(value, 0, max);
         gauge.push_back({'M', m});
         if (onGauge)
             onGauge();
     }
-    void SetGaugeValue(int v) override {
+    void ShowGaugeValue(int v) override {
         value = std::clamp(v, 0, max);
         gauge.push_back({'V', v});
         if (onGauge)
             onGauge();
     }
-    void SetStatusReason(const std::string& text) override { reason = text; }
+    void ShowReason(const std::string& text) override { reason = text; }
 };
 
-// The same record, of the window's status bar as the features' controllers
-// show their runs on it.
-class RecordingStatus : public StatusView {
+// The same record, named as the controllers' tests name the window's
+// status bar.
+class RecordingStatus : public RecordingView {
 public:
-    RecordingView shown;
-
-    void ShowStatus(const std::string& text) override { shown.SetStatusText(text); }
-    void ShowReason(const std::string& reason) override { shown.SetStatusReason(reason); }
-    int GaugeMax() const override { return shown.GaugeMax(); }
-    void ShowGaugeMax(int max) override { shown.SetGaugeMax(max); }
-    void ShowGaugeValue(int value) override { shown.SetGaugeValue(value); }
+    RecordingView& shown = *this;
 };
 
 } // namespace tw::test

@@ -6,7 +6,7 @@
 // and relays bytes both ways. Runs on the test's thread like TestHttpServer.
 //
 //   TestProxy proxy(ProxySetting::Socks5);
-//   client.SetProxy(proxy.Setting());
+//   options.proxy = proxy.Setting();
 //   proxy.Tunnels()[0];   // "localhost:8443"
 //
 // A real host name is reached without any name look-up by mapping it:

@@ -65,6 +65,7 @@ public:
     // Hooks for what no control shows.
     KeywordTable& Rows() const { return window_.Items; }
     bool StopRequested() const { return window_.StopRequested.IsSet(); }
+    StopState& Stop() const { return window_.StopRequested; }
     // Setting it is what Stop does: the wait under way is cut too.
     void SetStopRequested(bool on) const {
         if (on)
@@ -86,6 +87,10 @@ public:
         return EventsUntil([this] { return !window_.NetworkActions.Busy(); }, timeoutMs);
     }
     PageFetcher& Fetcher() const { return *window_.fetcher_; }
+    // The proxy the runs' requests go through.
+    const ProxySetting& Proxy() const { return window_.gatherData_->Settings().proxy; }
+    // The status bar every run shows itself on.
+    ProgressView& Status() const { return static_cast<ProgressView&>(window_); }
     // The import behind "Add Keywords", without its dialog.
     void ImportKeywordFile(const std::string& path) const { window_.ImportKeywordFile(path); }
     void UpdateRowCount(RowCountStyle style) const { window_.UpdateRowCount(style); }

@@ -5,6 +5,7 @@
 #include "tests/support/RecordingView.h"
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
+#include "web/ShownPages.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -50,8 +51,9 @@ inline std::string Expected(const std::string& target, const std::string& hostPo
     return r + "\r\n";
 }
 
-// A fetcher wired as the main window wires it, with the program folder in a
-// temporary folder of its own.
+// A fetcher wired as the main window wires it, its pages shown as the
+// built-in services' are, with the program folder in a temporary folder of
+// its own.
 class FetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,7 +66,10 @@ protected:
     // page is left as it was when no download was made.
     bool GetPage(const std::string& address, std::string& page, RequestOptions options = {}) {
         std::optional<PageAnswer> answer;
-        fetcher.Fetch({address, std::move(options), false}, [&answer](PageAnswer a) { answer = std::move(a); });
+        if (options.proxy.kind == ProxySetting::None)
+            options.proxy = pageProxy;
+        fetcher.Fetch({address, std::move(options), BodyGoes::DownloadFile},
+                      [&answer](PageAnswer a) { answer = std::move(a); });
         EXPECT_TRUE(EventsUntil([&] { return answer.has_value(); }, kAnswerWaitMs)) << "no answer for " << address;
         if (!answer)
             return false;
@@ -85,10 +90,14 @@ protected:
     }
 
     QTemporaryDir folder;
+    // The proxy of every page GetPage asks for that names none, as a run's
+    // settings give it.
+    ProxySetting pageProxy;
     HttpClient client;
     StopState stop;
     RecordingView view;
-    PageFetcher fetcher{client, stop, view, &ProgramFolder};
+    PageFetcher pages{client, &ProgramFolder};
+    ShownPages fetcher{pages, stop, view};
     TestHttpServer server;
 };
 

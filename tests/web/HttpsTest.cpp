@@ -106,13 +106,13 @@ TEST_F(HttpsTest, SecureCookiesGoOnlyOverHttps) {
     EXPECT_NE(secure.find("p=2"), std::string::npos) << secure;
 }
 
-TEST_F(HttpsTest, StopDuringTheHandshakeTakesTheFailureRoad) {
+TEST_F(HttpsTest, StopDuringTheHandshakeIsAnAbort) {
     // A plain server that takes the TLS greeting and never answers it.
     server.OnBytes = [this](const std::string&) { stop.Set(); };
     const std::string address = "https://" + server.HostPort() + "/";
     std::string page = "old";
     EXPECT_FALSE(GetPage(address, page));
-    EXPECT_EQ(view.status, kConnectionError);
+    EXPECT_EQ(view.status, "Process aborted!");
     EXPECT_EQ(page, "");
     EXPECT_EQ(client.Running(), 0);
     EXPECT_EQ(fetcher.LastOutcome().error, "the download was stopped");
@@ -126,13 +126,13 @@ TEST_F(HttpsTest, ProxiesCarryExactlyTheBytesOfADirectRequest) {
         origin.Route("/q?x=1", Reply::Ok("through"));
         const std::string hostPort = "localhost:" + std::to_string(origin.Port());
         const std::string address = (secure ? "https://" : "http://") + hostPort + "/q?x=1";
-        client.SetProxy({});
         std::string page;
         ASSERT_TRUE(GetPage(address, page)) << fetcher.LastOutcome().Describe();
         for (const auto kind : {ProxySetting::Socks5, ProxySetting::Http}) {
             TestProxy proxy(kind);
-            client.SetProxy(proxy.Setting());
-            ASSERT_TRUE(GetPage(address, page)) << kind << ": " << fetcher.LastOutcome().Describe();
+            RequestOptions through;
+            through.proxy = proxy.Setting();
+            ASSERT_TRUE(GetPage(address, page, through)) << kind << ": " << fetcher.LastOutcome().Describe();
             EXPECT_EQ(page, "through\r\n");
             ASSERT_EQ(proxy.Tunnels().size(), 1u);
             EXPECT_EQ(proxy.Tunnels()[0], hostPort);
@@ -148,10 +148,11 @@ TEST_F(HttpsTest, AProxyThatRefusesIsAConnectionErrorWithItsReason) {
     for (const auto kind : {ProxySetting::Socks5, ProxySetting::Http}) {
         TestProxy proxy(kind);
         proxy.SetRefuse(true);
-        client.SetProxy(proxy.Setting());
+        RequestOptions through;
+        through.proxy = proxy.Setting();
         stop.Clear();
         std::string page;
-        EXPECT_FALSE(GetPage(tls.Url("/"), page));
+        EXPECT_FALSE(GetPage(tls.Url("/"), page, through));
         EXPECT_EQ(view.status, kConnectionError);
         const std::string why = fetcher.LastOutcome().Describe();
         EXPECT_NE(why.find("refused the tunnel to 127.0.0.1"), std::string::npos) << why;

@@ -1,6 +1,7 @@
 // Connections kept open for the next request to the same place, as a
 // source's requests side by side ask for them (RequestOptions::keepConnection).
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestProxy.h"
 #include "tests/web/FetchFixture.h"
 #include "web/HttpClient.h"
 
@@ -137,7 +138,7 @@ TEST(KeptConnections, RequestsSideBySideEachTakeAConnectionAndKeepIt) {
     EXPECT_EQ(server.MostAtOnce(), 4);
 }
 
-TEST(KeptConnections, TlsConnectionsAreKeptAndAProxyChangeDropsThem) {
+TEST(KeptConnections, TlsConnectionsAreKeptAndARequestThroughAProxyTakesNoneOfThem) {
     ScopedEnv trust{"SSL_CERT_FILE", TlsFile("ca.pem")};
     TestHttpServer tls{TlsIdentity{"localhost"}};
     tls.KeepConnections();
@@ -148,8 +149,13 @@ TEST(KeptConnections, TlsConnectionsAreKeptAndAProxyChangeDropsThem) {
     ASSERT_EQ(tls.Requests().size(), 1u);
     EXPECT_EQ(tls.Requests()[0],
               Expected("/1", tls.HostPort()) + Expected("/2", tls.HostPort()) + Expected("/3", tls.HostPort()));
-    client.SetProxy({});
-    EXPECT_EQ(client.IdleConnections(), 0) << "kept connections went where the setting before said";
+    TestProxy proxy(ProxySetting::Http);
+    RequestOptions through = Kept();
+    through.proxy = proxy.Setting();
+    StringSink sink;
+    EXPECT_TRUE(DownloadAndWait(client, tls.Url("/4"), sink, through).succeeded);
+    EXPECT_EQ(proxy.Tunnels().size(), 1u) << "a connection of its own, through its proxy";
+    EXPECT_EQ(tls.ConnectionCount(), 2);
 }
 
 } // namespace

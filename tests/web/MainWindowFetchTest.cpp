@@ -6,6 +6,7 @@
 #include "tests/support/WindowDriver.h"
 #include "ui/FailureReport.h"
 #include "ui/Gauge.h"
+#include "web/ShownPages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,10 @@ protected:
                 return;
             }
             auto held = std::make_shared<NetworkBusy::Scope>(std::move(*scope));
-            w.Fetcher().Fetch({address, {}, false}, [result, held](PageAnswer answer) { result->page = answer.ok; });
+            // Shown as the built-in services' pages are.
+            auto shown = std::make_shared<ShownPages>(w.Fetcher(), w.Stop(), w.Status());
+            shown->Fetch({address, {}, BodyGoes::DownloadFile},
+                         [result, held, shown](PageAnswer answer) { result->page = answer.ok; });
         });
         return result;
     }
@@ -91,7 +95,8 @@ TEST_F(MainWindowFetchTest, ClosingTheWindowEndsARunThatNeverGetsAnAnswer) {
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_TRUE(w.StopRequested());
     EXPECT_FALSE(w.NetworkActions().Busy());
-    EXPECT_EQ(w.Text("MainStatusPanel"), "Connection error, check if you are connected and url exists.");
+    // Closing stops the run: no network failure.
+    EXPECT_EQ(w.Text("MainStatusPanel"), "Process aborted!");
     EXPECT_EQ(server.ConnectionCount(), 1);
     delete window;
     qunsetenv("TARNWICK_SUGGEST_HOST");

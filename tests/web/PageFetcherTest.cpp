@@ -230,7 +230,8 @@ TEST_F(FetchTest, StopDuringABodyOfAnnouncedLengthKeepsThePartThatArrived) {
     EXPECT_EQ(DownloadFileBytes(), std::string(1200, 'p'));
 }
 
-TEST_F(FetchTest, StopWhileWaitingForTheHeadIsAConnectionError) {
+// The user's own Stop is no network failure, whenever it comes.
+TEST_F(FetchTest, StopWhileWaitingForTheHeadIsAnAbort) {
     server.Route("/never", Reply::Never());
     server.OnRequest = [this](const std::string&, const std::string&) {
         // As the Stop button does: set the flag and cut the client.
@@ -238,11 +239,12 @@ TEST_F(FetchTest, StopWhileWaitingForTheHeadIsAConnectionError) {
     };
     std::string page;
     EXPECT_FALSE(GetPage(server.Url("/never"), page));
-    EXPECT_EQ(view.status, kConnectionError);
+    EXPECT_EQ(view.status, "Process aborted!");
+    EXPECT_NE(view.reason.find("the download was stopped"), std::string::npos) << view.reason;
     EXPECT_TRUE(stop.IsSet());
 }
 
-TEST_F(FetchTest, StopBetweenChunksIsAConnectionError) {
+TEST_F(FetchTest, StopBetweenChunksIsAnAbort) {
     Reply reply;
     reply.Then("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n").ThenPause();
     server.Route("/chunks", reply);
@@ -253,7 +255,7 @@ TEST_F(FetchTest, StopBetweenChunksIsAConnectionError) {
     };
     std::string page;
     EXPECT_FALSE(GetPage(server.Url("/chunks"), page));
-    EXPECT_EQ(view.status, kConnectionError);
+    EXPECT_EQ(view.status, "Process aborted!");
 }
 
 TEST_F(FetchTest, HostileRepliesAreFailures) {
@@ -305,12 +307,10 @@ TEST_F(FetchTest, DownloadFileIsHeldWhileADownloadRuns) {
         if (view.value != 5 || threw)
             return;
         HttpClient other;
-        StopState otherStop;
-        RecordingView otherView;
-        PageFetcher second(other, otherStop, otherView, &ProgramFolder);
+        PageFetcher second(other, &ProgramFolder);
         try {
-            second.Fetch({server.Url("/inner"), {}, false}, [](PageAnswer) {});
-            ADD_FAILURE() << "the second download went ahead: " << otherView.status;
+            second.Fetch({server.Url("/inner"), {}, BodyGoes::DownloadFile}, [](PageAnswer) {});
+            ADD_FAILURE() << "the second download went ahead";
         } catch (const DownloadFileError&) {
             threw = true;
         }
@@ -344,7 +344,7 @@ TEST_F(FetchTest, KeysNeverReachTheStatusBar) {
 TEST_F(FetchTest, UnwritableProgramFolderUsesTheCacheFolder) {
     QStandardPaths::setTestModeEnabled(true);
     SetProgramFolderForTesting(folder.path().toStdString() + "/missing/");
-    const std::string path = fetcher.DownloadPath();
+    const std::string path = pages.DownloadPath();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     EXPECT_EQ(path, QDir(cache).filePath(QStringLiteral("test.html")).toStdString());
     server.Route("/", Reply::Ok("cached"));

@@ -7,18 +7,34 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tw {
 
+// Where a page's body goes while it comes: memory alone, or the download
+// file too (one page at a time, as the program always kept its last page).
+enum class BodyGoes { Memory, DownloadFile };
+
+// How far a page's body has come, for a gauge: each reply's announced length
+// (0 when none is announced, or each chunk's), the bytes so far, its end.
+struct BodyProgress {
+    std::function<void(int max)> begin;
+    std::function<void(int count)> grew;
+    std::function<void()> end;
+};
+
 // One page to ask for.
 struct PageRequest {
+    PageRequest() = default;
+    PageRequest(std::string address, RequestOptions options, BodyGoes body = BodyGoes::Memory)
+        : address(std::move(address)), options(std::move(options)), body(body) {}
+
     std::string address;
-    // The request (method, body, headers, login) of this address and its
-    // redirects; its secrets are masked in every text shown.
+    // The request (method, body, headers, login, proxy) of this address and
+    // its redirects; its secrets are masked in every text shown.
     RequestOptions options;
-    // Asked beside others: nothing is shown while it runs, no download file
-    // is written, and a failure leaves the stop state to the caller.
-    bool quiet = false;
+    BodyGoes body = BodyGoes::Memory;
+    BodyProgress progress;
 };
 
 // What came back for a page.
@@ -41,9 +57,8 @@ public:
     using Ticket = std::uint64_t;
     virtual ~PageSource() = default;
     // Asks for a page. done is called once with the answer, from the event
-    // loop: never from inside Fetch or Cut. A page asked for in the open
-    // (not quiet) that does not come whole leaves the stop state set, and
-    // setting the stop state cuts it.
+    // loop: never from inside Fetch or Cut. Nothing is shown and no stop is
+    // set: what an answer means is the caller's to say.
     virtual Ticket Fetch(PageRequest request, std::function<void(PageAnswer)> done) = 0;
     // Cuts a request under way; its done still comes.
     virtual void Cut(Ticket ticket) = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/core/Proxy.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +65,10 @@ struct RequestOptions {
     // for the next request to the same place, and it may go on one kept
     // from before. Otherwise it has a new connection of its own.
     bool keepConnection = false;
+    // Not a byte of the request either: where its connection goes first.
+    // Each request names its own, so a test of new settings never lends its
+    // proxy to a run.
+    ProxySetting proxy;
 
     bool IsPost() const { return method == "POST"; }
     bool operator==(const RequestOptions&) const = default;

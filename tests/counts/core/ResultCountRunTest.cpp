@@ -56,7 +56,7 @@ protected:
         hooks.failed = [this](const std::string& what) { failures.push_back(what); };
         hooks.ended = [this] { ++ended; };
         return std::make_unique<ResultCountRun>(table, pages, stop, clock, view, precise, std::move(hooks),
-                                                std::move(engines), sideBySide);
+                                                std::move(engines), sideBySide ? SideBySideRoad() : OneAtATimeRoad());
     }
     // A whole run of today's kind: one request at a time, each answered in
     // turn by the script, pauses waited on the clock.
@@ -107,8 +107,11 @@ TEST_F(ResultCountRunTest, AsksEveryEngineForEveryRowInOrder) {
     EXPECT_EQ(Counts(0), (Texts{"g:%22golf+clubs%22", "y:%22golf+clubs%22", "m:%22golf+clubs%22"}));
     EXPECT_EQ(Counts(1), (Texts{"g:%22tennis%22", "y:%22tennis%22", "m:%22tennis%22"}));
     for (const auto& request : pages.requests)
-        EXPECT_FALSE(request.asked.quiet) << "each shown in the status bar as it goes";
-    EXPECT_TRUE(view.statusHistory.empty()) << "the page source shows each request, not the run";
+        EXPECT_EQ(request.asked.body, BodyGoes::DownloadFile) << "each through the download file, as ever";
+    ASSERT_FALSE(view.statusHistory.empty());
+    EXPECT_EQ(view.statusHistory.front(), "Getting URL: " + expected[0] + "... (row 1 of 2)")
+        << "the run shows each request as it goes";
+    EXPECT_EQ(view.status, "Process completed sucessfull!");
     EXPECT_FALSE(stop.IsSet());
     EXPECT_FALSE(endedByRemoval);
 }
@@ -393,6 +396,82 @@ TEST_F(ResultCountRunTest, ConcurrencyAloneKeepsTodaysOrder) {
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(ResultCountRunTest, OneAtATimeTheStatusNamesTheRowAndTheGaugeCountsRows) {
+    AddRows({"a", "b"});
+    std::vector<std::string> shown;
+    std::vector<int> gauge;
+    Run([&](int, const std::string& address) {
+        shown.push_back(view.status);
+        gauge.push_back(view.value);
+        EXPECT_EQ(view.max, 2);
+        return CountsNamingTheRequest(address);
+    });
+    ASSERT_EQ(shown.size(), 6u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i],
+                  "Getting URL: " + pages.Addresses()[i] + "... (row " + std::to_string(i / 3 + 1) + " of 2)");
+    EXPECT_EQ(gauge, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(view.value, 2);
+    EXPECT_EQ(view.status, "Process completed sucessfull!");
+}
+
+// A Stop before the answer came is the user's, not a network failure.
+TEST_F(ResultCountRunTest, OneAtATimeAStopBeforeTheAnswerEndsAsAborted) {
+    AddRows({"a", "b"});
+    auto run = MakeRun();
+    run->Start();
+    ASSERT_EQ(pages.Open().size(), 1u);
+    stop.Set();
+    EXPECT_EQ(pages.cuts, 1);
+    pages.Answer(0, std::nullopt);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(view.status, "Process aborted!");
+    EXPECT_EQ(pages.requests.size(), 1u);
+}
+
+TEST_F(ResultCountRunTest, OneAtATimeARetryAfterIsWaitedOutCountingDownAndTheRunGoesOn) {
+    AddRows({"a"});
+    auto run = MakeRun();
+    run->Start();
+    pages.Answer(0, std::nullopt, "HTTP/1.1 429 Too Many Requests from serpapi.com", 7000);
+    EXPECT_FALSE(stop.IsSet());
+    EXPECT_EQ(view.status, "h asks to wait 7 s (row 1 of 1)");
+    clock.now += 1000;
+    run->Refresh();
+    EXPECT_EQ(view.status, "h asks to wait 6 s (row 1 of 1)") << "the wait counts down";
+    pages.AnswerInTurn(clock, kNamingTheRequest);
+    ASSERT_EQ(pages.requests.size(), 4u);
+    EXPECT_EQ(pages.Addresses()[1], pages.Addresses()[0]) << "the request asked to wait goes again first";
+    EXPECT_GE(clock.now, 7000);
+    EXPECT_EQ(Counts(0), (Texts{"g:a", "y:a", "m:a"}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(view.status, "Process completed sucessfull!");
+}
+
+// The built-in engines keep the program's words; a source of the user's own
+// names what went wrong.
+TEST_F(ResultCountRunTest, AFailingSourceOfTheUsersOwnNamesItsReason) {
+    for (const bool own : {false, true}) {
+        while (table.RowCount() > 0)
+            table.DeleteRow(0);
+        stop.Clear();
+        AddRows({"a"});
+        EngineProfileSet engines = BuiltInEngines();
+        if (own)
+            engines[0].request.host.reset();
+        auto run = MakeRun(false, engines);
+        run->Start();
+        pages.Answer(pages.requests.size() - 1, std::nullopt, "HTTP/1.1 401 Unauthorized from serpapi.com");
+        EXPECT_TRUE(stop.IsSet());
+        if (own)
+            EXPECT_EQ(view.status.rfind(engines[0].name + " failed: ", 0), 0u) << view.status;
+        else
+            EXPECT_EQ(view.status, "Connection error, check if you are connected and url exists.");
+        EXPECT_NE(view.status.find(own ? "401 Unauthorized" : "Connection error"), std::string::npos);
+        EXPECT_EQ(view.reason, "HTTP/1.1 401 Unauthorized from serpapi.com");
+    }
+}
+
 // Engines side by side, four requests in flight to each.
 class SideBySideRunTest : public ResultCountRunTest {
 protected:
@@ -426,7 +505,7 @@ TEST_F(SideBySideRunTest, AnswersInReverseOrderLandInTheirRows) {
     auto run = StartSideBySide(10);
     EXPECT_EQ(pages.Open().size(), 12u);
     for (const auto& request : pages.requests)
-        EXPECT_TRUE(request.asked.quiet);
+        EXPECT_EQ(request.asked.body, BodyGoes::Memory);
     AnswerNewestFirst();
     EXPECT_EQ(pages.requests.size(), 30u);
     EXPECT_EQ(RowsNamingThemselves(), 10);

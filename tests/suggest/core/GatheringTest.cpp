@@ -11,7 +11,8 @@ namespace {
 // Serves scripted pages in order and records every address asked for.
 class ScriptedPages : public test::HeldPages {
 public:
-    explicit ScriptedPages(StopState& stop) : HeldPages(stop) {}
+    // As the program asks them: shown in the status bar.
+    explicit ScriptedPages(StopState& stop) : HeldPages(stop, true) {}
     struct Reply {
         bool ok;
         std::string page;
@@ -25,7 +26,7 @@ public:
         AnswerInTurn(clock, [this](int, const std::string& address) -> std::optional<std::string> {
             EXPECT_EQ(requests.back().asked.options, RequestOptions{})
                 << "the suggestion service gets the program's own headers";
-            EXPECT_FALSE(requests.back().asked.quiet);
+            EXPECT_EQ(requests.back().asked.body, BodyGoes::DownloadFile);
             if (replies.empty()) {
                 ADD_FAILURE() << "unexpected request " << address;
                 return std::nullopt;
