@@ -95,6 +95,11 @@ private:
     // Operations of the window.
     void LoadSettings();
     void SaveResults();
+    enum class SaveKind { Csv, Excel, Project };
+    void SaveAs(SaveKind kind);
+    void actSaveExcelClick();
+    void actSaveProjectClick();
+    void actOpenProjectClick();
     void ImportKeywordFile(const std::string& path);
     void UpdateRowCount(RowCountStyle style) { Items.UpdateRowCount(style); }
 

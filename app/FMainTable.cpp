@@ -8,8 +8,10 @@
 #include "table/FMainKeyword.h"
 #include "table/KeywordImport.h"
 #include "table/KeywordTableModel.h"
+#include "table/ProjectFiles.h"
 #include "table/ResultsFile.h"
 #include "table/TableController.h"
+#include "table/XlsxFile.h"
 #include "table/core/CsvExport.h"
 #include "table/core/RecentFiles.h"
 #include "ui/FileDialogs.h"
@@ -99,27 +101,58 @@ void TfrmMain::btnSaveResultsClick() {
 }
 
 void TfrmMain::SaveResults() {
+    SaveAs(SaveKind::Csv);
+}
+
+void TfrmMain::actSaveExcelClick() {
+    SaveAs(SaveKind::Excel);
+}
+
+void TfrmMain::actSaveProjectClick() {
+    SaveAs(SaveKind::Project);
+}
+
+void TfrmMain::SaveAs(SaveKind kind) {
     if (Items.RowCount() == 0) {
         ShowMessageBox("You don't have any data to save.");
         return;
     }
+    const char* const extension = kind == SaveKind::Csv ? ".csv" : kind == SaveKind::Excel ? ".xlsx" : ".kwp";
     FileDialogRequest request;
     request.kind = FileDialogRequest::Save;
-    request.title = "Save file";
-    request.filter = kResultsFileFilter;
+    request.title = kind == SaveKind::Project ? "Save project" : "Save file";
+    request.filter = kind == SaveKind::Csv     ? kResultsFileFilter
+                     : kind == SaveKind::Excel ? kExcelFileFilter
+                                               : kProjectFileFilter;
     // The folder last used, also at a later start; the name of the main
     // keyword, else of the file last saved.
     request.folder = resultsPlaces_.Folder();
     if (!LastSavePath.empty())
-        request.fileName = FromQ(QFileInfo(ToQ(LastSavePath)).fileName());
+        request.fileName = FromQ(QFileInfo(ToQ(LastSavePath)).completeBaseName()) + extension;
     if (const std::string name = FileNameFor(MainKeyword); !name.empty())
-        request.fileName = name + ".csv";
+        request.fileName = name + extension;
     const auto chosen = RunFileDialog(request);
     if (!chosen)
         return;
-    const std::string path = WithCsvExtension(*chosen);
+    SaveOutcome saved;
+    std::string path;
+    if (kind == SaveKind::Csv) {
+        path = WithCsvExtension(*chosen);
+        saved = SaveResultsFile(Items, path);
+    } else if (kind == SaveKind::Excel) {
+        path = WithXlsxExtension(*chosen);
+        const SheetOutcome sheet =
+            SaveXlsxFile(TableSheet(Items, itemsModel_->ShownExtras(), itemsModel_->Options()), path);
+        saved = sheet;
+        if (sheet.ok && sheet.cutCells > 0)
+            ShowMessageBox(std::to_string(sheet.cutCells) +
+                           " long texts were cut to the 32,767 characters a spreadsheet cell holds; "
+                           "Save Results keeps them whole.");
+    } else {
+        path = WithProjectExtension(*chosen);
+        saved = SaveProjectFile(Items, {MainKeyword, Sort.SortColumn, Sort.SortAscending}, path);
+    }
     LastSavePath = path;
-    const SaveOutcome saved = SaveResultsFile(Items, path);
     if (!saved.ok) {
         ShowMessageBox(SaveFailedMessage(path, saved.error));
         return;

@@ -8,6 +8,7 @@
 #include "table/FileDrop.h"
 #include "table/FilterBar.h"
 #include "table/KeywordTableModel.h"
+#include "table/ProjectFiles.h"
 #include "table/ResultsFile.h"
 #include "table/ResultsOpen.h"
 #include "table/TableController.h"
@@ -39,6 +40,9 @@ void TfrmMain::WireTableMenu() {
     on(TableAction::Copy, "actCopyClick", &TfrmMain::actCopyClick);
     on(TableAction::CopyKeywords, "actCopyKeywordsClick", &TfrmMain::actCopyKeywordsClick);
     on(TableAction::OpenResults, "actOpenResultsClick", &TfrmMain::actOpenResultsClick);
+    on(TableAction::SaveExcel, "actSaveExcelClick", &TfrmMain::actSaveExcelClick);
+    on(TableAction::SaveProject, "actSaveProjectClick", &TfrmMain::actSaveProjectClick);
+    on(TableAction::OpenProject, "actOpenProjectClick", &TfrmMain::actOpenProjectClick);
     on(TableAction::RemoveDuplicates, "actRemoveDuplicatesClick", &TfrmMain::actRemoveDuplicatesClick);
     on(TableAction::TickDuplicates, "actTickDuplicatesClick", &TfrmMain::actTickDuplicatesClick);
     on(TableAction::TickContaining, "actTickContainingClick", &TfrmMain::actTickContainingClick);
@@ -114,6 +118,32 @@ void TfrmMain::OpenResults(const std::string& path) {
     resultsPlaces_.Used(path);
     if (outcome.status == OpenResultsOutcome::Opened)
         UpdateRowCount(rcItemsListed);
+}
+
+void TfrmMain::actOpenProjectClick() {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Open;
+    request.title = "Open project";
+    request.filter = kProjectFileFilter;
+    request.folder = resultsPlaces_.Folder();
+    const auto chosen = RunFileDialog(request);
+    if (!chosen)
+        return;
+    SavedSession session;
+    if (const std::string error = OpenProjectFile(*chosen, session); !error.empty()) {
+        ShowMessageBox("The project \"" + *chosen + "\" could not be opened: " + error);
+        return;
+    }
+    resultsPlaces_.Used(*chosen);
+    // One step that Undo takes back, as Open results is.
+    itemsController_->History().Replace(std::move(session.rows), "Open Project");
+    Items.SetRowsChecked(session.checked, true);
+    MainKeyword = session.values.mainKeyword;
+    ShowMainKeyword();
+    Sort.SortColumn = session.values.sortColumn;
+    Sort.SortAscending = session.values.sortAscending;
+    KeepSessionValues();
+    UpdateRowCount(rcItemsListed);
 }
 
 void TfrmMain::FillRecentMenu() {

@@ -46,6 +46,9 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
          "actRedo"},
         {TableAction::OpenResults, "&Open results…", {QKeySequence::Open}, "actOpenResults"},
+        {TableAction::SaveExcel, "Save as E&xcel…", {}, "actSaveExcel"},
+        {TableAction::SaveProject, "Save pro&ject…", {}, "actSaveProject"},
+        {TableAction::OpenProject, "Open &project…", {}, "actOpenProject"},
         {TableAction::RemoveDuplicates, "&Remove duplicate keywords", {}, "actRemoveDuplicates"},
         {TableAction::TickDuplicates, "Tick &duplicate keywords", {}, "actTickDuplicates"},
         {TableAction::TickContaining, "&Tick rows containing…", {}, "actTickContaining"},
@@ -78,6 +81,9 @@ KeywordTableMenu::KeywordTableMenu(QTableView& view, QWidget& window) : QObject(
     add(TableAction::OpenResults);
     recent_ = menu_->addMenu(QStringLiteral("Open rece&nt"));
     recent_->setObjectName(QStringLiteral("mnuOpenRecent"));
+    add(TableAction::SaveExcel);
+    add(TableAction::SaveProject);
+    add(TableAction::OpenProject);
     menu_->addSeparator();
     add(TableAction::RemoveDuplicates);
     add(TableAction::TickDuplicates);

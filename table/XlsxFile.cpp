@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #if !defined(_WIN32)
@@ -97,7 +98,7 @@ SheetOutcome SaveXlsxFile(const SheetSource& sheet, const std::string& path) {
     const std::string written = FromQ(work.filePath(QStringLiteral("sheet.xlsx")));
     const std::string tmpdir = FromQ(work.path());
     {
-        const CNumbers numbers;
+        [[maybe_unused]] const CNumbers numbers;
         lxw_workbook_options options{};
         // Rows go straight to a temporary file: memory stays flat whatever
         // the table's size.
@@ -160,12 +161,39 @@ SheetOutcome SaveXlsxFile(const SheetSource& sheet, const std::string& path) {
     return outcome;
 }
 
-SheetSource TableSheet(const KeywordTable& table) {
+SheetSource TableSheet(const KeywordTable& table, const std::vector<ExtraColumn>& extras, const ExtraOptions& options) {
     SheetSource sheet;
     sheet.headings = SheetHeadings(table);
+    const bool trend = std::find(extras.begin(), extras.end(), ExtraColumn::Trend) != extras.end();
+    for (const ExtraColumn column : extras) {
+        if (column != ExtraColumn::Trend) {
+            sheet.headings.push_back(ExtraColumnCaption(column));
+            continue;
+        }
+        const MonthlySearches* first = nullptr;
+        for (int r = 0; r < table.RowCount() && !first; ++r)
+            if (const VolumeExtras* volume = table.Extras().Volume(table.IdAt(r)); volume && !volume->months.Empty())
+                first = &volume->months;
+        for (int m = 0; m < kTrendMonths; ++m)
+            sheet.headings.push_back(first ? MonthName(*first, m) : "Month " + std::to_string(m + 1));
+    }
     sheet.rows = static_cast<std::size_t>(table.RowCount());
-    sheet.row = [&table](std::size_t row, std::vector<SheetCell>& cells) {
-        SheetRow(table, static_cast<int>(row), cells);
+    sheet.row = [&table, extras, options, trend](std::size_t at, std::vector<SheetCell>& cells) {
+        const int row = static_cast<int>(at);
+        SheetRow(table, row, cells);
+        const VolumeExtras* volume = trend ? table.Extras().Volume(table.IdAt(row)) : nullptr;
+        for (const ExtraColumn column : extras) {
+            if (column != ExtraColumn::Trend) {
+                const ExtraCell cell = ExtraCellAt(table, row, column, options);
+                cells.push_back(column == ExtraColumn::Group ? SheetCell::Text(cell.text)
+                                                             : SheetCellOfFigure(cell.text));
+                continue;
+            }
+            for (int m = 0; m < kTrendMonths; ++m) {
+                const auto& figure = volume ? volume->months.figures[static_cast<std::size_t>(m)] : std::nullopt;
+                cells.push_back(figure ? SheetCell::Number(static_cast<double>(*figure)) : SheetCell{});
+            }
+        }
     };
     return sheet;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/ResultsFile.h"
+#include "table/core/ExtraColumns.h"
 #include "table/core/SheetCells.h"
 
 #include <cstddef>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace tw {
+
+// The file dialog's filter for Save as Excel.
+inline constexpr const char* kExcelFileFilter = "Excel workbooks (*.xlsx)|*.xlsx";
 
 // What a spreadsheet file is written from: its headings (bold, the top row
 // kept in view) and its rows, asked for one at a time in order so that a
@@ -34,8 +38,11 @@ struct SheetOutcome : SaveOutcome {
 // before anything is written.
 SheetOutcome SaveXlsxFile(const SheetSource& sheet, const std::string& path);
 
-// The table's six columns as a sheet.
-SheetSource TableSheet(const KeywordTable& table);
+// The table's six columns as a sheet, then the extra columns given, in
+// their order: each as its figures, but Trend, which becomes its twelve
+// months (headed by the months of the first row that has them).
+SheetSource TableSheet(const KeywordTable& table, const std::vector<ExtraColumn>& extras = {},
+                       const ExtraOptions& options = {});
 
 // A chosen file name with ".xlsx" appended unless it already ends in it.
 std::string WithXlsxExtension(const std::string& path);

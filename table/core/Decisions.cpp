@@ -115,18 +115,23 @@ std::string TrendText(const MonthlySearches& months) {
            std::to_string(last - first + 1) + " months";
 }
 
+std::string MonthName(const MonthlySearches& months, int month) {
+    if (months.lastMonth < 1 || months.lastMonth > 12 || month < 0 || month >= kTrendMonths)
+        return {};
+    // Months back from the last one, as a count of months since year 0.
+    const int serial = months.lastYear * 12 + months.lastMonth - 1 - (kTrendMonths - 1 - month);
+    return std::string(kMonthNames[serial % 12]) + " " + std::to_string(serial / 12);
+}
+
 std::string MonthlyFiguresText(const MonthlySearches& months) {
     if (months.lastMonth < 1 || months.lastMonth > 12)
         return {};
     std::string text;
     for (int i = 0; i < kTrendMonths; ++i) {
-        // Months back from the last one, as a count of months since year 0.
-        const int serial = months.lastYear * 12 + months.lastMonth - 1 - (kTrendMonths - 1 - i);
         const auto& figure = months.figures[static_cast<std::size_t>(i)];
         if (!text.empty())
             text += '\n';
-        text += std::string(kMonthNames[serial % 12]) + " " + std::to_string(serial / 12) + ": " +
-                (figure ? WithThousands(*figure) : std::string("no figure"));
+        text += MonthName(months, i) + ": " + (figure ? WithThousands(*figure) : std::string("no figure"));
     }
     return text;
 }

@@ -45,6 +45,10 @@ struct MonthlySearches {
 // otherwise steady. Empty when fewer than two months have figures.
 std::string TrendText(const MonthlySearches& months);
 
+// "Jan 2026": the name of figures[month]; empty when the months have no
+// last month.
+std::string MonthName(const MonthlySearches& months, int month);
+
 // One line a month, oldest first: "Jan 2026: 1,200", "Feb 2026: no figure".
 std::string MonthlyFiguresText(const MonthlySearches& months);
 

@@ -159,5 +159,48 @@ TEST_F(TableExportTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
 #endif
 }
 
+TEST_F(TableExportTest, ExcelAndProjectsSaveEveryRowAndAProjectComesBackAsOneUndoableStep) {
+    Items().AddKeywordRow(1, "golf clubs", "1,200");
+    Items().AddKeywordRow(2, "golf balls", "");
+    Items().SetCell(0, 3, "45,600");
+    Items().SetRowChecked(1, true);
+    const auto trigger = [this](const char* name, const std::string& answer) {
+        FileDialogSeam::SetNextAnswer(answer);
+        window->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    };
+    trigger("actSaveExcel", folder.Path("golf"));
+    ASSERT_TRUE(FileDialogSeam::LastRequest().has_value());
+    EXPECT_EQ(FileDialogSeam::LastRequest()->filter, "Excel workbooks (*.xlsx)|*.xlsx");
+    // A zip file holding the sheet.
+    EXPECT_EQ(TempFolder::Read(folder.Path("golf.xlsx")).substr(0, 2), "PK");
+    EXPECT_EQ(Driver().Text("MainStatusPanel"), "Saved 2 rows to golf.xlsx");
+
+    trigger("actSaveProject", folder.Path("golf"));
+    EXPECT_EQ(FileDialogSeam::LastRequest()->filter, "Keyword projects (*.kwp)|*.kwp");
+    EXPECT_EQ(Driver().Text("MainStatusPanel"), "Saved 2 rows to golf.kwp");
+    EXPECT_TRUE(MessagesShown().empty());
+
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Click("bsSkinButton4"); // Delete All
+    ASSERT_EQ(Items().RowCount(), 0);
+    trigger("actOpenProject", folder.Path("golf.kwp"));
+    ASSERT_EQ(Items().RowCount(), 2);
+    EXPECT_EQ(Items().GetCell(0, 1), "golf clubs");
+    EXPECT_EQ(Items().GetCell(0, 3), "45,600");
+    EXPECT_FALSE(Items().IsRowChecked(0));
+    EXPECT_TRUE(Items().IsRowChecked(1));
+    window->findChild<QAction*>(QStringLiteral("actUndo"))->trigger();
+    EXPECT_EQ(Items().RowCount(), 0);
+
+    // A file that is no project says so and changes nothing.
+    const std::string notes = folder.Write("notes.kwp", "plain words");
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    trigger("actOpenProject", notes);
+    EXPECT_EQ(Items().RowCount(), 0);
+    ASSERT_FALSE(MessagesShown().empty());
+    EXPECT_NE(MessagesShown().back().find("could not be opened: it is not a project"), std::string::npos)
+        << MessagesShown().back();
+}
+
 } // namespace
 } // namespace tw

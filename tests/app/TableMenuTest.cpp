@@ -80,10 +80,10 @@ TEST_F(TableMenuTest, TheMenuOpensFromTheKeyboardWithAnAcceleratorOnEveryEntry) 
             ASSERT_GE(amp, 0) << action->text().toStdString();
             accelerators << action->text().at(amp + 1).toLower();
         }
-        EXPECT_EQ(texts,
-                  (QStringList{"&Copy", "Copy &keywords", "&Open results…", "Open rece&nt",
-                               "&Remove duplicate keywords", "Tick &duplicate keywords", "&Tick rows containing…",
-                               "&Filter rows…", "&Gather Data for empty cells…", "G&et searches", "&Sources…"}));
+        EXPECT_EQ(texts, (QStringList{"&Copy", "Copy &keywords", "&Open results…", "Open rece&nt", "Save as E&xcel…",
+                                      "Save pro&ject…", "Open &project…", "&Remove duplicate keywords",
+                                      "Tick &duplicate keywords", "&Tick rows containing…", "&Filter rows…",
+                                      "&Gather Data for empty cells…", "G&et searches", "&Sources…"}));
         for (QChar a : accelerators)
             EXPECT_EQ(accelerators.count(a), 1) << QString(a).toStdString();
         menu->close();
