@@ -12,7 +12,8 @@ namespace {
 // Where the first save or open dialog of a user's first start opens.
 std::string FirstFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return (QDir(documents).exists() ? documents : QDir::homePath()).toStdString();
+    // As the program names folders: with the system's separators.
+    return QDir::toNativeSeparators(QDir(documents).exists() ? documents : QDir::homePath()).toStdString();
 }
 
 class TableExportTest : public test::TableWindowTest {
