@@ -2,9 +2,10 @@
 
 #include "app/Startup.h"
 #include "base/Paths.h"
-#include "table/ColumnFit.h"
 #include "table/KeywordTableModel.h"
 #include "table/SessionJournal.h"
+#include "table/TableMenu.h"
+#include "table/TablePanel.h"
 #include "ui/FailureReport.h"
 #include "ui/Gauge.h"
 #include "ui/LinkLabel.h"
@@ -16,6 +17,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -28,7 +30,6 @@ namespace tw {
 TfrmMain* frmMain = nullptr;
 
 namespace {
-constexpr std::array<int, KeywordTable::kColumnCount> kColumnWidths = {49, 132, 132, 104, 104, 104};
 constexpr int kLink2RightGap = 18;
 
 // A top-level QWidget reads as a plain client area ("filler"); screen readers
@@ -67,11 +68,9 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     ui_->MainGauge->SetProgress(0);
 
     fetcher_ = std::make_unique<PageFetcher>(*IdHTTP1, &ProgramFolder);
-    WireRuns();
     SetUpTable();
-    SetUpDecisions();
+    WireRuns();
     Wire();
-    WireTableMenu();
     SetUpInfoBar();
     RunHandler("FormCreate", [this] { FormCreate(); });
     RunHandler("LoadEngineProfiles", [this] { LoadEngineProfiles(); });
@@ -80,61 +79,49 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
 }
 
 TfrmMain::~TfrmMain() {
-    // A run still going gives the header its clicks back as it goes, after
-    // the view has gone.
-    Items.OnColumnClickChanged = nullptr;
+    // A run still going gives the headings their clicks back as it goes,
+    // after the view has gone.
+    gatherData_->OnSortable = nullptr;
     // The table view goes first, while the rows are still there: an in-place
     // edit still open is committed into them, not into freed memory.
     delete ui_->lvwItems;
     ui_->lvwItems = nullptr;
-    // The table's listeners go before the table does.
-    delete itemsModel_;
-    itemsModel_ = nullptr;
     if (journal_)
         journal_->Unfollow();
+    // The runs hold the rows: they go first.
+    gatherKeywords_.reset();
+    gatherData_.reset();
+    table_.reset();
     SetOnHandlersDone(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }
 
 void TfrmMain::SetUpTable() {
-    itemsModel_ = new KeywordTableModel(Items, this);
-    itemsModel_->CellNote = [this](int row, int column) {
+    KeywordTablePanel::Hooks hooks;
+    hooks.mainKeyword = [this] { return MainKeyword; };
+    hooks.setMainKeyword = [this](const std::string& keyword) {
+        MainKeyword = keyword;
+        ShowMainKeyword();
+    };
+    hooks.valuesChanged = [this] { KeepSessionValues(); };
+    hooks.showStatus = [this](const std::string& text) { ShowStatus(text); };
+    table_ = std::make_unique<KeywordTablePanel>(
+        KeywordTablePanel::Places{*ui_->lvwItems, *ui_->SecondStatusPanel, *ui_->tableBand, *ui_->bsSkinPanel3, *this},
+        kDesignSize.width(), std::move(hooks));
+    KeywordTableModel& model = table_->Model();
+    model.CellNote = [this](int row, int column) {
         return column == kSearchesColumn ? gatherKeywords_->SearchesNote(row) : gatherData_->CellNote(row, column);
     };
-    itemsModel_->HeadingNote = [this](int column) { return HeadingNote(column); };
-    ui_->lvwItems->setModel(itemsModel_);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(14);
-    ui_->lvwItems->setFont(font);
-    // Fixed row heights and widths: nothing is measured per row.
-    QHeaderView* rows = ui_->lvwItems->verticalHeader();
-    rows->setVisible(false);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(QFontMetrics(font).height() + 4);
-    QHeaderView* columns = ui_->lvwItems->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setStretchLastSection(false);
-    columns->setHighlightSections(false);
-    columnFit_ = new ColumnFit(*ui_->lvwItems, *itemsModel_, kColumnWidths, kDesignSize.width());
-    columns->setSectionsClickable(Items.ColumnClick());
-    Items.OnColumnClickChanged = [columns](bool on) { columns->setSectionsClickable(on); };
+    model.HeadingNote = [this](int column) { return HeadingNote(column); };
+    KeywordTable& rows = table_->Rows();
     // The outcomes of the engine cells go with the last of their rows.
-    Items.OnRowsRemoved = [this] {
-        if (Items.RowCount() == 0) {
+    rows.OnRowsRemoved = [this] {
+        if (table_->Rows().RowCount() == 0) {
             gatherData_->ForgetOutcomes();
             gatherKeywords_->ForgetNotes();
         }
     };
-    rowCountText_ = FromQ(ui_->SecondStatusPanel->text());
-    Items.OnRowCountText = [this](const std::string& text) {
-        rowCountText_ = text;
-        ShowRowCount();
-    };
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
-        if (Items.ColumnClick())
-            RunHandler("lvwItemsColumnClick", [this, column] { lvwItemsColumnClick(column); });
-    });
 }
 
 void TfrmMain::Wire() {
@@ -143,14 +130,31 @@ void TfrmMain::Wire() {
     };
     on(ui_->btnMainKeyword, "btnMainKeywordClick", &TfrmMain::btnMainKeywordClick);
     on(ui_->btnGatherKeyword, "btnGatherKeywordClick", &TfrmMain::btnGatherKeywordClick);
-    on(ui_->btnAddKeyword, "btnAddKeywordClick", &TfrmMain::btnAddKeywordClick);
     on(ui_->btnGatherData, "btnGatherDataClick", &TfrmMain::btnGatherDataClick);
-    on(ui_->btnSaveResults, "btnSaveResultsClick", &TfrmMain::btnSaveResultsClick);
     on(ui_->btnMakeMoney, "btnMakeMoneyClick", &TfrmMain::btnMakeMoneyClick);
-    on(ui_->bsSkinButton1, "bsSkinButton1Click", &TfrmMain::bsSkinButton1Click);
-    on(ui_->bsSkinButton2, "bsSkinButton2Click", &TfrmMain::bsSkinButton2Click);
-    on(ui_->bsSkinButton3, "bsSkinButton3Click", &TfrmMain::bsSkinButton3Click);
-    on(ui_->bsSkinButton4, "bsSkinButton4Click", &TfrmMain::bsSkinButton4Click);
+    // The buttons beside the table, and the table's actions that start runs
+    // or open the Sources dialog.
+    KeywordTablePanel& table = *table_;
+    const auto onTable = [this](QPushButton* button, const char* name, std::function<void()> act) {
+        connect(button, &QPushButton::clicked, this, [name, act] { RunHandler(name, act); });
+    };
+    onTable(ui_->btnAddKeyword, "btnAddKeywordClick", [&table] { table.AddKeywords(); });
+    onTable(ui_->btnSaveResults, "btnSaveResultsClick", [&table] { table.SaveResults(); });
+    onTable(ui_->bsSkinButton1, "bsSkinButton1Click", [&table] { table.TickAll(true); });
+    onTable(ui_->bsSkinButton2, "bsSkinButton2Click", [&table] { table.TickAll(false); });
+    onTable(ui_->bsSkinButton3, "bsSkinButton3Click", [&table] { table.DeleteTicked(); });
+    onTable(ui_->bsSkinButton4, "bsSkinButton4Click", [&table] { table.DeleteAll(); });
+    const KeywordTableMenu& menu = table.Menu();
+    WireHandler(menu.Action(TableAction::GatherEmptyCells), &QAction::triggered, "actGatherEmptyCellsClick",
+                &TfrmMain::actGatherEmptyCellsClick);
+    WireHandler(menu.Action(TableAction::Sources), &QAction::triggered, "actSourcesClick", &TfrmMain::actSourcesClick);
+    WireHandler(menu.Action(TableAction::GetSearches), &QAction::triggered, "actGetSearchesClick",
+                &TfrmMain::actGetSearchesClick);
+    WireHandler(table.GroupByResultsAction(), &QAction::triggered, "actGroupByResultsClick",
+                &TfrmMain::actGroupByResultsClick);
+    gatherData_->OnSortable = [&table](bool on) { table.SetSortable(on); };
+    gatherData_->OnInTitles = [&table] { table.ShowExtraColumn(ExtraColumn::Kgr, true); };
+    gatherKeywords_->OnRowsListed = [&table] { table.UpdateRowCount(rcItemsListed); };
     connect(ui_->imgBanner, &BannerImage::clicked, this,
             [this] { RunHandler("imgBannerClick", [this] { imgBannerClick(); }); });
 
@@ -161,7 +165,6 @@ void TfrmMain::Wire() {
 }
 
 void TfrmMain::FormCreate() {
-    Sort = ColumnSortState{};
     LoadSettings();
 }
 

@@ -6,9 +6,6 @@
 #include "sources/core/SourceAdvice.h"
 #include "suggest/GatherKeywordsController.h"
 #include "suggest/core/SourceProfiles.h"
-#include "table/ColumnSort.h"
-#include "table/ResultsPlaces.h"
-#include "table/TableViewSettings.h"
 #include "table/core/KeywordTable.h"
 #include "ui/FailureReport.h"
 #include "web/PageFetcher.h"
@@ -33,11 +30,7 @@ class TfrmMain;
 namespace tw {
 
 class InfoBar;
-class KeywordTableModel;
-class KeywordTableMenu;
-class KeywordTableController;
-class KeywordFilterBar;
-class ColumnFit;
+class KeywordTablePanel;
 class SessionJournal;
 namespace test {
 class WindowDriver;
@@ -79,54 +72,16 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     void btnMainKeywordClick();
     void btnGatherKeywordClick();
-    void btnAddKeywordClick();
     void btnGatherDataClick();
-    void btnSaveResultsClick();
     void btnMakeMoneyClick();
     void imgBannerClick();
-    void lvwItemsColumnClick(int column);
-    // The sorted heading shows its direction.
-    void ShowSort();
-    void bsSkinButton1Click();
-    void bsSkinButton2Click();
-    void bsSkinButton3Click();
-    void bsSkinButton4Click();
 
     // Operations of the window.
     void LoadSettings();
-    void SaveResults();
-    enum class SaveKind { Csv, Excel, Project };
-    void SaveAs(SaveKind kind);
-    void actSaveExcelClick();
-    void actSaveProjectClick();
-    void actOpenProjectClick();
-    void ImportKeywordFile(const std::string& path);
-    void UpdateRowCount(RowCountStyle style) { Items.UpdateRowCount(style); }
-
-    // The table's context menu, its keys and files dropped on the window
-    // (FMainTableMenu.cpp).
-    void actCopyClick();
-    void actCopyKeywordsClick();
-    void actOpenResultsClick();
-    void actRemoveDuplicatesClick();
-    void actTickDuplicatesClick();
-    void actTickContainingClick();
-    void actGatherEmptyCellsClick();
     // The Sources dialog (FMainSources.cpp), through its editor.
     void actSourcesClick();
     // Which service fills a column, for its heading's tooltip.
     std::string HeadingNote(int column) const;
-    void FormDropFiles(const std::vector<std::string>& paths);
-    // Appends the rows of a results file; a file that cannot be read or parsed
-    // is named in a message and leaves the table as it was.
-    void OpenResults(const std::string& path);
-    void WireTableMenu();
-    // The row count text, or while a filter is set how many rows it shows.
-    void ShowRowCount();
-    std::string rowCountText_;
-    KeywordFilterBar* filterBar_ = nullptr;
-    ColumnFit* columnFit_ = nullptr;
-
     void SetUpTable();
     void Wire();
     // Runs handler, under its name for failure reports, whenever sender
@@ -152,14 +107,12 @@ private:
     StopState StopRequested;
     std::string MainKeyword;
     BrandingSettings branding_;
-    ColumnSortState Sort;
-    // The save dialog proposes the name of the last results file saved.
-    std::string LastSavePath;
 
     // The runs (FMainRuns.cpp): the settings files' engines and sources,
     // read at the start and after the Sources dialog, go to the controllers.
     void LoadEngineProfiles();
     void actGetSearchesClick();
+    void actGatherEmptyCellsClick();
     void WireRuns();
 
     // The info bar above the table (FMainInfoBar.cpp): placed and wired
@@ -179,24 +132,10 @@ private:
     void ShowMainKeyword();
     SessionJournal* journal_ = nullptr;
 
-    // The columns after the six, the trend's chart and "Group by results"
-    // (FMainDecisions.cpp): the heading's menu and what it remembers.
-    void SetUpDecisions();
-    void ShowExtraColumn(ExtraColumn column, bool shown);
-    void actMonthlyChartClick();
+    // The rows behind lvwItems, and all the user does with them.
+    std::unique_ptr<KeywordTablePanel> table_;
+    // "Group by results" in the heading's menu.
     void actGroupByResultsClick();
-    QMenu* pmnColumns_ = nullptr;
-    TableViewSettings tableView_;
-
-    // The rows behind lvwItems.
-    KeywordTable Items;
-    KeywordTableModel* itemsModel_ = nullptr;
-    KeywordTableMenu* pmnItems_ = nullptr;
-    // The user's changes of the rows, each one that Undo takes back.
-    KeywordTableController* itemsController_ = nullptr;
-    // Where results files are saved and opened, and "Open recent".
-    ResultsPlaces resultsPlaces_;
-    void FillRecentMenu();
 
     std::unique_ptr<PageFetcher> fetcher_;
     // Downloads never overlap: every action that downloads holds a scope of

@@ -3,6 +3,7 @@
 #include "app/FMain.h"
 
 #include "table/SessionJournal.h"
+#include "table/TablePanel.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
 
@@ -14,22 +15,17 @@ void TfrmMain::FollowJournal() {
     if (!journal_)
         return;
     if (std::optional<SavedSession> session = journal_->TakeRestored()) {
-        Items.ReplaceRows(std::move(session->rows));
-        Items.SetRowsChecked(session->checked, true);
         MainKeyword = session->values.mainKeyword;
         ShowMainKeyword();
-        Sort.SortColumn = session->values.sortColumn;
-        Sort.SortAscending = session->values.sortAscending;
-        ShowSort();
-        UpdateRowCount(rcItemsListed);
+        table_->Restore(std::move(*session));
     }
-    journal_->Follow(Items);
+    journal_->Follow(table_->Rows());
     KeepSessionValues();
 }
 
 void TfrmMain::KeepSessionValues() {
     if (journal_)
-        journal_->KeepValues({MainKeyword, Sort.SortColumn, Sort.SortAscending});
+        journal_->KeepValues(table_->Values());
 }
 
 void TfrmMain::ShowMainKeyword() {

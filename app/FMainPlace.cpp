@@ -2,7 +2,7 @@
 // file of what the program remembers (ui/Remembered).
 #include "app/FMain.h"
 
-#include "table/ColumnFit.h"
+#include "table/TablePanel.h"
 #include "ui/Remembered.h"
 
 #include <QResizeEvent>
@@ -24,21 +24,21 @@ void TfrmMain::RestorePlace() {
     std::vector<int> widths;
     for (const QVariant& w : remembered.value(kWidthsKey).toList())
         widths.push_back(w.toInt());
-    columnFit_->SetWidths(widths);
+    table_->SetColumnWidths(widths);
 }
 
 void TfrmMain::KeepPlace() {
     QSettings remembered(RememberedFile(), QSettings::IniFormat);
     remembered.setValue(kGeometryKey, saveGeometry());
     QVariantList widths;
-    for (int w : columnFit_->Widths())
+    for (int w : table_->ColumnWidths())
         widths.append(w);
     remembered.setValue(kWidthsKey, widths);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    columnFit_->WindowResized(event->size().width());
+    table_->WindowResized(event->size().width());
 }
 
 } // namespace tw

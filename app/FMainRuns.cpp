@@ -7,6 +7,7 @@
 #include "sources/core/SettingsFile.h"
 #include "suggest/core/SuggestAdvice.h"
 #include "table/TableMenu.h"
+#include "table/TablePanel.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
@@ -27,13 +28,13 @@ void TfrmMain::WireRuns() {
     };
     // The end of a run shows on the info bar what its cells tell of the
     // built-in engines.
-    gatherData_ = std::make_unique<GatherDataController>(Items, *fetcher_, StopRequested, NetworkActions,
+    gatherData_ = std::make_unique<GatherDataController>(table_->Rows(), *fetcher_, StopRequested, NetworkActions,
                                                          window(ui_->btnGatherData, [this] {
                                                              advice_.RunEnded(gatherData_->RunAdvice());
                                                              ShowAdvice();
                                                          }));
-    gatherKeywords_ = std::make_unique<GatherKeywordsController>(Items, *fetcher_, StopRequested, NetworkActions,
-                                                                 window(ui_->btnGatherKeyword, {}),
+    gatherKeywords_ = std::make_unique<GatherKeywordsController>(table_->Rows(), *fetcher_, StopRequested,
+                                                                 NetworkActions, window(ui_->btnGatherKeyword, {}),
                                                                  [this] { return gatherData_->Settings().proxy; });
     gatherKeywords_->UseAdviceHooks({[this](const Advice& advice) {
         advice_.RunEnded(advice);
@@ -56,14 +57,15 @@ void TfrmMain::btnGatherKeywordClick() {
 void TfrmMain::actGetSearchesClick() {
     // Without a selection, every row: those a stopped run kept get theirs
     // without a step of their own.
+    const KeywordTable& table = table_->Rows();
     std::vector<int> chosen = SelectedRows(*ui_->lvwItems);
     if (chosen.empty())
-        for (int row = 0; row < Items.RowCount(); ++row)
+        for (int row = 0; row < table.RowCount(); ++row)
             chosen.push_back(row);
     std::vector<RowId> rows;
     rows.reserve(chosen.size());
     for (const int row : chosen)
-        rows.push_back(Items.IdAt(row));
+        rows.push_back(table.IdAt(row));
     gatherKeywords_->GetSearchesClick(rows);
 }
 

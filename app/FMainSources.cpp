@@ -6,6 +6,7 @@
 #include "sources/SettingsFiles.h"
 #include "sources/SourcesEditor.h"
 #include "suggest/SourceRuns.h"
+#include "table/TablePanel.h"
 #include "ui/MessageBox.h"
 #include "web/ShownPages.h"
 
@@ -48,9 +49,10 @@ void TfrmMain::actSourcesClick() {
         {kSuggestSection, kSuggestionsRow, kSuggestPresetKind, gatherKeywords_->Sources().suggest.request.preset});
     entries.push_back(
         {kVolumeSection, kSearchesRow, kVolumePresetKind, gatherKeywords_->Sources().volume.request.preset, "None"});
-    const std::string keyword = !MainKeyword.empty()   ? MainKeyword
-                                : Items.RowCount() > 0 ? std::string(Items.GetCell(0, 1))
-                                                       : std::string();
+    const KeywordTable& rows = table_->Rows();
+    const std::string keyword = !MainKeyword.empty()  ? MainKeyword
+                                : rows.RowCount() > 0 ? std::string(rows.GetCell(0, 1))
+                                                      : std::string();
 
     SourcesEditor::Hooks hooks;
     // Each test asks with the settings as OK would leave them, through

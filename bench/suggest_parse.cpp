@@ -35,13 +35,11 @@ void BM_ParseSuggestions(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<tw::KeywordTable>();
-        std::string countText;
-        table->OnRowCountText = [&](const std::string& t) { countText = t; };
         state.ResumeTiming();
-        tw::ParseSuggestions(page, *table);
-        benchmark::DoNotOptimize(countText);
+        const bool listed = tw::ParseSuggestions(page, *table);
+        benchmark::DoNotOptimize(listed);
         state.PauseTiming();
-        if (table->RowCount() != state.range(0) || countText != std::to_string(state.range(0)) + " items listed")
+        if (table->RowCount() != state.range(0) || !listed)
             state.SkipWithError("wrong rows");
         table.reset();
         state.ResumeTiming();

@@ -68,7 +68,7 @@ void BM_ImportKeywordList(benchmark::State& state) {
         table->AddKeywordRow(1, "old", "");
         state.ResumeTiming();
         const auto outcome = tw::ImportKeywordList(*table, path);
-        table->UpdateRowCount(tw::rcTotal);
+        benchmark::DoNotOptimize(tw::KeywordTable::RowCountText(tw::rcTotal, table->RowCount()));
         state.PauseTiming();
         if (outcome.lines != kLines)
             state.SkipWithError("wrong line count");

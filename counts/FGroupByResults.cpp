@@ -1,6 +1,9 @@
 #include "counts/FGroupByResults.h"
 
+#include "counts/core/GroupRows.h"
 #include "counts/core/ResultGroups.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalGate.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -41,6 +44,20 @@ TfrmGroupByResults::TfrmGroupByResults(int shared, QWidget* parent) : QDialog(pa
 
 int TfrmGroupByResults::SharedPages() const {
     return shared_->value();
+}
+
+bool GroupByResults(KeywordTable& rows, int& sharedPages, QWidget* parent) {
+    TfrmGroupByResults dialog(sharedPages, parent);
+    if (ModalGate::Exec(dialog) != QDialog::Accepted)
+        return false;
+    sharedPages = dialog.SharedPages();
+    const GroupRowsOutcome outcome = GroupRowsByResults(rows, sharedPages);
+    if (outcome.withoutResults == static_cast<std::size_t>(rows.RowCount())) {
+        ShowMessageBox("No keyword has result addresses kept: \"Gather Data\" with a source that lists its results "
+                       "first.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace tw

@@ -6,6 +6,8 @@ class QSpinBox;
 
 namespace tw {
 
+class KeywordTable;
+
 // "Group by results": how many of their first ten result pages two
 // keywords must share to be one page's keywords (3 to 7).
 class TfrmGroupByResults : public QDialog {
@@ -17,5 +19,10 @@ public:
 private:
     QSpinBox* shared_;
 };
+
+// "Group by results...": asks how many pages keywords must share, then
+// groups the rows. False when the user cancels or no row has result
+// addresses (said in a message); sharedPages keeps the answer.
+bool GroupByResults(KeywordTable& rows, int& sharedPages, QWidget* parent);
 
 } // namespace tw

@@ -16,11 +16,16 @@ constexpr const char* kNoEmptyCellsMessage = "Every keyword has all its counts a
 
 GatherDataController::GatherDataController(KeywordTable& table, PageSource& pages, StopState& stop,
                                            NetworkBusy& network, RunWindow window)
-    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)),
-      control_(kGatherDataCaption, network, stop,
-               {window_.showCaption,
-                // No sort may reorder the rows under the run.
-                [this] { table_.SetColumnClick(false); }, [this] { table_.SetColumnClick(true); }}) {
+    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)), control_(kGatherDataCaption, network, stop,
+                                                                                      {window_.showCaption,
+                                                                                       [this] {
+                                                                                           if (OnSortable)
+                                                                                               OnSortable(false);
+                                                                                       },
+                                                                                       [this] {
+                                                                                           if (OnSortable)
+                                                                                               OnSortable(true);
+                                                                                       }}) {
     countdown_.setInterval(1000);
     QObject::connect(&countdown_, &QTimer::timeout, [this] {
         if (run_)

@@ -63,6 +63,9 @@ public:
     bool Going() const { return going_.has_value(); }
     RunControl& Control() { return control_; }
     std::int32_t SearchType() const { return searchType_; }
+    // A run starts (false) or has ended (true): no sort may reorder the
+    // rows under it.
+    std::function<void(bool sortable)> OnSortable;
     // An "in titles" run is about to start: the window shows KGR.
     std::function<void()> OnInTitles;
     void SetSearchType(std::int32_t type) { searchType_ = type; }

@@ -63,6 +63,7 @@ void GatherKeywordsController::GatherKeywordsClick(const std::string& mainKeywor
     going_.emplace(std::move(*run));
     SuggestionGathering::Hooks hooks;
     hooks.failed = [](const std::string& what) { FailureReport::Report("btnGatherKeywordClick", what); };
+    hooks.listed = [this] { RowsListed(); };
     hooks.ended = [this, asked = !keyword.empty()] {
         // Whether the built-in service is gone, from how its last page came.
         if (asked && advice_.advised)
@@ -186,6 +187,11 @@ void GatherKeywordsController::GetSearchesClick(const std::vector<RowId>& chosen
     going_.emplace(std::move(*run));
     if (!GetSearches(rows))
         Ended();
+}
+
+void GatherKeywordsController::RowsListed() {
+    if (OnRowsListed)
+        OnRowsListed();
 }
 
 void GatherKeywordsController::Progress(const RunProgress& progress) {

@@ -74,6 +74,8 @@ public:
     // Whether a run goes or winds down.
     bool Going() const { return going_.has_value(); }
     RunControl& Control() { return control_; }
+    // A run appended rows: the window writes the row count text.
+    std::function<void()> OnRowsListed;
 
 private:
     void GatherFromSuggestSource(const std::string& mainKeyword);
@@ -86,6 +88,7 @@ private:
     void Ended();
     // RunView
     void Progress(const RunProgress& progress) override;
+    void RowsListed() override;
     void ShowRunEnd(const std::string& status, const std::string& reason);
 
     KeywordTable& table_;

@@ -122,7 +122,7 @@ void ExpansionRun::AddRows(const std::vector<std::string>& phrases) {
         outcome_.added.push_back(table_.IdAt(table_.RowCount() - 1));
     }
     if (!phrases.empty())
-        table_.UpdateRowCount(rcItemsListed);
+        view_.RowsListed();
 }
 
 void ExpansionRun::EndEarly() {

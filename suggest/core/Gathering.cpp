@@ -58,7 +58,8 @@ void SuggestionGathering::PageCame(PageAnswer answer, bool answersImage) {
 
 bool SuggestionGathering::GoOn(const std::string& page, bool answersImage) {
     if (!IsSecurityImagePage(page)) {
-        ParseSuggestions(page, table_);
+        if (ParseSuggestions(page, table_) && hooks_.listed)
+            hooks_.listed();
         return false;
     }
     // No limit on the attempts: the user decides when to give up.

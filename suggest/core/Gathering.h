@@ -49,6 +49,8 @@ public:
         // The gathering is over (also from inside Start, when there is
         // nothing to ask); it must not be destroyed from inside this.
         std::function<void()> ended;
+        // Rows were appended: the row count text follows.
+        std::function<void()> listed;
     };
 
     SuggestionGathering(std::string host, std::string mainKeyword, StopState& stop, PageSource& pages,

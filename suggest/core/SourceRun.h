@@ -25,6 +25,8 @@ public:
     virtual ~RunView() = default;
     // As each request starts and each answer comes.
     virtual void Progress(const RunProgress& progress) = 0;
+    // Rows were appended: the row count text follows.
+    virtual void RowsListed() {}
 };
 
 // Where a run on scheduler stands; starting counts the requests the

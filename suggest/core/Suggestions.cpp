@@ -83,9 +83,9 @@ bool IsSecurityImagePage(std::string_view page) {
     return page.find(kSecurityImagePhrase) != std::string_view::npos;
 }
 
-void ParseSuggestions(const std::string& page, KeywordTable& table) {
+bool ParseSuggestions(const std::string& page, KeywordTable& table) {
     if (page.find(kFooterEnd) == std::string::npos)
-        return;
+        return false;
     ScanText scan(page);
     // Only positions the buffer: rows are looked for from the first ">"
     // after the footer's closing tag on.
@@ -99,9 +99,9 @@ void ParseSuggestions(const std::string& page, KeywordTable& table) {
         rows.Add(number++, phrase, count);
     }
     if (rows.empty())
-        return;
+        return false;
     table.AppendRows(std::move(rows));
-    table.UpdateRowCount(rcItemsListed);
+    return true;
 }
 
 } // namespace tw

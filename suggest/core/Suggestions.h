@@ -21,10 +21,10 @@ std::string AnswerRequestAddress(std::string_view host, std::string_view passwor
 bool IsSecurityImagePage(std::string_view page);
 
 // Appends one row per suggestion of the service's result table, numbered on
-// from the table's row count, and writes the "items listed" count text once
-// rows were appended. The rows go in with one notification, so that a page
-// of many rows costs linear time; numbers and the final count text are those
-// of appending the rows one by one.
-void ParseSuggestions(const std::string& page, KeywordTable& table);
+// from the table's row count; true when rows were appended, for the "items
+// listed" count text to follow. The rows go in with one notification, so
+// that a page of many rows costs linear time; numbers and the final count
+// are those of appending the rows one by one.
+bool ParseSuggestions(const std::string& page, KeywordTable& table);
 
 } // namespace tw

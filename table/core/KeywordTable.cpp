@@ -760,19 +760,8 @@ void KeywordTable::ApplyOrder(const std::vector<int>& order) {
     Notify(&KeywordTableListener::AfterReorder, newPositionOf);
 }
 
-void KeywordTable::SetColumnClick(bool on) {
-    columnClick_ = on;
-    if (OnColumnClickChanged)
-        OnColumnClickChanged(on);
-}
-
 std::string KeywordTable::RowCountText(RowCountStyle style, long long count) {
     return style == rcTotal ? "Total: " + std::to_string(count) : std::to_string(count) + " items listed";
-}
-
-void KeywordTable::UpdateRowCount(RowCountStyle style) {
-    if (OnRowCountText)
-        OnRowCountText(RowCountText(style, RowCount()));
 }
 
 } // namespace tw

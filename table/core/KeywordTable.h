@@ -306,15 +306,9 @@ public:
     // row that goes to position i. One notification.
     void ApplyOrder(const std::vector<int>& order);
 
-    // Column headings react to clicks only while this is on.
-    bool ColumnClick() const { return columnClick_; }
-    void SetColumnClick(bool on);
-    std::function<void(bool on)> OnColumnClickChanged;
-
-    // Writes the row count text through OnRowCountText.
-    void UpdateRowCount(RowCountStyle style);
+    // The row count text as the status bar shows it ("12 items listed",
+    // "Total: 12"); the window writes it when the rows' owner says.
     static std::string RowCountText(RowCountStyle style, long long count);
-    std::function<void(const std::string&)> OnRowCountText;
 
     // The view adapter and the journal hear of every change, in the order
     // they were added.
@@ -364,7 +358,6 @@ private:
     // the table was last emptied, which keeps the stored numbers short.
     RowId idBase_ = 0;
     RowId nextId_ = 0;
-    bool columnClick_ = true;
     std::vector<KeywordTableListener*> listeners_;
     // True while position i holds relative identity i.
     bool inAddedOrder_ = true;

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, ButtonsStandWhereTheLayoutPutsThem) {
     }
 }
 
-TEST_F(MainWindowTest, TableHasSixFixedColumnsAndReactsToHeadingsOnlyWhileColumnClickIsOn) {
+TEST_F(MainWindowTest, TableHasSixFixedColumnsAndReactsToHeadingsOnlyWhileSortable) {
     TfrmMain window;
     window.show();
     const WindowDriver w(window);
@@ -139,9 +139,9 @@ TEST_F(MainWindowTest, TableHasSixFixedColumnsAndReactsToHeadingsOnlyWhileColumn
     EXPECT_EQ(w.Find("bsSkinScrollBar1"), lvwItems->verticalScrollBar());
     EXPECT_EQ(w.Find("bsSkinScrollBar2"), lvwItems->horizontalScrollBar());
     EXPECT_TRUE(header->sectionsClickable());
-    w.Rows().SetColumnClick(false);
+    w.SetSortable(false);
     EXPECT_FALSE(header->sectionsClickable());
-    w.Rows().SetColumnClick(true);
+    w.SetSortable(true);
     EXPECT_TRUE(header->sectionsClickable());
 }
 

@@ -48,14 +48,14 @@ TEST_F(TableSortTest, RowsAddedAfterASortGoToTheEndAndSortInNextTime) {
     EXPECT_EQ(Column(3), (Cells{"20", "15", "10"}));
 }
 
-TEST_F(TableSortTest, HeadingsDoNothingWhileColumnClickIsOff) {
+TEST_F(TableSortTest, HeadingsDoNothingWhileSortingIsOff) {
     AddRows(3);
     SetGoogle({"2", "3", "1"});
-    Items().SetColumnClick(false);
+    Driver().SetSortable(false);
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"2", "3", "1"}));
     EXPECT_EQ(Driver().Sort().SortColumn, -1);
-    Items().SetColumnClick(true);
+    Driver().SetSortable(true);
     ClickHeading(3);
     EXPECT_EQ(Column(3), (Cells{"1", "2", "3"}));
 }

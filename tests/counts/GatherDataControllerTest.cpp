@@ -26,6 +26,7 @@ class GatherDataControllerTest : public test::GatherDataFixture {
 protected:
     GatherDataControllerTest() {
         controller.UseSettings(EngineSettings{});
+        controller.OnSortable = [this](bool on) { sortable = on; };
         table.AddKeywordRow(1, "golf", "");
         table.AddKeywordRow(2, "tennis", "");
     }
@@ -45,6 +46,8 @@ protected:
     test::RecordingStatus status;
     std::vector<std::string> captions;
     int ends = 0;
+    // Whether the headings may sort, as the run last said.
+    bool sortable = true;
     GatherDataController controller{
         table, pages, stop, network,
         RunWindow{status, nullptr, [this](const std::string& c) { captions.push_back(c); }, [this] { ++ends; }}};
@@ -61,12 +64,12 @@ TEST_F(GatherDataControllerTest, RunGoesOnAfterTheClickAndGivesEverythingBackAtI
     EXPECT_EQ(controller.SearchType(), stBroad);
     EXPECT_TRUE(controller.Going());
     EXPECT_TRUE(network.Busy());
-    EXPECT_FALSE(table.ColumnClick()) << "no sort while the run goes";
+    EXPECT_FALSE(sortable) << "no sort while the run goes";
     ASSERT_TRUE(AnswerUntilEnded());
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(controller.Going());
     EXPECT_FALSE(network.Busy());
-    EXPECT_TRUE(table.ColumnClick());
+    EXPECT_TRUE(sortable);
     EXPECT_EQ(captions, (std::vector<std::string>{"Stop", "Gather Data"}));
     ASSERT_EQ(pages.requests.size(), 6u);
     EXPECT_EQ(table.GetCell(1, 3), "g:tennis");

@@ -157,7 +157,7 @@ TEST_F(GatherDataServerTest, CountsAreCutFromTheEnginesPages) {
     EXPECT_EQ(server.Targets().size(), 6u);
     EXPECT_EQ(Status(), "Process completed sucessfull!");
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(Window().Rows().ColumnClick());
+    EXPECT_TRUE(Window().Sortable());
     EXPECT_FALSE(Window().StopRequested());
 }
 
@@ -210,7 +210,7 @@ TEST_F(GatherDataServerTest, GatherDataForEmptyCellsAsksExactlyTheEmptyCells) {
     EXPECT_EQ(Counts(2), (Texts{"g:%22chess%22", "y:%22chess%22", "m:%22chess%22"}));
     EXPECT_EQ(Counts(3), (Texts{"0", "y:%22darts%22", "1-10 of 3"}));
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(rows.ColumnClick());
+    EXPECT_TRUE(Window().Sortable());
 
     // Nothing is left to ask: it says so, without the dialog or a request.
     MessageBoxSeam::SetNextAnswer(mrOk);
@@ -232,7 +232,7 @@ TEST_F(GatherDataServerTest, NotFoundOnTheSecondRowEndsTheRun) {
     EXPECT_EQ(Counts(2), (Texts{"", "", ""}));
     EXPECT_EQ(Status(), kConnectionError);
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(Window().Rows().ColumnClick());
+    EXPECT_TRUE(Window().Sortable());
 }
 
 TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
@@ -243,7 +243,7 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
         if (target != "/search?p=c")
             return;
         captionDuringRun = Caption() == "Stop";
-        sortingOffDuringRun = !Window().Rows().ColumnClick();
+        sortingOffDuringRun = !Window().Sortable();
         QTimer::singleShot(0, window.get(), [this] { ClickGatherData(*window); });
     });
     // Stopped while it waits for the reply: the user's own Stop, no network
@@ -258,7 +258,7 @@ TEST_F(GatherDataServerTest, StopDuringTheThirdRowsDownload) {
     EXPECT_EQ(Counts(3), (Texts{"", "", ""}));
     EXPECT_EQ(Status(), "Process aborted!");
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(Window().Rows().ColumnClick());
+    EXPECT_TRUE(Window().Sortable());
     EXPECT_TRUE(Window().StopRequested());
 }
 
@@ -344,7 +344,7 @@ TEST_F(GatherDataServerTest, EmptyingTheTableEndsTheRunAndCutsTheDownload) {
             QTimer::singleShot(0, window.get(), [&] {
                 c.act(Window().Rows());
                 restoredAtOnce =
-                    Caption() == "Gather Data" && Window().Rows().ColumnClick() && Window().StopRequested();
+                    Caption() == "Gather Data" && Window().Sortable() && Window().StopRequested();
             });
         };
         Window().Rows().ClearRows();
@@ -356,7 +356,7 @@ TEST_F(GatherDataServerTest, EmptyingTheTableEndsTheRunAndCutsTheDownload) {
         for (int r = 0; r < c.rowsAfter; ++r)
             EXPECT_EQ(Counts(r), (Texts{"", "", ""}));
         EXPECT_EQ(Caption(), "Gather Data");
-        EXPECT_TRUE(Window().Rows().ColumnClick());
+        EXPECT_TRUE(Window().Sortable());
         EXPECT_TRUE(FailureReport::Entries().empty());
     }
 }
@@ -381,7 +381,7 @@ TEST_F(GatherDataServerTest, FailureReachesTheReportAndTheButtonComesBack) {
     ASSERT_EQ(FailureReport::Entries().size(), 1u);
     EXPECT_EQ(FailureReport::Entries()[0].where, "btnGatherDataClick");
     EXPECT_EQ(Caption(), "Gather Data");
-    EXPECT_TRUE(Window().Rows().ColumnClick());
+    EXPECT_TRUE(Window().Sortable());
     EXPECT_TRUE(server.Targets().empty());
     // Nothing is left holding the network: the next start runs.
     ASSERT_TRUE(QDir(QString::fromStdString(FolderPath() + "/test.html")).removeRecursively());

@@ -53,7 +53,7 @@ TEST_F(GatherDataTest, CancelInTheDialogChangesNothing) {
     EXPECT_EQ(w.SearchType(), stBroad);
     EXPECT_TRUE(w.StopRequested());
     EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
-    EXPECT_TRUE(w.Rows().ColumnClick());
+    EXPECT_TRUE(w.Sortable());
     EXPECT_EQ(w.Text("MainStatusPanel"), "before");
     EXPECT_EQ(frmSelSearch, nullptr);
     EXPECT_TRUE(MessagesShown().empty());
@@ -87,7 +87,7 @@ TEST_F(GatherDataTest, RefusedWhileAnotherDownloadRuns) {
     EXPECT_FALSE(answer->seen);
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please wait until the current download has finished."});
     EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
-    EXPECT_TRUE(w.Rows().ColumnClick());
+    EXPECT_TRUE(w.Sortable());
 }
 
 TEST_F(GatherDataTest, StopBranchPutsTheButtonBack) {
@@ -98,11 +98,11 @@ TEST_F(GatherDataTest, StopBranchPutsTheButtonBack) {
     ASSERT_TRUE(run);
     run->Go();
     EXPECT_EQ(w.Text("btnGatherData"), "Stop");
-    EXPECT_FALSE(w.Rows().ColumnClick());
+    EXPECT_FALSE(w.Sortable());
     ClickGatherData(*window);
     EXPECT_TRUE(w.StopRequested());
     EXPECT_EQ(w.Text("btnGatherData"), "Gather Data");
-    EXPECT_TRUE(w.Rows().ColumnClick());
+    EXPECT_TRUE(w.Sortable());
     EXPECT_TRUE(MessagesShown().empty());
 }
 

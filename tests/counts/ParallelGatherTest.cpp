@@ -129,7 +129,7 @@ TEST_F(ParallelGatherTest, FillsEveryCellWithFourRequestsInFlightToEachSource) {
     EXPECT_EQ(W().Find<Gauge>("MainGauge")->MaxValue(), 72);
     EXPECT_EQ(W().Find<Gauge>("MainGauge")->Progress(), 72) << "the gauge counts answers";
     EXPECT_EQ(W().Text("btnGatherData"), "Gather Data");
-    EXPECT_TRUE(W().Rows().ColumnClick());
+    EXPECT_TRUE(W().Sortable());
     EXPECT_FALSE(W().StopRequested());
 }
 

@@ -16,6 +16,7 @@
 // named hooks at the end, and nowhere else.
 
 #include "app/FMain.h"
+#include "table/TablePanel.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FormDriver.h"
 
@@ -45,10 +46,10 @@ public:
     }
 
     // The table, as its rows hold it (bytes exactly).
-    int RowCount() const { return window_.Items.RowCount(); }
-    std::string Cell(int row, int column) const { return std::string(window_.Items.GetCell(row, column)); }
+    int RowCount() const { return window_.table_->Rows().RowCount(); }
+    std::string Cell(int row, int column) const { return std::string(window_.table_->Rows().GetCell(row, column)); }
     using FormDriver::Checked;
-    bool Checked(int row) const { return window_.Items.IsRowChecked(row); }
+    bool Checked(int row) const { return window_.table_->Rows().IsRowChecked(row); }
     // What the table's model gives for a cell in a role (a tooltip, the
     // description screen readers get).
     QVariant CellData(int row, int column, int role) const {
@@ -63,7 +64,7 @@ public:
     }
 
     // Hooks for what no control shows.
-    KeywordTable& Rows() const { return window_.Items; }
+    KeywordTable& Rows() const { return window_.table_->Rows(); }
     bool StopRequested() const { return window_.StopRequested.IsSet(); }
     StopState& Stop() const { return window_.StopRequested; }
     // Setting it is what Stop does: the wait under way is cut too.
@@ -77,7 +78,10 @@ public:
     void SetMainKeyword(const std::string& keyword) const { window_.MainKeyword = keyword; }
     std::int32_t SearchType() const { return window_.gatherData_->SearchType(); }
     void SetSearchType(std::int32_t type) const { window_.gatherData_->SetSearchType(type); }
-    const ColumnSortState& Sort() const { return window_.Sort; }
+    const ColumnSortState& Sort() const { return window_.table_->Sort(); }
+    // Whether the headings sort; a run turns it off while it goes.
+    bool Sortable() const { return window_.table_->Sortable(); }
+    void SetSortable(bool on) const { window_.table_->SetSortable(on); }
     NetworkBusy& NetworkActions() const { return window_.NetworkActions; }
     RunControl& GatherDataRun() const { return window_.gatherData_->Control(); }
     RunControl& GatherKeywordsRun() const { return window_.gatherKeywords_->Control(); }
@@ -92,8 +96,8 @@ public:
     // The status bar every run shows itself on.
     ProgressView& Status() const { return static_cast<ProgressView&>(window_); }
     // The import behind "Add Keywords", without its dialog.
-    void ImportKeywordFile(const std::string& path) const { window_.ImportKeywordFile(path); }
-    void UpdateRowCount(RowCountStyle style) const { window_.UpdateRowCount(style); }
+    void ImportKeywordFile(const std::string& path) const { window_.table_->ImportKeywordFile(path); }
+    void UpdateRowCount(RowCountStyle style) const { window_.table_->UpdateRowCount(style); }
 
 private:
     TfrmMain& window_;

@@ -92,7 +92,14 @@ public:
     };
     std::vector<Step> steps;
     std::vector<RunProgress> all;
+    // The row count texts the window writes when the run says rows came.
+    const KeywordTable* table = nullptr;
+    std::vector<std::string> listed;
 
+    void RowsListed() override {
+        if (table)
+            listed.push_back(KeywordTable::RowCountText(rcItemsListed, table->RowCount()));
+    }
     void Progress(const RunProgress& p) override {
         all.push_back(p);
         if (p.inFlight > 0 && (steps.empty() || steps.back().done != p.answered + 1))
@@ -177,8 +184,7 @@ TEST_F(ExpansionRunTest, PhrasesInTheTableOrFoundBeforeAreNotAddedAgainAndNewRow
     for (const char* old : {"old one", "Golf   CLUBS", "old three"})
         table.AddKeywordRow(table.RowCount() + 1, old, "");
     table.DeleteRow(0);
-    std::vector<std::string> counts;
-    table.OnRowCountText = [&counts](const std::string& text) { counts.push_back(text); };
+    view.table = &table;
     source.answers["golf"] = {"golf clubs", "golf shoes", " golf\tshoes", "GOLF SHOES", "", "golf bag"};
     source.answers["golf for"] = {"golf bag", "golf cart"};
     Run("golf", PrepositionsOnly());
@@ -188,7 +194,7 @@ TEST_F(ExpansionRunTest, PhrasesInTheTableOrFoundBeforeAreNotAddedAgainAndNewRow
     EXPECT_EQ(table.GetCell(2, 0), "3");
     EXPECT_EQ(table.GetCell(4, 0), "5");
     EXPECT_EQ(table.GetCell(4, 2), "");
-    EXPECT_EQ(counts, (Strings{"4 items listed", "5 items listed"}));
+    EXPECT_EQ(view.listed, (Strings{"4 items listed", "5 items listed"}));
 }
 
 TEST_F(ExpansionRunTest, SeedWordFilterKeepsPhrasesHoldingEveryWord) {

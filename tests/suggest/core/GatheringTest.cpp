@@ -92,7 +92,7 @@ public:
     static void Gather(const std::string& keyword, StopState& stop, ScriptedPages& pages, ScriptedPrompts& prompts,
                        KeywordTable& table) {
         int ended = 0;
-        SuggestionGathering gathering("svc", keyword, stop, pages, prompts, table, {{}, [&] { ++ended; }});
+        SuggestionGathering gathering("svc", keyword, stop, pages, prompts, table, {{}, [&] { ++ended; }, {}});
         gathering.Start();
         pages.AnswerAll();
         EXPECT_EQ(ended, 1);

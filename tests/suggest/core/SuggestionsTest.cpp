@@ -8,10 +8,16 @@
 namespace tw {
 namespace {
 
+// The count texts the window writes as the parser says, in order.
 struct Listed {
     std::vector<std::string> texts;
-    void Attach(KeywordTable& table) {
-        table.OnRowCountText = [this](const std::string& t) { texts.push_back(t); };
+    void Parse(const std::string& page, KeywordTable& table) {
+        if (ParseSuggestions(page, table))
+            texts.push_back(KeywordTable::RowCountText(rcItemsListed, table.RowCount()));
+    }
+    void ParseNaive(const std::string& page, KeywordTable& table) {
+        for (int n = naive::ParseSuggestions(page, table); n > 0; --n)
+            texts.push_back(KeywordTable::RowCountText(rcItemsListed, table.RowCount()));
     }
 };
 
@@ -66,8 +72,7 @@ TEST(ParseSuggestions, AppendsRowsNumberedOnFromTheRowCount) {
         table.AddKeywordRow(i, "old" + std::to_string(i), "");
     table.SetRowChecked(1, true);
     Listed listed;
-    listed.Attach(table);
-    ParseSuggestions(Page(Row("1,200", "golf clubs") + Row(" 900 ", "cheap <b>golf</b> clubs")), table);
+    listed.Parse(Page(Row("1,200", "golf clubs") + Row(" 900 ", "cheap <b>golf</b> clubs")), table);
     const std::vector<std::array<std::string, 3>> expected = {{"1", "old1", ""},
                                                               {"2", "old2", ""},
                                                               {"3", "old3", ""},
@@ -127,8 +132,7 @@ TEST(ParseSuggestions, TableOfPages) {
     for (const auto& c : cases) {
         KeywordTable table;
         Listed listed;
-        listed.Attach(table);
-        ParseSuggestions(c.page, table);
+        listed.Parse(c.page, table);
         EXPECT_EQ(RowsOf(table), c.rows) << c.name;
         if (c.rows.empty()) {
             EXPECT_TRUE(listed.texts.empty()) << c.name;
@@ -170,10 +174,8 @@ TEST(ParseSuggestions, EqualsTheLiteralStepsOnGeneratedPages) {
             fast.AddKeywordRow(r + 1, "k", "");
             slow.AddKeywordRow(r + 1, "k", "");
         }
-        fastListed.Attach(fast);
-        slowListed.Attach(slow);
-        ParseSuggestions(page, fast);
-        naive::ParseSuggestions(page, slow);
+        fastListed.Parse(page, fast);
+        slowListed.ParseNaive(page, slow);
         ASSERT_EQ(RowsOf(fast), RowsOf(slow)) << page;
         ASSERT_EQ(fastListed.texts.empty(), slowListed.texts.empty()) << page;
         if (!slowListed.texts.empty()) {

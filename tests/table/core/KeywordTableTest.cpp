@@ -273,13 +273,6 @@ TEST(KeywordTableTest, RowCountTextHasNoSingular) {
     EXPECT_EQ(KeywordTable::RowCountText(rcItemsListed, 1), "1 items listed");
     EXPECT_EQ(KeywordTable::RowCountText(rcItemsListed, 0), "0 items listed");
     EXPECT_EQ(KeywordTable::RowCountText(rcTotal, 3), "Total: 3");
-    KeywordTable t;
-    std::string shown = "0 item listed";
-    t.OnRowCountText = [&](const std::string& s) { shown = s; };
-    t.AddKeywordRow(1, "a", "");
-    EXPECT_EQ(shown, "0 item listed") << "adding a row writes no status text";
-    t.UpdateRowCount(rcItemsListed);
-    EXPECT_EQ(shown, "1 items listed");
 }
 
 TEST(KeywordTableTest, NumberTextHasNoLeadingZerosOrSign) {
