@@ -39,6 +39,7 @@ class KeywordTableController;
 class KeywordFilterBar;
 class ColumnFit;
 class SessionJournal;
+class TlsTrust;
 namespace test {
 class WindowDriver;
 }
@@ -146,6 +147,8 @@ private:
 
     // The controls of the layout.
     std::unique_ptr<Ui::TfrmMain> ui_;
+    // Before the client: what it and the security image check TLS with.
+    TlsTrust* trust_ = nullptr;
     HttpClient* IdHTTP1 = nullptr;
 
     // The window's own state.
