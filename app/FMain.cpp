@@ -13,6 +13,7 @@
 #include "ui/PaintPacer.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
+#include "web/TlsTrust.h"
 #include "web/core/Hosts.h"
 
 #include <QAccessible>
@@ -53,7 +54,8 @@ TfrmMain::TfrmMain(QWidget* parent, SessionJournal* journal)
     // The list's own bars are the skinned ones of the layout.
     ui_->lvwItems->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
     ui_->lvwItems->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));
-    IdHTTP1 = new HttpClient(this);
+    trust_ = new TlsTrust(this);
+    IdHTTP1 = new HttpClient(*trust_, this);
     IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
 
     // The built-in skin and banner, as stored with the layout.

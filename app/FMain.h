@@ -32,6 +32,7 @@ namespace tw {
 class InfoBar;
 class KeywordTablePanel;
 class SessionJournal;
+class TlsTrust;
 namespace test {
 class WindowDriver;
 }
@@ -101,6 +102,8 @@ private:
 
     // The controls of the layout.
     std::unique_ptr<Ui::TfrmMain> ui_;
+    // Before the client: what it and the security image check TLS with.
+    TlsTrust* trust_ = nullptr;
     HttpClient* IdHTTP1 = nullptr;
 
     // The window's own state.

@@ -33,9 +33,9 @@ void TfrmMain::WireRuns() {
                                                              advice_.RunEnded(gatherData_->RunAdvice());
                                                              ShowAdvice();
                                                          }));
-    gatherKeywords_ = std::make_unique<GatherKeywordsController>(table_->Rows(), *fetcher_, StopRequested,
-                                                                 NetworkActions, window(ui_->btnGatherKeyword, {}),
-                                                                 [this] { return gatherData_->Settings().proxy; });
+    gatherKeywords_ = std::make_unique<GatherKeywordsController>(
+        table_->Rows(), *fetcher_, StopRequested, NetworkActions, window(ui_->btnGatherKeyword, {}),
+        [this] { return gatherData_->Settings().proxy; }, *trust_);
     gatherKeywords_->UseAdviceHooks({[this](const Advice& advice) {
         advice_.RunEnded(advice);
         ShowAdvice();

@@ -5,6 +5,7 @@
 #include "bench/ServerThread.h"
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
+#include "web/TlsTrust.h"
 #include "web/core/PageText.h"
 #include "web/core/Request.h"
 
@@ -45,7 +46,8 @@ void BM_GetPage(benchmark::State& state) {
     QTemporaryDir folder;
     tw::SetProgramFolderForTesting(folder.path().toStdString());
     PageServer server;
-    tw::HttpClient client;
+    tw::TlsTrust trust;
+    tw::HttpClient client(trust);
     tw::PageFetcher fetcher(client, &tw::ProgramFolder);
     for (auto _ : state) {
         // The page's end comes from the event loop; the benchmark waits in

@@ -10,9 +10,9 @@
 
 namespace tw {
 
-TfrmCaptcha::TfrmCaptcha(std::string pageText, ProxySetting proxy, QWidget* parent)
+TfrmCaptcha::TfrmCaptcha(TlsTrust& trust, std::string pageText, ProxySetting proxy, QWidget* parent)
     : FixedDialog(parent), ui_(std::make_unique<Ui::TfrmCaptcha>()), pageText_(std::move(pageText)),
-      proxy_(std::move(proxy)) {
+      proxy_(std::move(proxy)), trust_(trust) {
     ui_->setupUi(this);
     FixFrame();
     connect(ui_->btnOk, &QPushButton::clicked, this, [this] { RunHandler("btnOkClick", [this] { btnOkClick(); }); });
@@ -37,6 +37,7 @@ void TfrmCaptcha::FormShow() {
 void TfrmCaptcha::LoadSecurityImage() {
     fields_ = ReadSecurityImageFields(pageText_);
     ui_->EmbeddedWB1->SetProxy(proxy_);
+    ui_->EmbeddedWB1->SetTrust(trust_);
     ui_->EmbeddedWB1->Navigate(fields_.ImageUrl);
 }
 

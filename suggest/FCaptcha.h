@@ -13,6 +13,8 @@ class TfrmCaptcha;
 
 namespace tw {
 
+class TlsTrust;
+
 inline constexpr const char* kEmptyPasswordMessage = "Please enter a password.";
 
 // The security image dialog: shows the service's image, takes the user's
@@ -20,9 +22,11 @@ inline constexpr const char* kEmptyPasswordMessage = "Please enter a password.";
 class TfrmCaptcha : public FixedDialog {
     Q_OBJECT
 public:
-    // pageText: the service's page with the image; proxy: the one the
-    // picture is loaded through, the one the pages go through.
-    explicit TfrmCaptcha(std::string pageText = {}, ProxySetting proxy = {}, QWidget* parent = nullptr);
+    // pageText: the service's page with the image; proxy and trust: the
+    // ones the picture is loaded with, those of the pages. trust must
+    // outlive the dialog.
+    explicit TfrmCaptcha(TlsTrust& trust, std::string pageText = {}, ProxySetting proxy = {},
+                         QWidget* parent = nullptr);
     ~TfrmCaptcha() override;
 
     // Taken from the page when the dialog is shown; empty before.
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<Ui::TfrmCaptcha> ui_;
     const std::string pageText_;
     const ProxySetting proxy_;
+    TlsTrust& trust_;
     SecurityImageFields fields_;
 };
 

@@ -22,8 +22,8 @@ std::string Plural(int n, const char* one, const char* many) {
 
 GatherKeywordsController::GatherKeywordsController(KeywordTable& table, PageSource& pages, StopState& stop,
                                                    NetworkBusy& network, RunWindow window,
-                                                   std::function<ProxySetting()> proxy)
-    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)), proxy_(std::move(proxy)),
+                                                   std::function<ProxySetting()> proxy, TlsTrust& trust)
+    : table_(table), pages_(pages), stop_(stop), window_(std::move(window)), proxy_(std::move(proxy)), trust_(trust),
       control_(kGatherKeywordsCaption, network, stop, {window_.showCaption, {}, {}}) {}
 
 GatherKeywordsController::~GatherKeywordsController() = default;
@@ -74,7 +74,7 @@ void GatherKeywordsController::GatherKeywordsClick(const std::string& mainKeywor
     suggestionRun_.reset();
     shownPages_ = std::make_unique<ShownPages>(pages_, stop_, window_.status);
     suggestionRun_ = std::make_unique<SuggestionRun>(window_.dialogParent, keyword, stop_, *shownPages_, table_,
-                                                     proxy_(), std::move(hooks));
+                                                     proxy_(), trust_, std::move(hooks));
     suggestionRun_->Start();
 }
 

@@ -27,6 +27,7 @@ class ProfileSuggestionSource;
 class ShownPages;
 class ProfileVolumeSource;
 class SuggestionRun;
+class TlsTrust;
 
 inline constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
 
@@ -40,9 +41,10 @@ inline constexpr const char* kGatherKeywordsCaption = "Gather Keywords";
 class GatherKeywordsController : private RunView {
 public:
     // proxy: the one every page of a run and the security image go through,
-    // asked at each run.
+    // asked at each run; trust: the one the security image is checked with,
+    // the pages' (it must outlive the controller).
     GatherKeywordsController(KeywordTable& table, PageSource& pages, StopState& stop, NetworkBusy& network,
-                             RunWindow window, std::function<ProxySetting()> proxy);
+                             RunWindow window, std::function<ProxySetting()> proxy, TlsTrust& trust);
     ~GatherKeywordsController() override;
     GatherKeywordsController(const GatherKeywordsController&) = delete;
     GatherKeywordsController& operator=(const GatherKeywordsController&) = delete;
@@ -96,6 +98,7 @@ private:
     StopState& stop_;
     RunWindow window_;
     std::function<ProxySetting()> proxy_;
+    TlsTrust& trust_;
     AdviceHooks advice_;
     bool freeSuggestAtHand_ = false;
     RunControl control_;

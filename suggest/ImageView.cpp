@@ -2,6 +2,7 @@
 
 #include "ui/QtText.h"
 #include "web/NetworkRules.h"
+#include "web/TlsTrust.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -92,9 +93,14 @@ void ImageView::Load(const QUrl& url) {
     request.setTransferTimeout(kStallTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarnwick security image view"));
     // Every hop is a request of its own, so only an https one needs the
-    // trust (read from disk at each call).
-    if (url.scheme() == QLatin1String("https"))
-        request.setSslConfiguration(ClientTlsConfiguration());
+    // trust (read from disk at each call); without one it is not asked.
+    if (url.scheme() == QLatin1String("https")) {
+        if (!trust_) {
+            Finish(State::Unreachable);
+            return;
+        }
+        request.setSslConfiguration(trust_->Configuration());
+    }
     reply_ = network_->get(request);
     reply_->setReadBufferSize(kReadBufferBytes);
     QNetworkReply* reply = reply_;

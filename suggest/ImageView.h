@@ -12,9 +12,11 @@ class QUrl;
 
 namespace tw {
 
+class TlsTrust;
+
 // Shows the picture that an http or https address returns, loaded over a
 // connection of its own with the rules of the page downloads (NetworkRules.h:
-// the proxy, the redirect limit, the trust for https). The address comes from
+// the proxy, the redirect limit; TlsTrust.h: the trust for https). The address comes from
 // a downloaded page, so nothing but http and https is ever loaded and only a
 // few MB are read; whatever cannot be shown is said in a short text in place
 // of the picture.
@@ -33,6 +35,9 @@ public:
     // that a user behind one sees the picture too. None by default; never a
     // proxy from the environment.
     void SetProxy(const ProxySetting& proxy);
+    // The trust https pictures are checked with: the window's, which must
+    // outlive the view. A view given none shows no https picture.
+    void SetTrust(TlsTrust& trust) { trust_ = &trust; }
     // Drops any load under way and loads the address.
     void Navigate(const std::string& address);
     const std::string& Address() const { return address_; }
@@ -52,6 +57,7 @@ private:
     void ReplyFinished();
 
     QNetworkAccessManager* network_;
+    TlsTrust* trust_ = nullptr;
     QNetworkReply* reply_ = nullptr;
     QByteArray data_;
     std::string address_;

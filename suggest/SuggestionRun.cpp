@@ -16,15 +16,16 @@ bool DialogPrompts::AskOkCancel(const std::string& text) {
 }
 
 std::optional<SecurityImageAnswer> DialogPrompts::AskSecurityImage(const std::string& page) {
-    TfrmCaptcha dialog(page, imageProxy_, parent_);
+    TfrmCaptcha dialog(trust_, page, imageProxy_, parent_);
     if (ModalGate::Exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return SecurityImageAnswer{dialog.Answer(), dialog.RandomValue(), dialog.SeedValue()};
 }
 
 SuggestionRun::SuggestionRun(QWidget* dialogParent, const std::string& mainKeyword, StopState& stop, PageSource& pages,
-                             KeywordTable& table, const ProxySetting& proxy, SuggestionGathering::Hooks hooks)
-    : prompts_(dialogParent, proxy),
+                             KeywordTable& table, const ProxySetting& proxy, TlsTrust& trust,
+                             SuggestionGathering::Hooks hooks)
+    : prompts_(dialogParent, proxy, trust),
       gathering_(HostOf(Service::Suggest), mainKeyword, stop, pages, prompts_, table, std::move(hooks)) {
     gathering_.UseProxy(proxy);
 }

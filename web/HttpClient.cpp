@@ -25,11 +25,8 @@ public:
     bool Empty() const { return allCookies().isEmpty(); }
 };
 
-HttpClient::HttpClient(QObject* parent)
-    : QObject(parent), cookies_(std::make_unique<CookieStore>()), idle_(std::make_unique<IdlePool>()) {
-    // Read what TLS needs before the first https request asks for it.
-    TlsSetUpReady();
-}
+HttpClient::HttpClient(TlsTrust& trust, QObject* parent)
+    : QObject(parent), trust_(trust), cookies_(std::make_unique<CookieStore>()), idle_(std::make_unique<IdlePool>()) {}
 
 // Exchanges close their sockets; no done comes after this.
 HttpClient::~HttpClient() = default;

@@ -19,6 +19,7 @@ namespace tw {
 struct ReplyHead;
 class CookieStore;
 class IdlePool;
+class TlsTrust;
 
 enum WorkMode { wmRead, wmWrite };
 
@@ -35,8 +36,8 @@ public:
 // each reports its end by a call, never waiting in a loop of its own.
 //
 // http and https addresses; https is the same request over TLS 1.2 or newer,
-// the certificate and host name verified against the trusted authorities
-// (NetworkRules.h). Connections go straight to the server unless the
+// the certificate and host name verified against the authorities trust
+// holds (TlsTrust.h). Connections go straight to the server unless the
 // request's options name a proxy; the environment's proxy variables are never
 // used.
 //
@@ -70,7 +71,8 @@ public:
         std::function<void(const DownloadOutcome&)> done;
     };
 
-    explicit HttpClient(QObject* parent = nullptr);
+    // trust: the window's, which must outlive the client.
+    explicit HttpClient(TlsTrust& trust, QObject* parent = nullptr);
     ~HttpClient() override;
 
     // Starts the request options describe (a GET unless they say POST) of
@@ -106,6 +108,7 @@ private:
     // Where a connection goes: the same place takes a kept connection.
     static std::string PlaceOf(const HttpTarget& target, const ProxySetting& proxy);
 
+    TlsTrust& trust_;
     std::unique_ptr<CookieStore> cookies_;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     DownloadId nextId_ = 0;

@@ -2,6 +2,7 @@
 
 #include "web/IdlePool.h"
 #include "web/NetworkRules.h"
+#include "web/TlsTrust.h"
 
 #include <QSslSocket>
 #include <algorithm>
@@ -149,7 +150,7 @@ bool HttpClient::Exchange::OnBodyEnd() {
 
 void HttpClient::Exchange::Connect() {
     const HttpTarget& target = download_.target;
-    if (target.secure && !TlsSetUpReady()) {
+    if (target.secure && !client_.trust_.Ready()) {
         // Asked again shortly rather than waited for here, with the
         // window frozen.
         QTimer::singleShot(kTlsSetUpPollMs, &connectTimer_, [this] {
@@ -170,7 +171,7 @@ void HttpClient::Exchange::Connect() {
         }));
         // Before connecting: reading the trusted authorities may take a
         // moment that a server's handshake time-out should not see.
-        t->setSslConfiguration(ClientTlsConfiguration());
+        t->setSslConfiguration(client_.trust_.Configuration());
         socket_ = std::move(tls);
     } else {
         socket_ = std::make_unique<QTcpSocket>();

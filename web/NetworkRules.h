@@ -3,11 +3,10 @@
 #include "web/core/Proxy.h"
 
 #include <QNetworkProxy>
-#include <QSslConfiguration>
 
 // The rules of every connection the program makes itself, whichever object
 // makes it: the page downloads (HttpClient) and the security image
-// (ImageView). Neither sets up rules of its own.
+// (ImageView). Neither sets up rules of its own; their trust is TlsTrust's.
 namespace tw {
 
 // Requests that make up one download: the first and up to 14 redirects.
@@ -29,20 +28,5 @@ QNetworkProxy QtProxy(const ProxySetting& proxy);
 // A host as an address writes it, as Qt's sockets take it: an IPv6 address
 // without its brackets.
 QString QtHost(const std::string& host);
-
-// The TLS settings: TLS 1.2 or newer, the peer's certificate verified,
-// trusting the system's authorities and, where the environment variable
-// SSL_CERT_FILE names a PEM file, the certificates in it too (the
-// convention company proxies and test set-ups rely on). The file is read
-// again for every call; the system's authorities once, and if they are
-// still being read, this waits for them.
-QSslConfiguration ClientTlsConfiguration();
-
-// Whether ClientTlsConfiguration would answer without waiting. With
-// SSL_CERT_FILE set, the first call starts reading the system's authorities
-// on a thread of its own (the application waits for it as it ends): reading
-// them takes a few hundred milliseconds that the window should not freeze
-// for.
-bool TlsSetUpReady();
 
 } // namespace tw

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +304,69 @@ TEST_F(SourcesWindowTest, ReasonsNameAConsentPageAndTheWaitA429AsksFor) {
     EXPECT_FALSE(CellData(1, 3, Qt::ToolTipRole).isValid()) << "the second row was never asked";
     EXPECT_EQ(w.Text("MainStatusPanel"), "Process aborted!");
     EXPECT_EQ(status->toolTip().toStdString(), limited);
+}
+
+// A default run (one at a time) meets one 429 that asks to wait 3 s: the
+// status bar counts the wait down, the same request goes again once it is
+// over, and the run fills the cell and goes on to the other columns.
+TEST_F(SourcesWindowTest, ADefaultRunWaitsOutOne429AndFillsTheCell) {
+    WriteUserFile("[Network]\n" + ProxyLine() + "\n[Google]\nPreset=SerpApi (Google)\nApiKey=" + kGoogleKey +
+                  "\n[Yahoo]\nPreset=Mojeek\nApiKey=" + kYahooKey + "\n[Msn]\nPreset=DataForSEO\nApiKey=" + kMsnLogin +
+                  "\n");
+    window = MakeWindow();
+    test::WindowDriver w(*window);
+    w.Rows().AddKeywordRow(1, "golf", "");
+    const std::string google = "/search.json?engine=google&q=%22golf%22&gl=us&hl=en&api_key=k-123%2Fx";
+    services.Route(google, Reply::Status(429, "Too Many Requests", R"({"error":"Too many searches at once."})",
+                                         "Retry-After: 3\r\nContent-Type: application/json\r\n"));
+    services.Route("/search?api_key=mojeek-key-9&q=%22golf%22&fmt=json",
+                   Reply::Ok(R"({"response":{"status":"OK","head":{"results":112094}}})"));
+    services.Route("/v3/serp/google/organic/live/regular",
+                   Reply::Ok(R"({"status_message":"Ok.","tasks":[{"status_message":"Ok.",)"
+                             R"("result":[{"se_results_count":14920000000}]}]})"));
+    // The service answers the second asking; when each came.
+    std::vector<qint64> googleAsked;
+    QElapsedTimer since;
+    since.start();
+    services.OnRequest = [&](const std::string& target, const std::string&) {
+        if (target != google)
+            return;
+        googleAsked.push_back(since.elapsed());
+        if (googleAsked.size() == 2) // before the route is looked up
+            services.Route(google, Reply::Ok(R"({"search_information":{"total_results":1340000000}})"));
+    };
+
+    MessageBoxSeam::SetNextAnswer(mrYes); // the paid sources' question
+    AnswerSearchDialog(Ok);
+    ClickGatherData(*window);
+    FinishDrivers();
+    const std::string waiting = "serpapi.com asks to wait ";
+    ASSERT_TRUE(test::EventsUntil([&] { return w.Text("MainStatusPanel").rfind(waiting, 0) == 0; }, 20000))
+        << w.Text("MainStatusPanel");
+    EXPECT_EQ(w.Text("MainStatusPanel"), waiting + "3 s (row 1 of 1)");
+    std::vector<std::string> shown{w.Text("MainStatusPanel")};
+    ASSERT_TRUE(test::EventsUntil(
+        [&] {
+            const std::string now = w.Text("MainStatusPanel");
+            if (now != shown.back())
+                shown.push_back(now);
+            return now.rfind(waiting, 0) != 0;
+        },
+        10000));
+    // Whole seconds, each less than the one before, then the request again.
+    const std::vector<std::string> counting(shown.begin(), shown.end() - 1);
+    ASSERT_GE(counting.size(), 2u) << "the wait counts down";
+    for (std::size_t i = 1; i < counting.size(); ++i)
+        EXPECT_LT(counting[i], counting[i - 1]);
+    EXPECT_EQ(counting.back().substr(0, waiting.size()), waiting);
+
+    ASSERT_TRUE(w.WaitForRunsToEnd());
+    EXPECT_EQ(w.Column(3), std::vector<std::string>{"1340000000"});
+    EXPECT_EQ(w.Column(4), std::vector<std::string>{"112094"});
+    EXPECT_EQ(w.Column(5), std::vector<std::string>{"14920000000"});
+    EXPECT_EQ(w.Text("MainStatusPanel"), "Process completed sucessfull!");
+    ASSERT_EQ(googleAsked.size(), 2u);
+    EXPECT_GE(googleAsked[1] - googleAsked[0], 2900) << "asked again before the wait was over";
 }
 
 TEST_F(SourcesWindowTest, AKeyGoesOnlyToItsServiceAndAWrongLoginShowsTheServicesWords) {

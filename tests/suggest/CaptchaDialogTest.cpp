@@ -4,6 +4,7 @@
 #include "tests/support/FormDriver.h"
 #include "tests/support/Seams.h"
 #include "ui/ModalGate.h"
+#include "web/TlsTrust.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,8 @@ protected:
         EXPECT_TRUE(drove);
         return result;
     }
+
+    TlsTrust trust;
 };
 
 const std::string kPage = "<html><form><input type=\"hidden\" name=\"random\" value=\"R-77\">"
@@ -44,7 +47,7 @@ const std::string kPage = "<html><form><input type=\"hidden\" name=\"random\" va
                           "</form></html>";
 
 TEST_F(CaptchaDialog, LayoutAsStored) {
-    TfrmCaptcha dialog;
+    TfrmCaptcha dialog(trust);
     const test::FormDriver d(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Security image");
     EXPECT_EQ(dialog.size(), QSize(382, 257));
@@ -75,7 +78,7 @@ TEST_F(CaptchaDialog, LayoutAsStored) {
 }
 
 TEST_F(CaptchaDialog, AnswerFieldHasFocusAndTabGoesInOrder) {
-    TfrmCaptcha dialog;
+    TfrmCaptcha dialog(trust);
     std::vector<QWidget*> order;
     QWidget* focusAtOpen = nullptr;
     const int result = RunModal(dialog, [&](TfrmCaptcha& d) {
@@ -97,7 +100,7 @@ TEST_F(CaptchaDialog, AnswerFieldHasFocusAndTabGoesInOrder) {
 }
 
 TEST_F(CaptchaDialog, ShowReadsTheHiddenValuesAndPointsTheView) {
-    TfrmCaptcha dialog(kPage);
+    TfrmCaptcha dialog(trust, kPage);
     RunModal(dialog, [](TfrmCaptcha& d) { test::FormDriver(d).Click("btnCancel"); });
     EXPECT_EQ(dialog.RandomValue(), "R-77");
     EXPECT_EQ(dialog.SeedValue(), "golf clubs");
@@ -109,7 +112,7 @@ TEST_F(CaptchaDialog, ShowsTheImage) {
     test::ImageServer server;
     const QByteArray png = test::ImageServer::Png(150, 50);
     server.ReplyWith(test::ImageServer::Ok("image/gif", png.size()), png);
-    TfrmCaptcha dialog("<img src=\"" + server.Url("/c.php?a=1&amp;b=2").toStdString() + "\">");
+    TfrmCaptcha dialog(trust, "<img src=\"" + server.Url("/c.php?a=1&amp;b=2").toStdString() + "\">");
     ImageView* const view = test::FormDriver(dialog).Find<ImageView>("EmbeddedWB1");
     ASSERT_NE(view, nullptr);
     RunModal(dialog, [view](TfrmCaptcha& d) {
@@ -122,7 +125,7 @@ TEST_F(CaptchaDialog, ShowsTheImage) {
 }
 
 TEST_F(CaptchaDialog, OkNeedsAnAnswerAndASpaceIsOne) {
-    TfrmCaptcha dialog;
+    TfrmCaptcha dialog(trust);
     bool openAfterEmptyOk = false;
     MessageBoxSeam::SetNextAnswer(mrOk);
     const int result = RunModal(dialog, [&](TfrmCaptcha& dialog) {
@@ -151,14 +154,14 @@ TEST_F(CaptchaDialog, CancelCloseAndEscapeAllGiveCancel) {
         [](TfrmCaptcha& d) { test::FormDriver(d).Key("edtPassword", Qt::Key_Escape); },
     };
     for (const auto& way : ways) {
-        TfrmCaptcha dialog;
+        TfrmCaptcha dialog(trust);
         EXPECT_EQ(RunModal(dialog, way), QDialog::Rejected);
     }
     EXPECT_TRUE(MessagesShown().empty());
 }
 
 TEST_F(CaptchaDialog, EnterInTheAnswerFieldIsOk) {
-    TfrmCaptcha dialog;
+    TfrmCaptcha dialog(trust);
     const int result = RunModal(dialog, [](TfrmCaptcha& d) {
         test::FormDriver(d).Type("edtPassword", "x7k");
         test::FormDriver(d).Key("edtPassword", Qt::Key_Return);

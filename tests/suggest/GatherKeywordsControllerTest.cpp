@@ -8,6 +8,7 @@
 #include "tests/support/HeldPages.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/Seams.h"
+#include "web/TlsTrust.h"
 #include "web/core/ProgressView.h"
 
 namespace tw {
@@ -64,13 +65,15 @@ protected:
     Strings captions;
     int ends = 0;
     bool stopped = false;
+    TlsTrust trust;
     GatherKeywordsController controller{
         table,
         pages,
         stop,
         network,
         RunWindow{status, nullptr, [this](const std::string& c) { captions.push_back(c); }, [this] { ++ends; }},
-        [] { return ProxySetting{}; }};
+        [] { return ProxySetting{}; },
+        trust};
 };
 
 TEST_F(GatherKeywordsControllerTest, ExpansionChainsIntoTheSearchesOfTheRowsItAdded) {

@@ -4,6 +4,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestProxy.h"
 #include "web/NetworkRules.h"
+#include "web/TlsTrust.h"
 
 #include <QSignalSpy>
 #include <QUrl>
@@ -171,7 +172,14 @@ TEST(ImageView, LoadsHttpsPicturesItCanTrust) {
     const test::Reply picture = test::Reply::Ok(png.toStdString(), "Content-Type: image/png\r\n");
     test::TestHttpServer tls{test::TlsIdentity{"localhost"}};
     tls.SetFallback(picture);
+    // A view that was given no trust asks nothing over TLS.
+    ImageView untrusting;
+    EXPECT_EQ(Load(untrusting, tls.Url("/captcha.png")), State::Unreachable);
+    EXPECT_EQ(tls.ConnectionCount(), 0);
+
+    TlsTrust pages;
     ImageView view;
+    view.SetTrust(pages);
     EXPECT_EQ(Load(view, tls.Url("/captcha.png")), State::Shown);
     EXPECT_EQ(view.pixmap().size(), QSize(16, 8));
 
@@ -183,6 +191,7 @@ TEST(ImageView, LoadsHttpsPicturesItCanTrust) {
     test::TestProxy proxy(ProxySetting::Http);
     ImageView proxied;
     proxied.SetProxy(proxy.Setting());
+    proxied.SetTrust(pages);
     EXPECT_EQ(Load(proxied, tls.Url("/captcha.png")), State::Shown);
     ASSERT_EQ(proxy.Tunnels().size(), 1u);
     EXPECT_EQ(proxy.Tunnels()[0], QUrl(QString::fromStdString(tls.Url("/"))).authority().toStdString());

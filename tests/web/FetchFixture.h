@@ -6,6 +6,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "web/PageFetcher.h"
 #include "web/ShownPages.h"
+#include "web/TlsTrust.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -93,7 +94,8 @@ protected:
     // The proxy of every page GetPage asks for that names none, as a run's
     // settings give it.
     ProxySetting pageProxy;
-    HttpClient client;
+    TlsTrust tlsTrust;
+    HttpClient client{tlsTrust};
     StopState stop;
     RecordingView view;
     PageFetcher pages{client, &ProgramFolder};

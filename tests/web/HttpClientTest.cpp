@@ -1,5 +1,6 @@
 #include "web/HttpClient.h"
 #include "tests/web/FetchFixture.h"
+#include "web/TlsTrust.h"
 
 #include <QTcpServer>
 #include <QTimer>
@@ -23,7 +24,8 @@ namespace {
 TEST(HttpClient, DownloadsIntoTheSink) {
     TestHttpServer server;
     server.Route("/p", Reply::Ok("hello"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink sink;
     const DownloadOutcome outcome = DownloadAndWait(client, server.Url("/p"), sink);
     EXPECT_TRUE(outcome.succeeded);
@@ -36,7 +38,8 @@ TEST(HttpClient, DownloadsSideBySideEachEndingOnItsOwn) {
     TestHttpServer server;
     server.Route("/slow", Reply::PartialThenPause(4, "ab").Then("cd"));
     server.Route("/quick", Reply::Ok("quick"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink slow, quick;
     std::vector<std::string> ends;
     HttpClient::Events slowEvents;
@@ -54,7 +57,8 @@ TEST(HttpClient, DownloadsSideBySideEachEndingOnItsOwn) {
 }
 
 TEST(HttpClient, TheEndComesFromTheEventLoopEvenForAnAddressThatCannotBeAsked) {
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink sink;
     bool ended = false;
     HttpClient::Events events;
@@ -69,7 +73,8 @@ TEST(HttpClient, RequestOptionsApplyToTheRequestAndItsRedirects) {
     TestHttpServer server;
     server.Route("/first", Reply::Redirect("/second"));
     server.Route("/second", Reply::Ok("x"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     RequestOptions options;
     options.userAgent = "Engine/1.0";
     options.extraHeaders = {"X-Api-Key: k", "Accept-Language: en"};
@@ -92,7 +97,8 @@ TEST(HttpClient, OutcomeNamesTheStatusAndHostOrTheNetworkError) {
     TestHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
     server.Route("/busy", Reply::Redirect(other.Url("/limited")));
     other.Route("/limited", Reply::Status(429, "Too Many Requests", "slow down"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink sink;
     const DownloadOutcome outcome = DownloadAndWait(client, server.Url("/busy"), sink);
     EXPECT_EQ(outcome.address, server.Url("/busy")) << "the address asked, not where it led";
@@ -260,7 +266,8 @@ struct Case {
 };
 
 Outcome Download(const Case& c, const Peers& peers, TestHttpServer& server, TestHttpServer& other) {
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     client.SetConnectTimeoutMs(c.connectTimeoutMs);
     Outcome o;
     HttpClient::DownloadId id = 0;
@@ -456,7 +463,8 @@ TEST(HttpClient, ReachesAnIpv6Address) {
     TestHttpServer server(QHostAddress::LocalHostIPv6);
     server.Route("/p", Reply::Ok("over IPv6"));
     const std::string hostPort = "[::1]:" + std::to_string(server.Port());
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink sink;
     const DownloadOutcome outcome = DownloadAndWait(client, "http://" + hostPort + "/p", sink);
     EXPECT_TRUE(outcome.succeeded);
@@ -486,7 +494,8 @@ TEST(HttpClient, APostIsRepeatedOr303dIntoAGetAndALoginStaysWithItsHost) {
         const std::string from = "/post" + std::to_string(c.status);
         server.Route(from, Reply::Status(c.status, "Moved", {}, "Location: /answer\r\n"));
         server.Route("/answer", Reply::Ok("{}"));
-        HttpClient client;
+        TlsTrust trust;
+        HttpClient client(trust);
         RequestOptions options;
         options.method = "POST";
         options.contentType = "application/json";
@@ -509,7 +518,8 @@ TEST(HttpClient, APostIsRepeatedOr303dIntoAGetAndALoginStaysWithItsHost) {
 
     server.Route("/away", Reply::Status(307, "Moved", {}, "Location: " + other.Url("/there") + "\r\n"));
     other.Route("/there", Reply::Ok("{}"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     RequestOptions options;
     options.login = "u:p";
     StringSink sink;
@@ -526,7 +536,8 @@ TEST(HttpClient, KeepsTheFactsOfTheLastReply) {
     server.Route("/limited", Reply::Status(429, "Too Many Requests", R"({"error":"Slow down."})",
                                            "Retry-After: 120\r\nContent-Type: application/json\r\n"));
     server.Route("/huge-error", Reply::Status(500, "Internal Server Error", std::string(100000, 'x')));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink sink;
     DownloadOutcome o = DownloadAndWait(client, server.Url("/start"), sink);
     ASSERT_TRUE(o.succeeded);

@@ -2,6 +2,8 @@
 #include "tests/support/TestProxy.h"
 #include "tests/web/FetchFixture.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpServer>
 
 namespace tw::test {
@@ -87,6 +89,22 @@ TEST_F(HttpsTest, TrustInTheTestAuthorityComesOnlyFromSslCertFile) {
     }
     stop.Clear();
     EXPECT_TRUE(GetPage(tls.Url("/"), page)) << fetcher.LastOutcome().Describe();
+}
+
+// A window may close while the system's authorities are still being read:
+// its trust waits for the reading; the next trust reads them for itself, and
+// trusts the named authorities beside them.
+TEST(TlsTrust, GoesWhileTheSystemsAuthoritiesAreReadAndTheNextReadsThemAgain) {
+    ScopedEnv authority("SSL_CERT_FILE", TlsFile("ca.pem"));
+    const QList<QSslCertificate> named = QSslCertificate::fromPath(QString::fromStdString(TlsFile("ca.pem")));
+    ASSERT_EQ(named.size(), 1);
+    {
+        TlsTrust closing;
+        closing.Ready();
+    }
+    TlsTrust next;
+    EXPECT_TRUE(next.Configuration().caCertificates().contains(named[0]));
+    EXPECT_TRUE(next.Ready());
 }
 
 TEST_F(HttpsTest, SecureCookiesGoOnlyOverHttps) {

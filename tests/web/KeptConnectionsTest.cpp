@@ -4,6 +4,7 @@
 #include "tests/support/TestProxy.h"
 #include "tests/web/FetchFixture.h"
 #include "web/HttpClient.h"
+#include "web/TlsTrust.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ TEST(KeptConnections, ARequestGoesOnAKeptConnectionOnlyWhenAskedAndWhenTheReplyL
         TestHttpServer server;
         server.KeepConnections();
         server.SetFallback(c.reply);
-        HttpClient client;
+        TlsTrust trust;
+        HttpClient client(trust);
         EXPECT_EQ(AskThree(client, server, c.keep ? Kept() : RequestOptions()), three) << c.name;
         EXPECT_EQ(server.ConnectionCount(), c.connections) << c.name;
         EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/1", "/2", "/3"})) << c.name;
@@ -66,7 +68,8 @@ TEST(KeptConnections, AKeptConnectionClosedUnderTheRequestTakesItOnceMoreOnANewO
     // close.
     server.KeepConnections(1);
     server.SetFallback(Reply::Ok("page"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     EXPECT_EQ(AskThree(client, server, Kept()), (std::vector<std::string>{"page", "page", "page"}));
     EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/1", "/2", "/3"})) << "each answered once";
     EXPECT_EQ(server.ConnectionCount(), 3);
@@ -84,7 +87,8 @@ TEST(KeptConnections, PartOfAnAnswerOnAKeptConnectionIsAFailureNotAnotherTry) {
     server.KeepConnections();
     server.Route("/1", Reply::Ok("page"));
     server.Route("/2", Reply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\npag").ThenClose());
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink first, second;
     EXPECT_TRUE(DownloadAndWait(client, server.Url("/1"), first, Kept()).succeeded);
     const DownloadOutcome outcome = DownloadAndWait(client, server.Url("/2"), second, Kept());
@@ -99,7 +103,8 @@ TEST(KeptConnections, ACutRequestsConnectionIsClosedNotKept) {
     server.KeepConnections();
     server.SetFallback(Reply::Ok("page"));
     server.Route("/slow", Reply::Never());
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     StringSink sink;
     EXPECT_TRUE(DownloadAndWait(client, server.Url("/1"), sink, Kept()).succeeded);
     std::optional<DownloadOutcome> cut;
@@ -120,7 +125,8 @@ TEST(KeptConnections, RequestsSideBySideEachTakeAConnectionAndKeepIt) {
     TestHttpServer server;
     server.KeepConnections();
     server.SetFallback(Reply::After(50, Reply::Ok("page")));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     for (int round = 0; round < 2; ++round) {
         std::vector<StringSink> sinks(4);
         int ended = 0;
@@ -139,11 +145,12 @@ TEST(KeptConnections, RequestsSideBySideEachTakeAConnectionAndKeepIt) {
 }
 
 TEST(KeptConnections, TlsConnectionsAreKeptAndARequestThroughAProxyTakesNoneOfThem) {
-    ScopedEnv trust{"SSL_CERT_FILE", TlsFile("ca.pem")};
+    ScopedEnv authority{"SSL_CERT_FILE", TlsFile("ca.pem")};
     TestHttpServer tls{TlsIdentity{"localhost"}};
     tls.KeepConnections();
     tls.SetFallback(Reply::Ok("page"));
-    HttpClient client;
+    TlsTrust trust;
+    HttpClient client(trust);
     EXPECT_EQ(AskThree(client, tls, Kept()), (std::vector<std::string>{"page", "page", "page"}));
     EXPECT_EQ(tls.ConnectionCount(), 1);
     ASSERT_EQ(tls.Requests().size(), 1u);

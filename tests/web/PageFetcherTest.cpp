@@ -306,7 +306,7 @@ TEST_F(FetchTest, DownloadFileIsHeldWhileADownloadRuns) {
     view.onGauge = [&] {
         if (view.value != 5 || threw)
             return;
-        HttpClient other;
+        HttpClient other(tlsTrust);
         PageFetcher second(other, &ProgramFolder);
         try {
             second.Fetch({server.Url("/inner"), {}, BodyGoes::DownloadFile}, [](PageAnswer) {});
