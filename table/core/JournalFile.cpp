@@ -428,6 +428,10 @@ std::string JournalFile::InsertRows(const KeywordRows& rows, RowId idBase, const
     return {};
 }
 
+void JournalFile::Interrupt() {
+    sqlite3_interrupt(db_);
+}
+
 std::string JournalFile::MarkClosedCleanly(bool closed) {
     const char* sql = closed ? "INSERT OR REPLACE INTO session(name, value) VALUES ('closedCleanly', 1)"
                              : "DELETE FROM session WHERE name = 'closedCleanly'";

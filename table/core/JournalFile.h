@@ -93,6 +93,10 @@ public:
 
     // Reads the session into into; empty when read, else what SQLite said.
     std::string Read(SavedSession& into);
+    // Cuts short what another thread is reading or writing in the file (it
+    // then answers with SQLite's "interrupted"); safe from any thread while
+    // the file is open.
+    void Interrupt();
     // Writes the batches in one transaction, the last whole one and those
     // after it. Empty when written, else what SQLite said; the file then
     // holds what it held before. stop is looked at between rows: a stop

@@ -13,7 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -32,21 +36,14 @@ protected:
     std::string JournalPath() const { return Folder() + "/journal.db"; }
     QStringList Files() const { return QDir(QString::fromStdString(Folder())).entryList(QDir::Files); }
 
-    // A session of four rows, two ticked, three counts, a main keyword and a
-    // sort by Keywords descending, left behind as a kill would leave it.
-    Texts LeaveASession() {
+    // A session of the rows fill makes, with a main keyword and a sort by
+    // Keywords descending; kept at a clean close, or left as a kill leaves it.
+    Texts LeaveRows(const std::function<void(KeywordTable&)>& fill, bool closedCleanly = false) {
         SessionJournal journal(Folder());
         TfrmMain window(nullptr, &journal);
         window.show();
         test::WindowDriver w(window);
-        auto& rows = w.Rows();
-        for (const char* k : {"golf", "tennis", "chess", "darts"})
-            rows.AddKeywordRow(rows.RowCount() + 1, k, "");
-        rows.SetCell(0, 3, "2,340");
-        rows.SetCell(2, 4, "17");
-        rows.SetCell(2, 5, "1-10 of 5");
-        rows.SetRowChecked(1, true);
-        rows.SetRowChecked(3, true);
+        fill(w.Rows());
         test::DialogDriver driver([](test::DialogDriver& d) {
             d.Type("edtMainKeyword", "board games");
             d.Click("btnOk");
@@ -55,7 +52,43 @@ protected:
         w.ClickHeading(1);
         w.ClickHeading(1);
         EXPECT_TRUE(journal.WaitWritten());
-        return test::TableLines(rows);
+        if (closedCleanly)
+            journal.CloseKeeping();
+        return test::TableLines(w.Rows());
+    }
+
+    // Four rows, two ticked, three counts.
+    Texts LeaveASession() {
+        return LeaveRows([](KeywordTable& rows) {
+            for (const char* k : {"golf", "tennis", "chess", "darts"})
+                rows.AddKeywordRow(rows.RowCount() + 1, k, "");
+            rows.SetCell(0, 3, "2,340");
+            rows.SetCell(2, 4, "17");
+            rows.SetCell(2, 5, "1-10 of 5");
+            rows.SetRowChecked(1, true);
+            rows.SetRowChecked(3, true);
+        });
+    }
+
+    static constexpr int kLargeRows = SessionJournal::kReadAtOnceRows + 2000;
+
+    // More rows than are read before the window is made, every third
+    // ticked, a count in every fifth.
+    Texts LeaveALargeSession(bool closedCleanly) {
+        return LeaveRows(
+            [](KeywordTable& rows) {
+                std::vector<KeywordRow> made;
+                for (int i = 1; i <= kLargeRows; ++i)
+                    made.push_back(KeywordTable::MakeRow(i, "keyword " + std::to_string(i), ""));
+                rows.AppendRows(std::move(made));
+                std::vector<int> ticked;
+                for (int r = 0; r < kLargeRows; r += 3)
+                    ticked.push_back(r);
+                rows.SetRowsChecked(ticked, true);
+                for (int r = 0; r < kLargeRows; r += 5)
+                    rows.SetCell(r, 4, std::to_string(r));
+            },
+            closedCleanly);
     }
 
     test::TempFolder data_;
@@ -142,6 +175,104 @@ TEST_F(JournalWindowTest, AClosedSessionComesBackWithoutAQuestion) {
     SessionJournal journal(Folder());
     EXPECT_TRUE(MessagesShown().empty());
     EXPECT_FALSE(journal.TakeRestored());
+}
+
+// A large session is read on a thread of its own: the window shows at once,
+// empty, says what it waits for and takes no action that changes rows; then
+// the rows come in whole and the journal goes on from them.
+TEST_F(JournalWindowTest, ALargeSessionComesInWhileTheWindowShows) {
+    Texts expected = LeaveALargeSession(true);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kLargeRows));
+    for (int start = 0; start < 2; ++start) {
+        SessionJournal journal(Folder());
+        EXPECT_TRUE(MessagesShown().empty());
+        TfrmMain window(nullptr, &journal);
+        window.show();
+        test::WindowDriver w(window);
+        ASSERT_TRUE(journal.Restoring());
+        EXPECT_EQ(w.RowCount(), 0);
+        EXPECT_EQ(w.Text("MainStatusPanel"), "Restoring 12,000 keywords...");
+        EXPECT_FALSE(window.isEnabled());
+        // Delete All and a dropped list would change the rows: neither acts.
+        MessageBoxSeam::SetNextAnswer(mrOk);
+        w.Click("bsSkinButton4");
+        const std::string list = data_.Write("list.txt", "dropped\n");
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QString::fromStdString(list))});
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+
+        ASSERT_TRUE(test::EventsUntil([&] { return !journal.Restoring(); }, 60000));
+        EXPECT_TRUE(MessagesShown().empty());
+        EXPECT_TRUE(window.isEnabled());
+        // The keyboard is back where an ordinary start puts it.
+        EXPECT_NE(window.focusWidget(), nullptr);
+        EXPECT_EQ(w.Text("MainStatusPanel"), "");
+        EXPECT_EQ(test::TableLines(w.Rows()), expected);
+        EXPECT_EQ(w.Text("bsSkinStatusPanel1"), "Main Keyword: board games");
+        EXPECT_EQ(w.Text("SecondStatusPanel"), "12000 items listed");
+        EXPECT_EQ(w.Sort().SortColumn, 1);
+        EXPECT_FALSE(w.Sort().SortAscending);
+        // The journal goes on from the rows brought back.
+        w.Rows().SetCell(0, 5, "new");
+        expected = test::TableLines(w.Rows());
+        ASSERT_TRUE(journal.WaitWritten());
+        journal.CloseKeeping();
+    }
+}
+
+// The window is closed while a large session is still being read: the
+// journal keeps it whole for the next start. A crash's question comes first.
+TEST_F(JournalWindowTest, ALargeSessionClosedBeforeItIsInComesBackNextTime) {
+    const Texts before = LeaveALargeSession(false);
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    {
+        SessionJournal journal(Folder());
+        EXPECT_EQ(MessagesShown(),
+                  (Texts{"The last session ended unexpectedly with 12000 keywords and 2400 counts. Restore it?"}));
+        TfrmMain window(nullptr, &journal);
+        window.show();
+        ASSERT_TRUE(journal.Restoring());
+        // As the close button does, then as the program ends.
+        ASSERT_NE(window.windowHandle(), nullptr);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window.windowHandle(), &close);
+        EXPECT_FALSE(window.isVisible());
+        journal.CloseKeeping();
+        EXPECT_FALSE(journal.Restoring());
+    }
+    MessageBoxSeam::Reset();
+    {
+        // Kept at that close: back without a question. Gone before the rows
+        // were in, as in a crash: the file still holds the session, whatever
+        // the read had got to (the next start may ask).
+        SessionJournal journal(Folder());
+        EXPECT_TRUE(MessagesShown().empty());
+        TfrmMain window(nullptr, &journal);
+        ASSERT_TRUE(journal.Restoring());
+    }
+    MessageBoxSeam::Reset();
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    {
+        SessionJournal journal(Folder());
+        TfrmMain window(nullptr, &journal);
+        test::WindowDriver w(window);
+        ASSERT_TRUE(test::EventsUntil([&] { return !journal.Restoring(); }, 60000));
+        EXPECT_EQ(test::TableLines(w.Rows()), before);
+        journal.CloseKeeping();
+    }
+    MessageBoxSeam::Reset();
+    {
+        // Ended while being read: nothing is left behind.
+        SessionJournal journal(Folder());
+        TfrmMain window(nullptr, &journal);
+        ASSERT_TRUE(journal.Restoring());
+        journal.End();
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
 }
 
 TEST_F(JournalWindowTest, NoSetsTheFileAsideAndStartsEmpty) {
