@@ -3,7 +3,6 @@
 #include "app/FMain.h"
 
 #include "table/SessionJournal.h"
-#include "table/core/Decimal.h"
 #include "ui/QtText.h"
 #include "ui_FMain.h"
 
@@ -20,8 +19,7 @@ void TfrmMain::FollowJournal() {
         // until they are in.
         setEnabled(false);
         const std::string before = FromQ(ui_->MainStatusPanel->text());
-        ShowStatus("Restoring " + WithThousands(static_cast<std::uint64_t>(journal_->RestoringRows())) +
-                   " keywords...");
+        ShowStatus("Restoring the last session...");
         connect(
             journal_, &SessionJournal::Restored, this,
             [this, before] {

@@ -64,7 +64,12 @@ void SessionJournal::Open() {
         return;
     }
     path_ = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kFileName))).toStdString();
-    JournalFile::Opened opened = JournalFile::Open(path_);
+    // A large file: its pass over every page and its rows on a thread of
+    // their own, after a crash's question.
+    const QString file = QFile::decodeName(path_.c_str());
+    const bool large = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size() > kReadAtOnceBytes;
+    JournalFile::Opened opened =
+        JournalFile::Open(path_, large ? JournalFile::Checking::KeptLater : JournalFile::Checking::Now);
     switch (opened.status) {
     case JournalFile::Status::Empty:
         Start(std::move(opened.file));
@@ -72,8 +77,8 @@ void SessionJournal::Open() {
     case JournalFile::Status::Unfinished:
         // Kept at a clean close: back without a question.
         if (opened.closedCleanly || ShowMessageBox(RestoreQuestion(opened.keywords, opened.counts), mbYesNo) == mrYes) {
-            if (opened.keywords > kReadAtOnceRows) {
-                ReadApart(std::move(opened.file), opened.keywords);
+            if (large) {
+                ReadApart(std::move(opened.file), opened.checkLater);
                 return;
             }
             SavedSession session;
@@ -106,13 +111,15 @@ void SessionJournal::Open() {
     }
 }
 
-void SessionJournal::ReadApart(std::unique_ptr<JournalFile> file, long long rows) {
+void SessionJournal::ReadApart(std::unique_ptr<JournalFile> file, bool checkLater) {
     reading_ = std::make_unique<Reading>();
     reading_->file = std::move(file);
-    reading_->rows = rows;
     Reading* reading = reading_.get();
-    reading->thread = std::thread([this, reading] {
-        reading->reason = ReadBack(*reading->file, reading->session);
+    reading->thread = std::thread([this, reading, checkLater] {
+        if (checkLater)
+            reading->reason = reading->file->CheckThrough();
+        if (reading->reason.empty())
+            reading->reason = ReadBack(*reading->file, reading->session);
         QMetaObject::invokeMethod(
             this, [this] { ReadingDone(); }, Qt::QueuedConnection);
     });

@@ -25,17 +25,19 @@ namespace tw {
 // stays for the next start, which shows it without a question (End removes
 // the file instead).
 //
-// A session of more than kReadAtOnceRows rows is read on a thread of its
-// own, so that the window can show and answer meanwhile: Restoring() holds
-// until Restored is emitted, and only then does TakeRestored have it.
+// A journal of more than kReadAtOnceBytes is checked through and read on a
+// thread of its own, so that the window can show and answer meanwhile:
+// Restoring() holds until Restored is emitted, and only then does
+// TakeRestored have the session. A crash's question still comes first.
 class SessionJournal : public QObject {
     Q_OBJECT
 public:
     // Changes reach the writer this long after the first of them.
     static constexpr int kHandoffMs = 200;
-    // Up to this many rows are read before the window is made: a few
-    // milliseconds, and the window shows them from its first paint.
-    static constexpr long long kReadAtOnceRows = 10000;
+    // A journal up to this size (some 10,000 rows) is read before the window
+    // is made: a few milliseconds, and the window shows its rows from its
+    // first paint.
+    static constexpr long long kReadAtOnceBytes = 512 * 1024;
 
     explicit SessionJournal(const std::string& folder, QObject* parent = nullptr);
     ~SessionJournal() override;
@@ -43,9 +45,8 @@ public:
     // The session the user chose to bring back; given out once.
     std::optional<SavedSession> TakeRestored();
     bool Keeping() const { return journal_ != nullptr; }
-    // Whether a session is still being read on its thread, and its rows.
+    // Whether a session is still being read on its thread.
     bool Restoring() const { return reading_ != nullptr; }
-    long long RestoringRows() const { return reading_ ? reading_->rows : 0; }
 
     void Follow(KeywordTable& table);
     void Unfollow();
@@ -75,14 +76,14 @@ private:
     // the thread has ended.
     struct Reading {
         std::unique_ptr<JournalFile> file;
-        long long rows = 0;
         SavedSession session;
         std::string reason;
         std::thread thread;
     };
 
     void Open();
-    void ReadApart(std::unique_ptr<JournalFile> file, long long rows);
+    // checkLater: the file still wants CheckThrough before its rows.
+    void ReadApart(std::unique_ptr<JournalFile> file, bool checkLater);
     void ReadingDone();
     // Stops a read under way and waits for its thread: the file as the read
     // left it (every row still in it), or null when none was under way.

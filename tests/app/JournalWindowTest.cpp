@@ -70,16 +70,17 @@ protected:
         });
     }
 
-    static constexpr int kLargeRows = SessionJournal::kReadAtOnceRows + 2000;
+    static constexpr int kLargeRows = 20000;
 
-    // More rows than are read before the window is made, every third
-    // ticked, a count in every fifth.
+    // More rows than are read before the window is made (some 1.4 MB), every
+    // third ticked, a count in every fifth.
     Texts LeaveALargeSession(bool closedCleanly) {
         return LeaveRows(
             [](KeywordTable& rows) {
                 std::vector<KeywordRow> made;
                 for (int i = 1; i <= kLargeRows; ++i)
-                    made.push_back(KeywordTable::MakeRow(i, "keyword " + std::to_string(i), ""));
+                    made.push_back(
+                        KeywordTable::MakeRow(i, "a keyword of some length, number " + std::to_string(i), ""));
                 rows.AppendRows(std::move(made));
                 std::vector<int> ticked;
                 for (int r = 0; r < kLargeRows; r += 3)
@@ -90,6 +91,19 @@ protected:
             },
             closedCleanly);
     }
+
+    // A start after a large session kept at a clean close: no question,
+    // the window shown while the rows are still being read.
+    struct LargeStart {
+        explicit LargeStart(const std::string& folder) : journal(folder), window(nullptr, &journal), w(window) {
+            window.show();
+            EXPECT_TRUE(MessagesShown().empty());
+            EXPECT_TRUE(journal.Restoring());
+        }
+        SessionJournal journal;
+        TfrmMain window;
+        test::WindowDriver w;
+    };
 
     test::TempFolder data_;
 };
@@ -183,15 +197,11 @@ TEST_F(JournalWindowTest, AClosedSessionComesBackWithoutAQuestion) {
 TEST_F(JournalWindowTest, ALargeSessionComesInWhileTheWindowShows) {
     Texts expected = LeaveALargeSession(true);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kLargeRows));
-    for (int start = 0; start < 2; ++start) {
-        SessionJournal journal(Folder());
-        EXPECT_TRUE(MessagesShown().empty());
-        TfrmMain window(nullptr, &journal);
-        window.show();
-        test::WindowDriver w(window);
-        ASSERT_TRUE(journal.Restoring());
+    for (int round = 0; round < 2; ++round) {
+        LargeStart start(Folder());
+        auto& [journal, window, w] = start;
         EXPECT_EQ(w.RowCount(), 0);
-        EXPECT_EQ(w.Text("MainStatusPanel"), "Restoring 12,000 keywords...");
+        EXPECT_EQ(w.Text("MainStatusPanel"), "Restoring the last session...");
         EXPECT_FALSE(window.isEnabled());
         // Delete All and a dropped list would change the rows: neither acts.
         MessageBoxSeam::SetNextAnswer(mrOk);
@@ -213,11 +223,12 @@ TEST_F(JournalWindowTest, ALargeSessionComesInWhileTheWindowShows) {
         EXPECT_EQ(w.Text("MainStatusPanel"), "");
         EXPECT_EQ(test::TableLines(w.Rows()), expected);
         EXPECT_EQ(w.Text("bsSkinStatusPanel1"), "Main Keyword: board games");
-        EXPECT_EQ(w.Text("SecondStatusPanel"), "12000 items listed");
+        EXPECT_EQ(w.Text("SecondStatusPanel"), std::to_string(expected.size()) + " items listed");
         EXPECT_EQ(w.Sort().SortColumn, 1);
         EXPECT_FALSE(w.Sort().SortAscending);
         // The journal goes on from the rows brought back.
         w.Rows().SetCell(0, 5, "new");
+        w.Rows().AddKeywordRow(kLargeRows + 1, "added", "");
         expected = test::TableLines(w.Rows());
         ASSERT_TRUE(journal.WaitWritten());
         journal.CloseKeeping();
@@ -232,7 +243,7 @@ TEST_F(JournalWindowTest, ALargeSessionClosedBeforeItIsInComesBackNextTime) {
     {
         SessionJournal journal(Folder());
         EXPECT_EQ(MessagesShown(),
-                  (Texts{"The last session ended unexpectedly with 12000 keywords and 2400 counts. Restore it?"}));
+                  (Texts{"The last session ended unexpectedly with 20000 keywords and 4000 counts. Restore it?"}));
         TfrmMain window(nullptr, &journal);
         window.show();
         ASSERT_TRUE(journal.Restoring());
@@ -273,6 +284,40 @@ TEST_F(JournalWindowTest, ALargeSessionClosedBeforeItIsInComesBackNextTime) {
         journal.End();
     }
     EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
+}
+
+// A large session kept at a clean close is checked through on the reading
+// thread: damage found there is said once the window shows, the file is set
+// aside as at a start, and the window goes on with a new journal.
+TEST_F(JournalWindowTest, ALargeKeptSessionFoundDamagedIsSetAside) {
+    LeaveALargeSession(true);
+    {
+        // Everything into the file itself, then a page in its middle spoilt.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(JournalPath().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::string bytes = test::FileBytes(JournalPath());
+        ASSERT_GT(bytes.size(), 64u * 4096u);
+        const std::size_t page = bytes.size() / 4096 / 2 * 4096;
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page), 4096, '\x5a');
+        test::WriteBytes(JournalPath(), bytes);
+    }
+    LargeStart start(Folder());
+    auto& [journal, window, w] = start;
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    ASSERT_TRUE(test::EventsUntil([&] { return !journal.Restoring(); }, 60000));
+    ASSERT_EQ(MessagesShown().size(), 1u);
+    EXPECT_EQ(MessagesShown()[0].rfind("The journal of the last session could not be read (", 0), 0u)
+        << MessagesShown()[0];
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(w.RowCount(), 0);
+    EXPECT_TRUE(journal.Keeping());
+    w.Rows().AddKeywordRow(1, "golf", "");
+    EXPECT_TRUE(journal.WaitWritten());
+    EXPECT_EQ(Files().filter(QRegularExpression(QStringLiteral("^journal-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.db$"))).size(),
+              1)
+        << Files().join(' ').toStdString();
 }
 
 TEST_F(JournalWindowTest, NoSetsTheFileAsideAndStartsEmpty) {
