@@ -14,6 +14,29 @@ namespace tw {
 void TfrmMain::FollowJournal() {
     if (!journal_)
         return;
+    if (journal_->Restoring()) {
+        // A large session is read on its own thread: the window shows and
+        // answers meanwhile, and nothing can change the rows or start a run
+        // until they are in.
+        setEnabled(false);
+        const std::string before = FromQ(ui_->MainStatusPanel->text());
+        ShowStatus("Restoring the last session...");
+        connect(
+            journal_, &SessionJournal::Restored, this,
+            [this, before] {
+                RunHandler("FollowJournal", [this, &before] {
+                    ShowStatus(before);
+                    setEnabled(true);
+                    // As at an ordinary start: the first control in the tab
+                    // order has the keyboard.
+                    if (isActiveWindow() && !focusWidget())
+                        focusNextChild();
+                    FollowJournal();
+                });
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
     if (std::optional<SavedSession> session = journal_->TakeRestored()) {
         MainKeyword = session->values.mainKeyword;
         ShowMainKeyword();

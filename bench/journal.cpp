@@ -17,6 +17,7 @@
 #include "tests/support/WindowDriver.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -200,18 +201,39 @@ QString KeptMillionRows(const QTemporaryDir& dir, benchmark::State& state) {
     return data;
 }
 
-// The start after a clean close with a million rows: the journal read, the
-// window made with the rows and shown, until the first paint could happen.
-// The floor: the sqlite3 shell reading every row of the same file.
+// The start after a clean close with a million rows: the journal opened, the
+// window made and shown at once while the rows are read on a thread of their
+// own, until every row is in the table and painted (the time measured). Also
+// first_answer_ms, from the start until the shown window first handles events;
+// longest_stall_ms, the longest stretch without events after that until the
+// rows are in (their hand-over to the table among it); and the CPU time of the
+// window's thread and of the whole program. The floor: the sqlite3 shell
+// reading every row of the same file.
 void BM_RestoreAMillionRows(benchmark::State& state) {
     QTemporaryDir dir;
     const QString data = KeptMillionRows(dir, state);
+    double firstAnswer = 0;
+    double longestStall = 0;
+    double windowCpu = 0;
+    double processCpu = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double windowBefore = ThreadCpuMs();
+        const double processBefore = ProcessCpuMs();
         std::optional<tw::SessionJournal> journal(std::in_place, data.toStdString());
         std::optional<tw::TfrmMain> window(std::in_place, nullptr, &*journal);
         window->show();
         QCoreApplication::processEvents();
+        firstAnswer = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        tw::bench::StallMeter stalls;
+        stalls.Start();
+        tw::test::EventsUntil([&] { return !journal->Restoring(); }, 120000);
+        QCoreApplication::processEvents();
         state.PauseTiming();
+        longestStall = stalls.StopMs();
+        windowCpu = ThreadCpuMs() - windowBefore;
+        processCpu = ProcessCpuMs() - processBefore;
         const int rows = tw::test::WindowDriver(*window).RowCount();
         // As the program ends: the journal kept, then the window gone.
         journal->CloseKeeping();
@@ -223,8 +245,35 @@ void BM_RestoreAMillionRows(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    state.counters["first_answer_ms"] = firstAnswer;
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["window_cpu_ms"] = windowCpu;
+    state.counters["process_cpu_ms"] = processCpu;
+    char label[96];
+    std::snprintf(label, sizeof label, "answers after %.1f ms, stall %.1f ms", firstAnswer, longestStall);
+    state.SetLabel(label);
 }
 BENCHMARK(BM_RestoreAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same start with nothing to restore: how soon the window answers when
+// it has no rows to wait for, beside first_answer_ms above.
+void BM_StartWithoutRows(benchmark::State& state) {
+    QTemporaryDir dir;
+    tw::SetProgramFolderForTesting(dir.path().toStdString());
+    const std::string data = dir.filePath("data").toStdString();
+    for (auto _ : state) {
+        std::optional<tw::SessionJournal> journal(std::in_place, data);
+        std::optional<tw::TfrmMain> window(std::in_place, nullptr, &*journal);
+        window->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        journal->End();
+        window.reset();
+        journal.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartWithoutRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SqliteShellReadFloor(benchmark::State& state) {
     QTemporaryDir dir;

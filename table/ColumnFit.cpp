@@ -27,12 +27,31 @@ ColumnFit::ColumnFit(QTableView& view, KeywordTableModel& model, const std::arra
     });
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { NumbersChanged(first, last); });
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { NumbersChanged(0, model_.rowCount() - 1); });
+    scan_.setSingleShot(true);
+    scan_.setInterval(0);
+    connect(&scan_, &QTimer::timeout, this, [this] { ScanNumbersFrom(scanNext_); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { ScanNumbersFrom(0); });
+    // Rows removed move the rest up, past where the scan has got to.
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (scan_.isActive())
+            ScanNumbersFrom(0);
+    });
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         if (from.column() == kNoColumn)
             NumbersChanged(from.row(), to.row());
     });
     Apply();
+}
+
+void ColumnFit::ScanNumbersFrom(int first) {
+    const int rows = model_.rowCount();
+    const int last = std::min(rows - 1, first + kRowsPerTurn - 1);
+    NumbersChanged(first, last);
+    scanNext_ = last + 1;
+    if (scanNext_ < rows)
+        scan_.start();
+    else
+        scan_.stop();
 }
 
 void ColumnFit::NumbersChanged(int first, int last) {

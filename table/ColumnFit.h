@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <array>
 #include <vector>
 
@@ -30,9 +31,15 @@ public:
     // widths out of reason is ignored.
     void SetWidths(const std::vector<int>& widths);
 
+    // A reset reads the numbers of this many rows at once and the rest
+    // over the next turns of the event loop: a million rows in one turn held
+    // the window some 40 ms.
+    static constexpr int kRowsPerTurn = 1 << 16;
+
 private:
     void Apply();
     void NumbersChanged(int first, int last);
+    void ScanNumbersFrom(int first);
 
     QTableView& view_;
     KeywordTableModel& model_;
@@ -43,6 +50,9 @@ private:
     int numbersWidth_ = 0;
     int longestNumber_ = 0;
     bool applying_ = false;
+    // The rows of a reset still to be read, from scanNext_ on.
+    QTimer scan_;
+    int scanNext_ = 0;
 };
 
 } // namespace tw

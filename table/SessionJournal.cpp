@@ -19,6 +19,15 @@ std::string RestoreQuestion(long long keywords, long long counts) {
            std::to_string(counts) + " counts. Restore it?";
 }
 
+// Reads a session back and takes away its mark of a clean close, so that a
+// crash from now on asks again; empty when done, else what SQLite said.
+std::string ReadBack(JournalFile& file, SavedSession& session) {
+    std::string reason = file.Read(session);
+    if (reason.empty())
+        reason = file.MarkClosedCleanly(false);
+    return reason;
+}
+
 std::string FileNamePartOf(const std::string& path) {
     return QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).fileName()).toStdString();
 }
@@ -39,7 +48,9 @@ SessionJournal::SessionJournal(const std::string& folder, QObject* parent) : QOb
 }
 
 SessionJournal::~SessionJournal() {
-    // The writer goes first: it may still be reporting a fault to this object.
+    // The reader and the writer go first: they may still be reporting to
+    // this object.
+    StopReading();
     journal_.reset();
 }
 
@@ -53,7 +64,12 @@ void SessionJournal::Open() {
         return;
     }
     path_ = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kFileName))).toStdString();
-    JournalFile::Opened opened = JournalFile::Open(path_);
+    // A large file: its pass over every page and its rows on a thread of
+    // their own, after a crash's question.
+    const QString file = QFile::decodeName(path_.c_str());
+    const bool large = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size() > kReadAtOnceBytes;
+    JournalFile::Opened opened =
+        JournalFile::Open(path_, large ? JournalFile::Checking::KeptLater : JournalFile::Checking::Now);
     switch (opened.status) {
     case JournalFile::Status::Empty:
         Start(std::move(opened.file));
@@ -61,35 +77,23 @@ void SessionJournal::Open() {
     case JournalFile::Status::Unfinished:
         // Kept at a clean close: back without a question.
         if (opened.closedCleanly || ShowMessageBox(RestoreQuestion(opened.keywords, opened.counts), mbYesNo) == mrYes) {
-            SavedSession session;
-            opened.reason = opened.file->Read(session);
-            // From now on a crash asks again.
-            if (opened.reason.empty())
-                opened.reason = opened.file->MarkClosedCleanly(false);
-            if (opened.reason.empty()) {
-                restored_ = std::move(session);
-                Start(std::move(opened.file));
+            if (large) {
+                ReadApart(std::move(opened.file), opened.checkLater);
                 return;
             }
-            // Found damaged only now, while reading: as below.
+            SavedSession session;
+            const std::string reason = ReadBack(*opened.file, session);
+            Restore(std::move(opened.file), std::move(session), reason);
         } else {
             opened.file.reset();
             if (!SetAside().empty())
                 Open();
-            return;
         }
-        [[fallthrough]];
-    case JournalFile::Status::Damaged: {
-        opened.file.reset();
-        const std::string aside = SetAside();
-        if (aside.empty())
-            return;
-        ShowMessageBox("The journal of the last session could not be read (" + opened.reason +
-                       "). It was set aside as " + FileNamePartOf(aside) + " in " + folder_ +
-                       ", and a new one is kept from now on.");
-        Open();
         return;
-    }
+    case JournalFile::Status::Damaged:
+        opened.file.reset();
+        SetAsideDamaged(opened.reason);
+        return;
     case JournalFile::Status::Locked:
         ShowMessageBox("The program is already running and keeps its journal in " + folder_ +
                        ". This window goes on without one: " + kCrashLosesTable);
@@ -105,6 +109,59 @@ void SessionJournal::Open() {
                        "). The program goes on without one: " + kCrashLosesTable);
         return;
     }
+}
+
+void SessionJournal::ReadApart(std::unique_ptr<JournalFile> file, bool checkLater) {
+    reading_ = std::make_unique<Reading>();
+    reading_->file = std::move(file);
+    Reading* reading = reading_.get();
+    reading->thread = std::thread([this, reading, checkLater] {
+        if (checkLater)
+            reading->reason = reading->file->CheckThrough();
+        if (reading->reason.empty())
+            reading->reason = ReadBack(*reading->file, reading->session);
+        QMetaObject::invokeMethod(
+            this, [this] { ReadingDone(); }, Qt::QueuedConnection);
+    });
+}
+
+void SessionJournal::ReadingDone() {
+    // Cut short meanwhile: the file is closed, nothing to show.
+    if (!reading_)
+        return;
+    reading_->thread.join();
+    const std::unique_ptr<Reading> reading = std::move(reading_);
+    Restore(std::move(reading->file), std::move(reading->session), reading->reason);
+    emit Restored();
+}
+
+std::unique_ptr<JournalFile> SessionJournal::StopReading() {
+    if (!reading_)
+        return nullptr;
+    reading_->file->Interrupt();
+    reading_->thread.join();
+    std::unique_ptr<JournalFile> file = std::move(reading_->file);
+    reading_.reset();
+    return file;
+}
+
+void SessionJournal::Restore(std::unique_ptr<JournalFile> file, SavedSession session, const std::string& reason) {
+    if (reason.empty()) {
+        restored_ = std::move(session);
+        Start(std::move(file));
+        return;
+    }
+    file.reset();
+    SetAsideDamaged(reason);
+}
+
+void SessionJournal::SetAsideDamaged(const std::string& reason) {
+    const std::string aside = SetAside();
+    if (aside.empty())
+        return;
+    ShowMessageBox("The journal of the last session could not be read (" + reason + "). It was set aside as " +
+                   FileNamePartOf(aside) + " in " + folder_ + ", and a new one is kept from now on.");
+    Open();
 }
 
 std::string SessionJournal::SetAside() {
@@ -156,6 +213,12 @@ bool SessionJournal::WaitWritten() {
 
 void SessionJournal::CloseKeeping() {
     handoff_.stop();
+    if (std::unique_ptr<JournalFile> file = StopReading()) {
+        // Closed before the rows were in: the file holds them all still, and
+        // the next start shows them again.
+        file->MarkClosedCleanly(true);
+        return;
+    }
     if (journal_)
         journal_->CloseKeeping();
     journal_.reset();
@@ -163,6 +226,10 @@ void SessionJournal::CloseKeeping() {
 
 void SessionJournal::End() {
     handoff_.stop();
+    if (StopReading()) {
+        JournalFile::Remove(path_);
+        return;
+    }
     if (journal_)
         journal_->End();
     journal_.reset();

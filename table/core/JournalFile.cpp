@@ -147,6 +147,26 @@ int TruncateLongLog(void*, sqlite3* db, const char* name, int pages) {
     return SQLITE_OK;
 }
 
+// SQLite's pass over every page of the file; SQLITE_OK, or the code and in
+// reason what it found.
+int QuickCheck(sqlite3* db, std::string& reason) {
+    Statement check(db, "PRAGMA quick_check(1)");
+    if (!check)
+        return sqlite3_errcode(db);
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW)
+        return rc;
+    const std::string_view verdict = check.Cell(0);
+    if (verdict == "ok")
+        return SQLITE_OK;
+    reason = std::string(verdict);
+    return SQLITE_CORRUPT;
+}
+
+bool ClosedCleanly(sqlite3* db) {
+    return QueryInt(db, "SELECT count(*) FROM session WHERE name = 'closedCleanly' AND value = 1").value_or(0) > 0;
+}
+
 std::string RowsColumnsCheck(sqlite3* db) {
     Statement rows(db, "SELECT id, pos, checked, number, keyword, searches, google, yahoo, msn FROM rows LIMIT 0");
     Statement session(db, "SELECT name, value FROM session LIMIT 0");
@@ -168,7 +188,7 @@ JournalFile::~JournalFile() {
     sqlite3_close_v2(db_);
 }
 
-JournalFile::Opened JournalFile::Open(const std::string& path) {
+JournalFile::Opened JournalFile::Open(const std::string& path, Checking checking) {
     const HeapBound bound(path);
     Opened opened;
     sqlite3* db = nullptr;
@@ -197,17 +217,8 @@ JournalFile::Opened JournalFile::Open(const std::string& path) {
         return fail(rc);
     if (sqlite3_db_readonly(db, "main") == 1)
         return fail(SQLITE_READONLY, "the file is read-only");
-    {
-        Statement check(db, "PRAGMA quick_check(1)");
-        if (!check)
-            return fail(sqlite3_errcode(db));
-        rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW)
-            return fail(rc);
-        const std::string_view verdict = check.Cell(0);
-        if (verdict != "ok")
-            return fail(SQLITE_CORRUPT, std::string(verdict));
-    }
+    if (checking == Checking::Now && (rc = QuickCheck(db, opened.reason)) != SQLITE_OK)
+        return fail(rc, opened.reason);
     const auto applicationId = QueryInt(db, "PRAGMA application_id");
     const auto version = QueryInt(db, "PRAGMA user_version");
     const auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master");
@@ -260,14 +271,24 @@ JournalFile::Opened JournalFile::Open(const std::string& path) {
             return fail(rc, reason);
         }
     }
+    opened.closedCleanly = ClosedCleanly(db);
+    if (checking == Checking::KeptLater) {
+        if (opened.closedCleanly && !fresh) {
+            // The whole pass over the file is CheckThrough's.
+            opened.status = Status::Unfinished;
+            opened.checkLater = true;
+            opened.file = std::move(file);
+            return opened;
+        }
+        if ((rc = QuickCheck(db, opened.reason)) != SQLITE_OK)
+            return fail(rc, opened.reason);
+    }
     const auto keywords = QueryInt(db, "SELECT count(*) FROM rows");
     const auto counts = QueryInt(db, "SELECT count(google) + count(yahoo) + count(msn) FROM rows");
     const auto next = QueryInt(db, "SELECT ifnull(max(pos) + 1, 0) FROM rows");
     if (!keywords || !counts || !next)
         return fail(sqlite3_errcode(db));
     file->nextPosition_ = *next;
-    opened.closedCleanly =
-        QueryInt(db, "SELECT count(*) FROM session WHERE name = 'closedCleanly' AND value = 1").value_or(0) > 0;
     opened.keywords = *keywords;
     opened.counts = *counts;
     opened.status = *keywords > 0 ? Status::Unfinished : Status::Empty;
@@ -426,6 +447,28 @@ std::string JournalFile::InsertRows(const KeywordRows& rows, RowId idBase, const
             return Said(db_, rc);
     }
     return {};
+}
+
+std::string JournalFile::CheckThrough() {
+    const HeapBound bound(path_);
+    std::string reason;
+    int rc = QuickCheck(db_, reason);
+    if (rc == SQLITE_OK) {
+        const auto next = QueryInt(db_, "SELECT ifnull(max(pos) + 1, 0) FROM rows");
+        if (next)
+            nextPosition_ = *next;
+        else
+            rc = sqlite3_errcode(db_);
+    }
+    if (rc == SQLITE_OK)
+        return {};
+    if (reason.empty())
+        reason = (rc & 0xff) == SQLITE_NOMEM ? "a record claims more bytes than the file holds" : Said(db_, rc);
+    return reason;
+}
+
+void JournalFile::Interrupt() {
+    sqlite3_interrupt(db_);
 }
 
 std::string JournalFile::MarkClosedCleanly(bool closed) {

@@ -80,11 +80,25 @@ public:
         // Unfinished only: the session was closed cleanly and kept (a hot
         // exit), so it comes back without a question.
         bool closedCleanly = false;
+        // A kept session opened with Checking::KeptLater: the file is locked
+        // and of the right shape, but CheckThrough is still to pass over it
+        // (keywords and counts are not known).
+        bool checkLater = false;
+    };
+    enum class Checking {
+        // Every page before Open returns.
+        Now,
+        // A session kept at a clean close is left for CheckThrough, on a
+        // thread of its own if need be; any other file is checked now.
+        KeptLater,
     };
 
     // Opens or creates the journal at path (its folder must exist) and
     // checks it through.
-    static Opened Open(const std::string& path);
+    static Opened Open(const std::string& path, Checking checking = Checking::Now);
+    // The pass over every page that Open left for later; empty when the file
+    // is sound, else what is wrong with it (it is then to be set aside).
+    std::string CheckThrough();
     ~JournalFile();
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
@@ -93,6 +107,10 @@ public:
 
     // Reads the session into into; empty when read, else what SQLite said.
     std::string Read(SavedSession& into);
+    // Cuts short what another thread is reading or writing in the file (it
+    // then answers with SQLite's "interrupted"); safe from any thread while
+    // the file is open.
+    void Interrupt();
     // Writes the batches in one transaction, the last whole one and those
     // after it. Empty when written, else what SQLite said; the file then
     // holds what it held before. stop is looked at between rows: a stop

@@ -13,7 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -32,21 +36,14 @@ protected:
     std::string JournalPath() const { return Folder() + "/journal.db"; }
     QStringList Files() const { return QDir(QString::fromStdString(Folder())).entryList(QDir::Files); }
 
-    // A session of four rows, two ticked, three counts, a main keyword and a
-    // sort by Keywords descending, left behind as a kill would leave it.
-    Texts LeaveASession() {
+    // A session of the rows fill makes, with a main keyword and a sort by
+    // Keywords descending; kept at a clean close, or left as a kill leaves it.
+    Texts LeaveRows(const std::function<void(KeywordTable&)>& fill, bool closedCleanly = false) {
         SessionJournal journal(Folder());
         TfrmMain window(nullptr, &journal);
         window.show();
         test::WindowDriver w(window);
-        auto& rows = w.Rows();
-        for (const char* k : {"golf", "tennis", "chess", "darts"})
-            rows.AddKeywordRow(rows.RowCount() + 1, k, "");
-        rows.SetCell(0, 3, "2,340");
-        rows.SetCell(2, 4, "17");
-        rows.SetCell(2, 5, "1-10 of 5");
-        rows.SetRowChecked(1, true);
-        rows.SetRowChecked(3, true);
+        fill(w.Rows());
         test::DialogDriver driver([](test::DialogDriver& d) {
             d.Type("edtMainKeyword", "board games");
             d.Click("btnOk");
@@ -55,8 +52,58 @@ protected:
         w.ClickHeading(1);
         w.ClickHeading(1);
         EXPECT_TRUE(journal.WaitWritten());
-        return test::TableLines(rows);
+        if (closedCleanly)
+            journal.CloseKeeping();
+        return test::TableLines(w.Rows());
     }
+
+    // Four rows, two ticked, three counts.
+    Texts LeaveASession() {
+        return LeaveRows([](KeywordTable& rows) {
+            for (const char* k : {"golf", "tennis", "chess", "darts"})
+                rows.AddKeywordRow(rows.RowCount() + 1, k, "");
+            rows.SetCell(0, 3, "2,340");
+            rows.SetCell(2, 4, "17");
+            rows.SetCell(2, 5, "1-10 of 5");
+            rows.SetRowChecked(1, true);
+            rows.SetRowChecked(3, true);
+        });
+    }
+
+    static constexpr int kLargeRows = 20000;
+
+    // More rows than are read before the window is made (some 1.4 MB), every
+    // third ticked, a count in every fifth.
+    Texts LeaveALargeSession(bool closedCleanly) {
+        return LeaveRows(
+            [](KeywordTable& rows) {
+                std::vector<KeywordRow> made;
+                for (int i = 1; i <= kLargeRows; ++i)
+                    made.push_back(
+                        KeywordTable::MakeRow(i, "a keyword of some length, number " + std::to_string(i), ""));
+                rows.AppendRows(std::move(made));
+                std::vector<int> ticked;
+                for (int r = 0; r < kLargeRows; r += 3)
+                    ticked.push_back(r);
+                rows.SetRowsChecked(ticked, true);
+                for (int r = 0; r < kLargeRows; r += 5)
+                    rows.SetCell(r, 4, std::to_string(r));
+            },
+            closedCleanly);
+    }
+
+    // A start after a large session kept at a clean close: no question,
+    // the window shown while the rows are still being read.
+    struct LargeStart {
+        explicit LargeStart(const std::string& folder) : journal(folder), window(nullptr, &journal), w(window) {
+            window.show();
+            EXPECT_TRUE(MessagesShown().empty());
+            EXPECT_TRUE(journal.Restoring());
+        }
+        SessionJournal journal;
+        TfrmMain window;
+        test::WindowDriver w;
+    };
 
     test::TempFolder data_;
 };
@@ -142,6 +189,135 @@ TEST_F(JournalWindowTest, AClosedSessionComesBackWithoutAQuestion) {
     SessionJournal journal(Folder());
     EXPECT_TRUE(MessagesShown().empty());
     EXPECT_FALSE(journal.TakeRestored());
+}
+
+// A large session is read on a thread of its own: the window shows at once,
+// empty, says what it waits for and takes no action that changes rows; then
+// the rows come in whole and the journal goes on from them.
+TEST_F(JournalWindowTest, ALargeSessionComesInWhileTheWindowShows) {
+    Texts expected = LeaveALargeSession(true);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kLargeRows));
+    for (int round = 0; round < 2; ++round) {
+        LargeStart start(Folder());
+        auto& [journal, window, w] = start;
+        EXPECT_EQ(w.RowCount(), 0);
+        EXPECT_EQ(w.Text("MainStatusPanel"), "Restoring the last session...");
+        EXPECT_FALSE(window.isEnabled());
+        // Delete All and a dropped list would change the rows: neither acts.
+        MessageBoxSeam::SetNextAnswer(mrOk);
+        w.Click("bsSkinButton4");
+        const std::string list = data_.Write("list.txt", "dropped\n");
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QString::fromStdString(list))});
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+
+        ASSERT_TRUE(test::EventsUntil([&] { return !journal.Restoring(); }, 60000));
+        EXPECT_TRUE(MessagesShown().empty());
+        EXPECT_TRUE(window.isEnabled());
+        // The keyboard is back where an ordinary start puts it.
+        EXPECT_NE(window.focusWidget(), nullptr);
+        EXPECT_EQ(w.Text("MainStatusPanel"), "");
+        EXPECT_EQ(test::TableLines(w.Rows()), expected);
+        EXPECT_EQ(w.Text("bsSkinStatusPanel1"), "Main Keyword: board games");
+        EXPECT_EQ(w.Text("SecondStatusPanel"), std::to_string(expected.size()) + " items listed");
+        EXPECT_EQ(w.Sort().SortColumn, 1);
+        EXPECT_FALSE(w.Sort().SortAscending);
+        // The journal goes on from the rows brought back.
+        w.Rows().SetCell(0, 5, "new");
+        w.Rows().AddKeywordRow(kLargeRows + 1, "added", "");
+        expected = test::TableLines(w.Rows());
+        ASSERT_TRUE(journal.WaitWritten());
+        journal.CloseKeeping();
+    }
+}
+
+// The window is closed while a large session is still being read: the
+// journal keeps it whole for the next start. A crash's question comes first.
+TEST_F(JournalWindowTest, ALargeSessionClosedBeforeItIsInComesBackNextTime) {
+    const Texts before = LeaveALargeSession(false);
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    {
+        SessionJournal journal(Folder());
+        EXPECT_EQ(MessagesShown(),
+                  (Texts{"The last session ended unexpectedly with 20000 keywords and 4000 counts. Restore it?"}));
+        TfrmMain window(nullptr, &journal);
+        window.show();
+        ASSERT_TRUE(journal.Restoring());
+        // As the close button does, then as the program ends.
+        ASSERT_NE(window.windowHandle(), nullptr);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window.windowHandle(), &close);
+        EXPECT_FALSE(window.isVisible());
+        journal.CloseKeeping();
+        EXPECT_FALSE(journal.Restoring());
+    }
+    MessageBoxSeam::Reset();
+    {
+        // Kept at that close: back without a question. Gone before the rows
+        // were in, as in a crash: the file still holds the session, whatever
+        // the read had got to (the next start may ask).
+        SessionJournal journal(Folder());
+        EXPECT_TRUE(MessagesShown().empty());
+        TfrmMain window(nullptr, &journal);
+        ASSERT_TRUE(journal.Restoring());
+    }
+    MessageBoxSeam::Reset();
+    MessageBoxSeam::SetNextAnswer(mrYes);
+    {
+        SessionJournal journal(Folder());
+        TfrmMain window(nullptr, &journal);
+        test::WindowDriver w(window);
+        ASSERT_TRUE(test::EventsUntil([&] { return !journal.Restoring(); }, 60000));
+        EXPECT_EQ(test::TableLines(w.Rows()), before);
+        journal.CloseKeeping();
+    }
+    MessageBoxSeam::Reset();
+    {
+        // Ended while being read: nothing is left behind.
+        SessionJournal journal(Folder());
+        TfrmMain window(nullptr, &journal);
+        ASSERT_TRUE(journal.Restoring());
+        journal.End();
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
+}
+
+// A large session kept at a clean close is checked through on the reading
+// thread: damage found there is said once the window shows, the file is set
+// aside as at a start, and the window goes on with a new journal.
+TEST_F(JournalWindowTest, ALargeKeptSessionFoundDamagedIsSetAside) {
+    LeaveALargeSession(true);
+    {
+        // Everything into the file itself, then a page in its middle spoilt.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(JournalPath().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::string bytes = test::FileBytes(JournalPath());
+        ASSERT_GT(bytes.size(), 64u * 4096u);
+        const std::size_t page = bytes.size() / 4096 / 2 * 4096;
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page), 4096, '\x5a');
+        test::WriteBytes(JournalPath(), bytes);
+    }
+    LargeStart start(Folder());
+    auto& [journal, window, w] = start;
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    ASSERT_TRUE(test::EventsUntil([&] { return !journal.Restoring(); }, 60000));
+    ASSERT_EQ(MessagesShown().size(), 1u);
+    EXPECT_EQ(MessagesShown()[0].rfind("The journal of the last session could not be read (", 0), 0u)
+        << MessagesShown()[0];
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(w.RowCount(), 0);
+    EXPECT_TRUE(journal.Keeping());
+    w.Rows().AddKeywordRow(1, "golf", "");
+    EXPECT_TRUE(journal.WaitWritten());
+    EXPECT_EQ(Files().filter(QRegularExpression(QStringLiteral("^journal-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.db$"))).size(),
+              1)
+        << Files().join(' ').toStdString();
 }
 
 TEST_F(JournalWindowTest, NoSetsTheFileAsideAndStartsEmpty) {

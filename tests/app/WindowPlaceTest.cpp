@@ -1,5 +1,7 @@
 #include "sources/core/SourceRequest.h"
+#include "table/ColumnFit.h"
 #include "tests/app/TableFixture.h"
+#include "tests/support/EventWait.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -61,6 +63,16 @@ TEST_F(WindowPlaceTest, NumbersFitAndCutStatusTextsSayTheirWhole) {
     const int needed = View()->fontMetrics().horizontalAdvance(QStringLiteral("100000")) +
                        View()->style()->pixelMetric(QStyle::PM_IndicatorWidth);
     EXPECT_GT(Width(0), needed);
+
+    // A long list put in at once: the last number, far down, is fitted too.
+    std::vector<KeywordRow> rows;
+    for (int i = 1; i <= ColumnFit::kRowsPerTurn * 2; ++i)
+        rows.push_back(KeywordTable::MakeRow(i, "golf", ""));
+    rows.push_back(KeywordTable::MakeRow(123456789012LL, "last", ""));
+    const int widthBefore = Width(0);
+    Items().ReplaceRows(std::move(rows));
+    ASSERT_TRUE(test::EventsUntil([&] { return Width(0) > widthBefore; }));
+    EXPECT_GT(Width(0), View()->fontMetrics().horizontalAdvance(QStringLiteral("123456789012")));
 
     auto* panel = Driver().Find<QLabel>("SecondStatusPanel");
     ASSERT_NE(panel, nullptr);

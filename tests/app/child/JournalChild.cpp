@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
     });
     // The parent's end is the end of the program.
     QObject::connect(&parent, &QTcpSocket::disconnected, &app, [] { QApplication::exit(0); });
+    // A large session comes back through the event loop: the parent sees it
+    // whole from its first command.
+    tw::test::EventsUntil([&journal] { return !journal.Restoring(); }, 120000);
     Say(journal.Keeping() ? "ready" : "ready without a journal");
     const int code = app.exec();
     journal.End();
