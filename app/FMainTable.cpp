@@ -138,7 +138,7 @@ void TfrmMain::SaveAs(SaveKind kind) {
     std::string path;
     if (kind == SaveKind::Csv) {
         path = WithCsvExtension(*chosen);
-        saved = SaveResultsFile(Items, path);
+        saved = SaveResultsFile(Items, path, itemsModel_->ShownExtras(), itemsModel_->Options());
     } else if (kind == SaveKind::Excel) {
         path = WithXlsxExtension(*chosen);
         const SheetOutcome sheet =

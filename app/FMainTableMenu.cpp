@@ -118,6 +118,8 @@ void TfrmMain::OpenResults(const std::string& path) {
     resultsPlaces_.Used(path);
     if (outcome.status == OpenResultsOutcome::Opened)
         UpdateRowCount(rcItemsListed);
+    for (const ExtraColumn column : outcome.columns) // the figures the file brought back
+        ShowExtraColumn(column, true);
 }
 
 void TfrmMain::actOpenProjectClick() {
