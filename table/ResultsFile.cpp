@@ -39,8 +39,10 @@ SaveOutcome SaveFileWhole(const std::string& path,
     return outcome;
 }
 
-SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path) {
-    return SaveFileWhole(path, [&table](const ByteSink& sink, std::string&) { return WriteCsv(table, sink); });
+SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path, const std::vector<ExtraColumn>& extras,
+                            const ExtraOptions& options) {
+    return SaveFileWhole(path,
+                         [&](const ByteSink& sink, std::string&) { return WriteCsv(table, extras, options, sink); });
 }
 
 std::string CopyFileWhole(const std::string& from, const std::string& to) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "table/core/ExtraColumns.h"
 #include "table/core/KeywordTable.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -20,8 +22,10 @@ struct SaveOutcome {
 // The file is written beside its final name and moved into place only once
 // complete, so a failure never leaves a short file instead of an old one;
 // only where the folder cannot hold that temporary file but the existing
-// file can be written is it written in place.
-SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path);
+// file can be written is it written in place. The extra columns given are
+// written after the six; with none, the file is the six columns alone.
+SaveOutcome SaveResultsFile(const KeywordTable& table, const std::string& path,
+                            const std::vector<ExtraColumn>& extras = {}, const ExtraOptions& options = {});
 
 // Writes any file so: produce hands the bytes to the sink in pieces and
 // returns false when the sink refuses one or it fails itself (then with its

@@ -63,10 +63,20 @@ OpenResultsOutcome OpenResultsFile(KeywordTable& table, const std::string& path,
     KeywordRows rows = reader->TakeRows();
     outcome.status = OpenResultsOutcome::Opened;
     outcome.rows = static_cast<int>(rows.size());
+    outcome.columns = reader->Columns();
+    const int first = table.RowCount();
     if (history)
         history->Append(std::move(rows), step);
     else
         table.AppendRows(std::move(rows));
+    // The rows added stand at the end; their values go by their identities,
+    // so Undo of the open and Redo keep them.
+    const std::vector<RowVolumeRead> extras = reader->TakeExtras();
+    for (const RowVolumeRead& read : extras)
+        if (const int row = first + static_cast<int>(read.row); row < table.RowCount())
+            table.Extras().SetVolume(table.IdAt(row), read.volume);
+    if (!extras.empty())
+        table.ExtrasChanged(first + static_cast<int>(extras.front().row), first + static_cast<int>(extras.back().row));
     return outcome;
 }
 

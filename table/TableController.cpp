@@ -216,11 +216,12 @@ bool KeywordTableController::Edit(int row, int column, const std::string& text) 
     std::array<std::string_view, KeywordRow::kColumns> cells = table_.GetCells(row);
     const std::string before(cells[kKeywordsColumn]);
     cells[column] = text;
-    // The counts were for the old words.
-    if (column == kKeywordsColumn && text != before)
+    // The counts, and the figures beside them, were for the old words.
+    const bool newWords = column == kKeywordsColumn && text != before;
+    if (newWords)
         for (int c = kKeywordsColumn + 1; c < KeywordRow::kColumns; ++c)
             cells[c] = {};
-    history_.SetCells(row, cells, "Edit");
+    history_.SetCells(row, cells, "Edit", newWords);
     return true;
 }
 

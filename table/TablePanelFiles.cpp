@@ -53,7 +53,7 @@ void KeywordTablePanel::SaveAs(SaveKind kind) {
     std::string path;
     if (kind == SaveKind::Csv) {
         path = WithCsvExtension(*chosen);
-        saved = SaveResultsFile(rows_, path);
+        saved = SaveResultsFile(rows_, path, model_->ShownExtras(), model_->Options());
     } else if (kind == SaveKind::Excel) {
         path = WithXlsxExtension(*chosen);
         const SheetOutcome sheet = SaveXlsxFile(TableSheet(rows_, model_->ShownExtras(), model_->Options()), path);
@@ -98,6 +98,9 @@ void KeywordTablePanel::OpenResults(const std::string& path) {
         return;
     }
     resultsPlaces_.Used(path);
+    // The columns whose figures came back are shown.
+    for (const ExtraColumn column : outcome.columns)
+        ShowExtraColumn(column, true);
     if (outcome.status == OpenResultsOutcome::Opened)
         UpdateRowCount(rcItemsListed);
 }

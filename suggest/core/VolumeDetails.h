@@ -60,17 +60,6 @@ struct VolumeDetails {
 std::vector<VolumeDetails> ReadVolumeDetails(const JsonReply& reply, const JsonPath& items, const JsonPath& keyword,
                                              const VolumeDetailPaths& paths);
 
-// A CPC as a service writes it: a number, or a text with a currency sign or
-// code around it ("$0.18", "0.18 USD"): two decimals rounded half up, or
-// nothing with why in problem. A comma is refused, since it marks
-// thousands in one country and decimals in another.
-std::optional<std::string> ReadCpc(std::string_view text, std::string& problem);
-
-// A competition as a service writes it: a word (a level only), or a number
-// from 0 to max (100 or 1) scaled to a whole index from 0 to 100, rounded
-// half up.
-std::optional<Competition> ReadCompetition(std::string_view text, int max, std::string& problem);
-
 // A month as a service writes it: 1 to 12 (also "03"), or an English month
 // name or its first three letters, letter case aside.
 std::optional<int> ReadMonth(std::string_view text);

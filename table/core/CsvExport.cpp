@@ -2,6 +2,7 @@
 
 #include "base/Ascii.h"
 #include "table/core/Bytes.h"
+#include "table/core/CsvExtras.h"
 
 #include <algorithm>
 #include <array>
@@ -115,9 +116,36 @@ bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_vi
     return left == 0 || sink(std::string_view(chunk.data(), left));
 }
 
-std::string CsvText(const KeywordTable& table) {
+bool WriteCsv(const KeywordTable& table, const std::vector<ExtraColumn>& extras, const ExtraOptions& options,
+              const std::function<bool(std::string_view)>& sink, std::size_t chunkBytes) {
+    if (extras.empty())
+        return WriteCsv(table, sink, chunkBytes);
+    // Plain appends: the extra columns' cells are worked out a row at a
+    // time, and a save with them is not the one a million rows wait on.
+    const CsvExtraPlan plan = PlanCsvExtras(table, extras);
+    std::string chunk;
+    chunk.reserve(chunkBytes + 4096);
+    AppendCsvHeader(chunk, table);
+    chunk.resize(chunk.size() - 2);
+    AppendCsvExtraHeadings(chunk, plan);
+    chunk.append("\r\n");
+    for (int r = 0; r < table.RowCount(); ++r) {
+        AppendCsvRow(chunk, table, r);
+        chunk.resize(chunk.size() - 2);
+        AppendCsvExtraCells(chunk, table, r, plan, options);
+        chunk.append("\r\n");
+        if (chunk.size() >= chunkBytes) {
+            if (!sink(chunk))
+                return false;
+            chunk.clear();
+        }
+    }
+    return chunk.empty() || sink(chunk);
+}
+
+std::string CsvText(const KeywordTable& table, const std::vector<ExtraColumn>& extras, const ExtraOptions& options) {
     std::string all;
-    WriteCsv(table, [&all](std::string_view piece) {
+    WriteCsv(table, extras, options, [&all](std::string_view piece) {
         all.append(piece);
         return true;
     });

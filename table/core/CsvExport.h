@@ -1,11 +1,13 @@
 #pragma once
 
+#include "table/core/ExtraColumns.h"
 #include "table/core/KeywordTable.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -23,9 +25,14 @@ void AppendCsvRow(std::string& out, const KeywordTable& table, int row);
 // and returns false as soon as sink does.
 bool WriteCsv(const KeywordTable& table, const std::function<bool(std::string_view)>& sink,
               std::size_t chunkBytes = std::size_t{1} << 20);
+// The same with the extra columns shown after the six (CsvExtras.h); with
+// none, the six alone, byte for byte.
+bool WriteCsv(const KeywordTable& table, const std::vector<ExtraColumn>& extras, const ExtraOptions& options,
+              const std::function<bool(std::string_view)>& sink, std::size_t chunkBytes = std::size_t{1} << 20);
 
 // The whole file's bytes.
-std::string CsvText(const KeywordTable& table);
+std::string CsvText(const KeywordTable& table, const std::vector<ExtraColumn>& extras = {},
+                    const ExtraOptions& options = {});
 
 // A chosen file name with ".csv" appended unless it already ends in ".csv"
 // in any letter case.

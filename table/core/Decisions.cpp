@@ -11,6 +11,7 @@ using Wide = unsigned __int128;
 // Counts beyond this are no service's figures; it keeps searches² exact.
 constexpr std::uint64_t kLargestCount = 1000000000000000ULL;
 constexpr int kShownPlaces = 2;
+constexpr int kCpcPlaces = 2;
 constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -54,6 +55,47 @@ Ratio RatioOf(Wide num, std::uint64_t den) {
     }
     r.text = FixedText(static_cast<std::uint64_t>(units), places);
     return r;
+}
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Letters, spaces and the signs of the dollar, euro, pound and yen: what may
+// stand around the number of a price.
+bool IsCurrencyMark(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' || c == '$')
+            continue;
+        const std::string_view rest = text.substr(i);
+        if (rest.rfind("\xE2\x82\xAC", 0) == 0) { // €
+            i += 2;
+            continue;
+        }
+        if (rest.rfind("\xC2\xA3", 0) == 0 || rest.rfind("\xC2\xA5", 0) == 0) { // £ ¥
+            i += 1;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Whether d is above limit, exactly: 100.4 is above 100 though it rounds to it.
+bool IsAbove(const Decimal& d, std::uint64_t limit) {
+    std::uint64_t scaled = limit;
+    for (int i = 0; i < d.scale; ++i) {
+        if (scaled > UINT64_MAX / 10)
+            return false;
+        scaled *= 10;
+    }
+    std::uint64_t digits = d.digits;
+    for (int i = 0; i < -d.scale; ++i) {
+        if (digits > UINT64_MAX / 10)
+            return true;
+        digits *= 10;
+    }
+    return digits > scaled;
 }
 } // namespace
 
@@ -183,6 +225,52 @@ const char* BandName(KgrBand band) {
         break;
     }
     return "poor";
+}
+
+std::optional<std::string> ReadCpc(std::string_view text, std::string& problem) {
+    const std::string_view whole = TrimAsciiSpace(text);
+    const std::size_t begin = whole.find_first_of("0123456789.");
+    const std::size_t end = whole.find_last_of("0123456789");
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) {
+        problem = "the CPC " + Quoted(text) + " is not a number";
+        return std::nullopt;
+    }
+    const std::string_view number = whole.substr(begin, end + 1 - begin);
+    // A minus sign before the number; one inside it is an exponent's (1e-05).
+    if (whole.substr(0, begin).find('-') != std::string_view::npos) {
+        problem = "the CPC " + Quoted(text) + " is below zero";
+        return std::nullopt;
+    }
+    if (number.find(',') != std::string_view::npos) {
+        problem = "the CPC " + Quoted(text) + " holds a comma, which may mark thousands or decimals";
+        return std::nullopt;
+    }
+    const auto decimal = ParseDecimal(number);
+    const auto cents = decimal ? decimal->Scaled(kCpcPlaces) : std::nullopt;
+    if (!cents || !IsCurrencyMark(whole.substr(0, begin)) || !IsCurrencyMark(whole.substr(end + 1))) {
+        problem = "the CPC " + Quoted(text) + " is not a number";
+        return std::nullopt;
+    }
+    return FixedText(*cents, kCpcPlaces);
+}
+
+std::optional<Competition> ReadCompetition(std::string_view text, int max, std::string& problem) {
+    const std::string_view t = TrimAsciiSpace(text);
+    if (const auto level = LevelOfWord(t))
+        return Competition{std::nullopt, *level};
+    const auto decimal = ParseDecimal(t);
+    // The index as a whole number from 0 to 100: a share is scaled first.
+    const auto index = decimal ? decimal->Scaled(max == 1 ? 2 : 0) : std::nullopt;
+    if (!decimal) {
+        problem = "the competition " + Quoted(text) + " is neither a number nor LOW, MEDIUM or HIGH";
+        return std::nullopt;
+    }
+    if (!index || IsAbove(*decimal, static_cast<std::uint64_t>(max))) {
+        problem = "the competition " + Quoted(text) + " is above " + std::to_string(max);
+        return std::nullopt;
+    }
+    const int i = static_cast<int>(*index);
+    return Competition{i, LevelOfIndex(i)};
 }
 
 } // namespace tw

@@ -26,6 +26,17 @@ std::optional<CompetitionLevel> LevelOfWord(std::string_view word);
 // "LOW", "MEDIUM", "HIGH", or "" for Unknown.
 const char* LevelName(CompetitionLevel level);
 
+// A CPC as a service writes it: a number, or a text with a currency sign or
+// code around it ("$0.18", "0.18 USD"): two decimals rounded half up, or
+// nothing with why in problem. A comma is refused, since it marks
+// thousands in one country and decimals in another.
+std::optional<std::string> ReadCpc(std::string_view text, std::string& problem);
+
+// A competition as a service writes it: a word (a level only), or a number
+// from 0 to max (100 or 1) scaled to a whole index from 0 to 100, rounded
+// half up.
+std::optional<Competition> ReadCompetition(std::string_view text, int max, std::string& problem);
+
 inline constexpr int kTrendMonths = 12;
 
 // A keyword's monthly searches over the twelve months that end with the

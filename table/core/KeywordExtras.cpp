@@ -1,5 +1,7 @@
 #include "table/core/KeywordExtras.h"
 
+#include <algorithm>
+
 namespace tw {
 
 void KeywordExtras::Clear() {
@@ -77,6 +79,37 @@ void KeywordExtras::SetTitleCount(RowId row, std::string_view count) {
 std::string_view KeywordExtras::TitleCount(RowId row) const {
     const auto it = titleCounts_.find(row);
     return it == titleCounts_.end() ? std::string_view() : std::string_view(it->second);
+}
+
+bool RowFigures::Empty() const {
+    return !volume && titleCount.empty() &&
+           std::all_of(links.begin(), links.end(), [](const std::string& l) { return l.empty(); });
+}
+
+RowFigures KeywordExtras::TakeFigures(RowId row) {
+    RowFigures figures;
+    if (const auto it = volume_.find(row); it != volume_.end()) {
+        figures.volume = std::move(it->second);
+        volume_.erase(it);
+    }
+    if (const auto it = links_.find(row); it != links_.end()) {
+        figures.links = std::move(it->second);
+        links_.erase(it);
+    }
+    if (const auto it = titleCounts_.find(row); it != titleCounts_.end()) {
+        figures.titleCount = std::move(it->second);
+        titleCounts_.erase(it);
+    }
+    return figures;
+}
+
+void KeywordExtras::PutFigures(RowId row, RowFigures figures) {
+    if (figures.volume)
+        volume_[row] = std::move(*figures.volume);
+    if (std::any_of(figures.links.begin(), figures.links.end(), [](const std::string& l) { return !l.empty(); }))
+        links_[row] = std::move(figures.links);
+    if (!figures.titleCount.empty())
+        titleCounts_[row] = std::move(figures.titleCount);
 }
 
 void KeywordExtras::SetGroups(std::vector<std::string> names, std::unordered_map<RowId, GroupPlace> places) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,16 @@ struct GroupPlace {
     std::uint32_t member = 0;
 };
 
+// The figures a row has for its words: what an edit of the keyword takes
+// away and Undo brings back.
+struct RowFigures {
+    std::optional<VolumeExtras> volume;
+    std::array<std::string, 3> links; // as KeywordExtras keeps them
+    std::string titleCount;
+
+    bool Empty() const;
+};
+
 // The values beside the six cells of each row, kept by row identity apart
 // from the rows' arena, so that a table that never asks for them pays
 // nothing: every map is empty then, and the rows' records are unchanged.
@@ -63,6 +74,12 @@ public:
     // counts; empty when none was asked.
     void SetTitleCount(RowId row, std::string_view count);
     std::string_view TitleCount(RowId row) const;
+
+    // Removes a row's volume values, result addresses and "in titles"
+    // count, and gives them; PutFigures sets them again. The row's group
+    // place stays: it belongs to the last grouping, not to the row's words.
+    RowFigures TakeFigures(RowId row);
+    void PutFigures(RowId row, RowFigures figures);
 
     // The groups of the last "Group by results": each group's name and each
     // grouped row's place. Replaces the groups before.

@@ -2,11 +2,14 @@
 
 #include "base/Ascii.h"
 #include "table/core/Bytes.h"
+#include "table/core/CsvExtras.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace tw {
 
@@ -63,8 +66,10 @@ public:
                 continue;
             }
             const char* const recordStart = p_;
-            if (!first_ && ReadPlainRecord()) {
+            if (!first_ && (fields_ == kColumns ? ReadPlainRecord<false>() : ReadPlainRecord<true>())) {
                 rows_.AddRead(cells_, end_);
+                if (reading_)
+                    NoteExtras();
                 continue;
             }
             p_ = recordStart;
@@ -79,15 +84,21 @@ public:
                 failed_ = true;
                 failedAt_ = fed_ + static_cast<std::size_t>(recordStart - begin_);
                 rows_ = {};
+                extras_.clear();
                 return 0;
             }
             StartQuotes(p_);
             if (first_) {
                 first_ = false;
-                if (IsHeading())
+                if (IsHeading()) {
+                    if (!headingMore_.empty())
+                        TakeHeadings();
                     continue;
+                }
             }
             rows_.Add(cells_);
+            if (reading_)
+                NoteExtras();
         }
         if (final_)
             done_ = true;
@@ -100,8 +111,35 @@ public:
     std::size_t failedAt_ = 0;
     std::string problem_;
     KeywordRows rows_;
+    std::vector<RowVolumeRead> extras_;
+    std::vector<ExtraColumn> columns_;
 
 private:
+    // A heading with more than the six: every record has as many fields,
+    // and those the program knows are read beside the row.
+    void TakeHeadings() {
+        fields_ = kColumns + static_cast<int>(headingMore_.size());
+        more_.resize(headingMore_.size());
+        moreScratch_.resize(headingMore_.size());
+        headings_.emplace(headingMore_);
+        reading_ = headings_->AnyRead();
+        columns_ = headings_->Columns();
+    }
+
+    void NoteExtras() {
+        if (auto volume = headings_->Read(more_.data()))
+            extras_.push_back({rows_.size() - 1, std::move(*volume)});
+    }
+
+    // Where a quoted field's text goes when a doubled quote must become one.
+    std::string* ScratchFor(int index) {
+        if (index < kColumns)
+            return &scratch_[static_cast<std::size_t>(index)];
+        if (first_)
+            return &headingScratch_;
+        return index < fields_ ? &moreScratch_[static_cast<std::size_t>(index - kColumns)] : nullptr;
+    }
+
     // The quotes of the text are walked 64 bytes at a time, as bits, for the
     // records that "Save Results" writes: six quoted fields without quotes
     // inside. Anything else goes to ReadRecord, which reads every form.
@@ -129,19 +167,24 @@ private:
         return quote;
     }
 
-    // A record of six quoted fields with no quote inside them, up to and
-    // including its line break. False for anything else, with the quote walk
-    // left at an unknown place.
-    bool ReadPlainRecord() {
+    // A record of six quoted fields (or as many as the heading has: kMore)
+    // with no quote inside them, up to and including its line break. False
+    // for anything else, with the quote walk left at an unknown place.
+    template <bool kMore> bool ReadPlainRecord() {
         const char* open = NextQuote();
         if (open != p_)
             return false;
+        const int fields = kMore ? fields_ : kColumns;
         for (int c = 0;; ++c) {
             const char* close = NextQuote();
             if (!close || end_ - close < 3)
                 return false;
-            cells_[c] = std::string_view(open + 1, static_cast<std::size_t>(close - open - 1));
-            if (c + 1 == kColumns) {
+            const std::string_view cell(open + 1, static_cast<std::size_t>(close - open - 1));
+            if (!kMore || c < kColumns)
+                cells_[c] = cell;
+            else
+                more_[static_cast<std::size_t>(c - kColumns)] = cell;
+            if (c + 1 == fields) {
                 if (close[1] == '\n') {
                     p_ = close + 2;
                     return true;
@@ -176,6 +219,8 @@ private:
     // ranOut_ when the text ended before the record did.
     bool ReadRecord() {
         int count = 0;
+        if (first_)
+            headingMore_.clear();
         for (;;) {
             std::string_view field;
             if (p_ < end_ && *p_ == '"') {
@@ -190,6 +235,10 @@ private:
             }
             if (count < kColumns)
                 cells_[count] = field;
+            else if (first_)
+                headingMore_.emplace_back(field);
+            else if (count < fields_)
+                more_[static_cast<std::size_t>(count - kColumns)] = field;
             ++count;
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -201,9 +250,11 @@ private:
             SkipLineEnd();
         else
             ranOut_ = true;
-        if (count != kColumns)
+        // A first record with more than six fields is a heading, or wrong.
+        const int expected = first_ && count > kColumns && IsHeading() ? count : fields_;
+        if (count != expected)
             return Fail("has " + std::to_string(count) + (count == 1 ? " field" : " fields") + ", not " +
-                        std::to_string(kColumns));
+                        std::to_string(expected));
         return true;
     }
 
@@ -220,10 +271,11 @@ private:
             if (quote + 1 == end_)
                 ranOut_ = true; // a doubled quote may follow
             if (quote + 1 < end_ && quote[1] == '"') {
-                if (!unescaped && index < kColumns) {
-                    unescaped = &scratch_[index];
-                    unescaped->assign(start, quote);
-                } else if (unescaped) {
+                if (!unescaped) {
+                    unescaped = ScratchFor(index);
+                    if (unescaped)
+                        unescaped->assign(start, quote);
+                } else {
                     unescaped->append(p_, quote);
                 }
                 if (unescaped)
@@ -265,6 +317,15 @@ private:
     std::uint64_t quotes_ = 0; // in [window_, windowEnd_), those taken cleared
     std::array<std::string_view, kColumns> cells_{};
     std::array<std::string, kColumns> scratch_;
+    // The fields after the six: as many as the heading names.
+    int fields_ = kColumns;
+    std::vector<std::string_view> more_;
+    std::vector<std::string> moreScratch_;
+    // The first record's fields after the six, while it may be a heading.
+    std::vector<std::string> headingMore_;
+    std::string headingScratch_;
+    std::optional<CsvExtraHeadings> headings_;
+    bool reading_ = false; // some column after the six is read
 };
 
 ResultsPieceReader::ResultsPieceReader(std::size_t expectedBytes) : impl_(std::make_unique<Impl>(expectedBytes)) {}
@@ -291,6 +352,14 @@ KeywordRows ResultsPieceReader::TakeRows() {
     return std::move(impl_->rows_);
 }
 
+std::vector<RowVolumeRead> ResultsPieceReader::TakeExtras() {
+    return std::move(impl_->extras_);
+}
+
+const std::vector<ExtraColumn>& ResultsPieceReader::Columns() const {
+    return impl_->columns_;
+}
+
 ResultsReading ReadResults(std::string_view bytes) {
     ResultsPieceReader reader(bytes.size());
     reader.Feed(bytes, true);
@@ -303,6 +372,8 @@ ResultsReading ReadResults(std::string_view bytes) {
         return result;
     }
     result.rows = reader.TakeRows();
+    result.extras = reader.TakeExtras();
+    result.columns = reader.Columns();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/core/ExtraColumns.h"
+#include "table/core/KeywordExtras.h"
 #include "table/core/KeywordTable.h"
 
 #include <cstddef>
@@ -10,9 +12,19 @@
 
 namespace tw {
 
+// The values an extra column of a results file gave a row (CsvExtras.h).
+struct RowVolumeRead {
+    std::size_t row = 0; // its place among the rows read
+    VolumeExtras volume;
+};
+
 // What reading a results file gives: its rows, or the line that stopped it.
 struct ResultsReading {
     KeywordRows rows;
+    // The values of the extra columns, for the rows that have any, in order.
+    std::vector<RowVolumeRead> extras;
+    // The program's extra columns the file holds.
+    std::vector<ExtraColumn> columns;
     // The line (counted from 1) on which the record that does not parse
     // starts, and why; 0 when the whole text was read. No rows then.
     long long badLine = 0;
@@ -22,11 +34,10 @@ struct ResultsReading {
 };
 
 // Reads the CSV that "Save Results" writes, or any CSV of the same six
-// columns: fields quoted or not, a double quote doubled inside a quoted field,
-// commas and line breaks allowed inside quotes, records ending in CR LF, LF or
-// a lone CR. A first record that holds the six column headings is skipped, and
-// so are a UTF-8 byte order mark and empty lines. Every cell is taken as it
-// stands, the No column included; check marks are cleared.
+// columns (or of more, when a heading names them after the six): fields quoted or not, a double quote doubled inside a
+// quoted field, commas and line breaks allowed inside quotes, records ending in CR LF, LF or a lone CR. A first record
+// that holds the six column headings is skipped, and so are a UTF-8 byte order mark and empty lines. Every cell is
+// taken as it stands, the No column included; check marks are cleared.
 ResultsReading ReadResults(std::string_view bytes);
 
 // The same reading of text that comes in pieces, such as a file read a piece
@@ -49,6 +60,8 @@ public:
     const std::string& Problem() const;
     // The rows read; none after a failure.
     KeywordRows TakeRows();
+    std::vector<RowVolumeRead> TakeExtras();
+    const std::vector<ExtraColumn>& Columns() const;
 
 private:
     class Impl;

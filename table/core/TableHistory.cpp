@@ -55,8 +55,8 @@ void TableHistory::Append(KeywordRows rows, std::string name) {
     PushRows(std::move(name), std::move(added));
 }
 
-void TableHistory::SetCells(int row, const std::array<std::string_view, KeywordRow::kColumns>& cells,
-                            std::string name) {
+void TableHistory::SetCells(int row, const std::array<std::string_view, KeywordRow::kColumns>& cells, std::string name,
+                            bool dropFigures) {
     CellsPart part;
     part.id = table_.IdAt(row);
     bool changed = false;
@@ -67,7 +67,9 @@ void TableHistory::SetCells(int row, const std::array<std::string_view, KeywordR
     }
     if (!changed)
         return;
+    part.dropsFigures = dropFigures;
     SetCellsOf(part.id, part.after);
+    DropFigures(part);
     Step step{std::move(name), {}, {}};
     step.cells.push_back(std::move(part));
     Push(std::move(step));
@@ -88,8 +90,10 @@ void TableHistory::Undo() {
     undo_.pop_back();
     for (auto part = step.rows.rbegin(); part != step.rows.rend(); ++part)
         part->added ? TakeOut(*part) : PutIn(*part);
-    for (auto part = step.cells.rbegin(); part != step.cells.rend(); ++part)
+    for (auto part = step.cells.rbegin(); part != step.cells.rend(); ++part) {
         SetCellsOf(part->id, part->before);
+        PutFiguresBack(*part);
+    }
     redo_.push_back(std::move(step));
     Changed();
 }
@@ -101,8 +105,10 @@ void TableHistory::Redo() {
     redo_.pop_back();
     for (RowsPart& part : step.rows)
         part.added ? PutIn(part) : TakeOut(part);
-    for (const CellsPart& part : step.cells)
+    for (CellsPart& part : step.cells) {
         SetCellsOf(part.id, part.after);
+        DropFigures(part);
+    }
     undo_.push_back(std::move(step));
     Changed();
 }
@@ -171,6 +177,22 @@ void TableHistory::SetCellsOf(RowId id, const std::array<std::string, KeywordRow
     for (int c = 0; c < KeywordRow::kColumns; ++c)
         if (table_.GetCell(*row, c) != cells[c])
             table_.SetCell(*row, c, cells[c]);
+}
+
+void TableHistory::DropFigures(CellsPart& part) {
+    if (!part.dropsFigures)
+        return;
+    part.figures = table_.Extras().TakeFigures(part.id);
+    if (const auto row = table_.PositionOf(part.id); row && !part.figures.Empty())
+        table_.ExtrasChanged(*row, *row);
+}
+
+void TableHistory::PutFiguresBack(CellsPart& part) {
+    if (!part.dropsFigures || part.figures.Empty())
+        return;
+    table_.Extras().PutFigures(part.id, std::exchange(part.figures, {}));
+    if (const auto row = table_.PositionOf(part.id))
+        table_.ExtrasChanged(*row, *row);
 }
 
 void TableHistory::Changed() {

@@ -39,8 +39,12 @@ public:
     void Replace(KeywordRows rows, std::string name);
     // Appends rows at the end.
     void Append(KeywordRows rows, std::string name);
-    // Sets a row's cells; a step only when something changed.
-    void SetCells(int row, const std::array<std::string_view, KeywordRow::kColumns>& cells, std::string name);
+    // Sets a row's cells; a step only when something changed. dropFigures:
+    // the row's values beside its cells (KeywordExtras: CPC, competition,
+    // months, result addresses, "in titles" count) go too, and come back
+    // with Undo.
+    void SetCells(int row, const std::array<std::string_view, KeywordRow::kColumns>& cells, std::string name,
+                  bool dropFigures = false);
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
@@ -72,6 +76,9 @@ private:
     struct CellsPart {
         RowId id = 0;
         std::array<std::string, KeywordRow::kColumns> before, after;
+        bool dropsFigures = false;
+        // While the step is done: the figures it dropped.
+        RowFigures figures;
     };
     struct Step {
         std::string name;
@@ -85,6 +92,8 @@ private:
     void TakeOut(RowsPart& part);
     void PutIn(RowsPart& part);
     void SetCellsOf(RowId id, const std::array<std::string, KeywordRow::kColumns>& cells);
+    void DropFigures(CellsPart& part);
+    void PutFiguresBack(CellsPart& part);
     void Changed();
 
     KeywordTable& table_;

@@ -203,5 +203,56 @@ TEST_F(TableExportTest, ExcelAndProjectsSaveEveryRowAndAProjectComesBackAsOneUnd
         << MessagesShown().back();
 }
 
+// With figure columns shown, Save Results writes them after the six; Open
+// results gives the figures back to the new rows and shows their columns.
+TEST_F(TableExportTest, ShownFiguresAreSavedAfterTheSixAndComeBackWithTheirColumns) {
+    Items().AddKeywordRow(1, "golf clubs", "1,200");
+    Items().AddKeywordRow(2, "golf balls", "");
+    VolumeExtras clubs;
+    clubs.cpc = "0.18";
+    clubs.competition = {46, CompetitionLevel::Medium};
+    clubs.months.lastYear = 2026;
+    clubs.months.lastMonth = 3;
+    clubs.months.figures[0] = 900;
+    clubs.months.figures[11] = 1200;
+    Items().Extras().SetVolume(Items().IdAt(0), clubs);
+    const auto column = [this](const char* caption) {
+        return window->findChild<QAction*>(QStringLiteral("actColumn") + QString::fromLatin1(caption));
+    };
+    ASSERT_NE(column("CPC"), nullptr);
+    column("CPC")->trigger();
+    column("Trend")->trigger();
+    const std::string path = folder.Path("figures.csv");
+    SaveAs(path);
+    const std::string saved = TempFolder::Read(path);
+    EXPECT_EQ(
+        saved.substr(0, saved.find('\r')),
+        "\"No\",\"Keywords\",\"Searches\",\"Google\",\"Yahoo\",\"Msn\",\"CPC\",\"Trend 2025-04\",\"Trend 2025-05\","
+        "\"Trend 2025-06\",\"Trend 2025-07\",\"Trend 2025-08\",\"Trend 2025-09\",\"Trend 2025-10\","
+        "\"Trend 2025-11\",\"Trend 2025-12\",\"Trend 2026-01\",\"Trend 2026-02\",\"Trend 2026-03\"");
+    EXPECT_NE(saved.find("\"1\",\"golf clubs\",\"1,200\",\"\",\"\",\"\",\"0.18\",\"900\","), std::string::npos);
+
+    MessageBoxSeam::SetNextAnswer(mrOk);
+    Click("bsSkinButton4"); // Delete All
+    ASSERT_EQ(Items().RowCount(), 0);
+    column("CPC")->trigger();
+    column("Trend")->trigger();
+    ASSERT_FALSE(column("CPC")->isChecked());
+    const std::size_t messages = MessagesShown().size(); // Delete All asked first
+    FileDialogSeam::SetNextAnswer(path);
+    window->findChild<QAction*>(QStringLiteral("actOpenResults"))->trigger();
+    ASSERT_EQ(Items().RowCount(), 2);
+    const VolumeExtras* back = Items().Extras().Volume(Items().IdAt(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->cpc, "0.18");
+    EXPECT_EQ(back->months.figures[0], 900u);
+    EXPECT_EQ(back->months.figures[11], 1200u);
+    EXPECT_EQ(Items().Extras().Volume(Items().IdAt(1)), nullptr);
+    EXPECT_TRUE(column("CPC")->isChecked());
+    EXPECT_TRUE(column("Trend")->isChecked());
+    EXPECT_FALSE(column("Competition")->isChecked());
+    EXPECT_EQ(MessagesShown().size(), messages);
+}
+
 } // namespace
 } // namespace tw

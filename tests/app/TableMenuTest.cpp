@@ -411,6 +411,12 @@ TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
     AddRows(2);
     Items().SetCell(0, 2, "880");
     Items().SetCell(0, 3, "12,000");
+    VolumeExtras figures;
+    figures.cpc = "0.18";
+    figures.competition.index = 46;
+    Items().Extras().SetVolume(Items().IdAt(0), figures);
+    Items().Extras().SetLinks(Items().IdAt(0), 3, {"https://example.com/golf"});
+    Items().Extras().SetTitleCount(Items().IdAt(0), "12");
     ClickRow(0);
     QTest::keyClick(View(), Qt::Key_F2);
     auto* editor = View()->findChild<QLineEdit*>();
@@ -423,6 +429,10 @@ TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
     EXPECT_EQ(Column(2), (Cells{"", ""}));
     EXPECT_EQ(Column(3), (Cells{"", ""}));
     EXPECT_EQ(Column(0), (Cells{"1", "2"}));
+    // The figures beside the counts were for the old words too.
+    EXPECT_EQ(Items().Extras().Volume(Items().IdAt(0)), nullptr);
+    EXPECT_FALSE(Items().Extras().HasLinks(Items().IdAt(0), 3));
+    EXPECT_EQ(Items().Extras().TitleCount(Items().IdAt(0)), "");
 
     const std::string path = folder.Path("edited.csv");
     FileDialogSeam::SetNextAnswer(path);
@@ -433,6 +443,12 @@ TEST_F(TableMenuTest, F2EditsAKeywordEmptiesItsCountsAndTheFileHoldsIt) {
     Key(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(Column(1), (Cells{"k1", "k2"}));
     EXPECT_EQ(Column(3), (Cells{"12,000", ""}));
+    const VolumeExtras* back = Items().Extras().Volume(Items().IdAt(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->cpc, "0.18");
+    EXPECT_EQ(back->competition.index, 46);
+    EXPECT_EQ(Items().Extras().Links(Items().IdAt(0), 3), (std::vector<std::string>{"https://example.com/golf"}));
+    EXPECT_EQ(Items().Extras().TitleCount(Items().IdAt(0)), "12");
 
     // A keyword is one line, and never empty: refused with a word, the row
     // as it was.

@@ -1,19 +1,41 @@
 #pragma once
 
 // The results reader on any bytes: either rows of six cells that the program
-// saves and reads back unchanged, or a line within the input and a reason,
-// with no rows.
+// saves and reads back unchanged, with the figures of the columns after the
+// six, or a line within the input and a reason, with no rows.
 #include "table/core/CsvExport.h"
+#include "table/core/CsvExtras.h"
 #include "table/core/ResultsReader.h"
 #include "tests/fuzz/Harness.h"
 #include "tests/support/NaiveResults.h"
 #include "tests/support/PieceReading.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tw::fuzz {
+
+// A row's figures, the months by their calendar month: a row's twelve may
+// be placed otherwise when read again, its figures never.
+inline std::string FiguresText(const VolumeExtras& v) {
+    std::string text = v.cpc + "|" + (v.competition.index ? std::to_string(*v.competition.index) : "-") + "|" +
+                       LevelName(v.competition.level) + "|";
+    const int last = v.months.lastYear * 12 + v.months.lastMonth - 1;
+    for (int m = 0; m < kTrendMonths; ++m)
+        if (const auto& f = v.months.figures[static_cast<std::size_t>(m)])
+            text += " " + std::to_string(last - (kTrendMonths - 1) + m) + ":" + std::to_string(*f);
+    return text;
+}
+
+// The figures of the rows read, by row: as the reader gave them.
+inline std::map<std::size_t, std::string> FiguresOf(const std::vector<RowVolumeRead>& extras) {
+    std::map<std::size_t, std::string> out;
+    for (const RowVolumeRead& r : extras)
+        out[r.row] = FiguresText(r.volume) + "|" + r.volume.notes;
+    return out;
+}
 
 inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
     ResultsReading read;
@@ -37,6 +59,23 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
                 if (read.rows[r].Cell(c) != expected.rows[r][static_cast<std::size_t>(c)])
                     return "row " + std::to_string(r) + " cell " + std::to_string(c) +
                            " differs from the plain reading";
+        // The fields after the six, as the plain reading splits them, give
+        // the same figures.
+        if (read.Ok()) {
+            const CsvExtraHeadings headings(expected.headingMore);
+            std::vector<RowVolumeRead> plain;
+            for (std::size_t r = 0; r < expected.rows.size(); ++r) {
+                std::vector<std::string_view> more(expected.rows[r].begin() + KeywordRow::kColumns,
+                                                   expected.rows[r].end());
+                if (headings.AnyRead())
+                    if (auto volume = headings.Read(more.data()))
+                        plain.push_back({r, std::move(*volume)});
+            }
+            if (FiguresOf(plain) != FiguresOf(read.extras))
+                return "the figures after the six differ from the plain reading";
+            if (headings.Columns() != read.columns)
+                return "the columns brought back differ from the plain reading";
+        }
     }
     // Read a piece at a time, as a file is, the text gives the same.
     {
@@ -51,6 +90,8 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
         for (std::size_t r = 0; r < read.rows.size(); ++r)
             if (pieces.rows[r].Cells() != read.rows[r].Cells())
                 return "read in pieces of " + std::to_string(piece) + ", row " + std::to_string(r) + " differs";
+        if (FiguresOf(pieces.extras) != FiguresOf(read.extras))
+            return "read in pieces of " + std::to_string(piece) + ", the figures differ";
     }
     if (!read.Ok()) {
         const auto breaks = std::count_if(input.begin(), input.end(), [](char c) { return c == '\r' || c == '\n'; });
@@ -71,7 +112,17 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
     }
     KeywordTable table;
     table.AppendRows(std::move(read.rows));
-    const ResultsReading again = ReadResults(CsvText(table));
+    for (const RowVolumeRead& r : read.extras) {
+        if (r.row >= cells.size())
+            return "figures for row " + std::to_string(r.row) + " of " + std::to_string(cells.size());
+        table.Extras().SetVolume(table.IdAt(static_cast<int>(r.row)), r.volume);
+    }
+    // Saved with the columns the figures stand in, every figure reads back
+    // to its row (the notes say why a value of the input was left: the
+    // file saved holds none such).
+    const std::vector<ExtraColumn> figureColumns{ExtraColumn::Cpc, ExtraColumn::Competition, ExtraColumn::Trend};
+    const ResultsReading again =
+        ReadResults(CsvText(table, read.extras.empty() ? std::vector<ExtraColumn>{} : figureColumns));
     if (!again.Ok())
         return "saved rows do not read back: line " + std::to_string(again.badLine) + " " + again.problem;
     if (again.rows.size() != cells.size())
@@ -80,6 +131,18 @@ inline std::string CheckResultsFile(std::string_view input, Meter& meter) {
         for (int c = 0; c < KeywordRow::kColumns; ++c)
             if (again.rows[r].Cell(c) != cells[r][c])
                 return "row " + std::to_string(r) + " cell " + std::to_string(c) + " differs when read back";
+    std::map<std::size_t, std::string> before;
+    for (const RowVolumeRead& r : read.extras)
+        if (const std::string figures = FiguresText(r.volume); figures != FiguresText(VolumeExtras{}))
+            before[r.row] = figures;
+    std::map<std::size_t, std::string> after;
+    for (const RowVolumeRead& r : again.extras)
+        after[r.row] = FiguresText(r.volume);
+    if (before != after)
+        return "the figures differ when read back";
+    for (const RowVolumeRead& r : again.extras)
+        if (!r.volume.notes.empty())
+            return "a saved figure reads back with a note: " + r.volume.notes;
     return {};
 }
 
@@ -94,6 +157,13 @@ inline constexpr MadeInput kResultsFileMadeInputs[] = {
      }},
     {"empty-rows", [] { return Repeated(",,,,,\n", 3000); }},
     {"late-unclosed", [] { return Repeated(",,,,,\r", 3000) + "1,\"a"; }},
+    {"figures",
+     [] {
+         return "No,Keywords,Searches,Google,Yahoo,Msn,CPC,Competition,Trend 2025-12,Trend 2026-01,KGR\r\n" +
+                Numbered("", 1500, [](const std::string& i) {
+                    return i + ",k,,,,,$0." + i + "," + i + ",\"1," + i + "\"," + i + "0,\r\n";
+                });
+     }},
 };
 
 // Six commas and a break make a row: the rows themselves set the multiple.

@@ -11,7 +11,10 @@
 namespace tw::naive {
 
 struct Results {
+    // Every field of each row: six, or as many as the heading has.
     std::vector<std::vector<std::string>> rows;
+    // The heading's fields after the six.
+    std::vector<std::string> headingMore;
     long long badLine = 0;
     std::string problem;
 };
@@ -34,6 +37,7 @@ inline Results ReadResults(std::string_view text) {
         out.problem = std::move(problem);
     };
     bool first = true;
+    std::size_t expected = 6;
     while (i < text.size()) {
         if (lineEnd(i)) {
             skipLineEnd();
@@ -77,11 +81,7 @@ inline Results ReadResults(std::string_view text) {
         }
         if (i < text.size())
             skipLineEnd();
-        if (fields.size() != 6)
-            return fail(start, "has " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
-                                   ", not 6"),
-                   out;
-        bool heading = first;
+        bool heading = first && fields.size() >= 6;
         for (int c = 0; c < 6 && heading; ++c) {
             const std::string& f = fields[static_cast<std::size_t>(c)];
             const std::string_view caption = captions[c];
@@ -90,6 +90,15 @@ inline Results ReadResults(std::string_view text) {
                 heading = std::tolower(static_cast<unsigned char>(f[k])) ==
                           std::tolower(static_cast<unsigned char>(caption[k]));
         }
+        // A heading with more than the six sets every record's count.
+        if (heading && fields.size() > 6) {
+            expected = fields.size();
+            out.headingMore.assign(fields.begin() + 6, fields.end());
+        }
+        if (fields.size() != expected)
+            return fail(start, "has " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                                   ", not " + std::to_string(expected)),
+                   out;
         first = false;
         if (!heading)
             out.rows.push_back(std::move(fields));

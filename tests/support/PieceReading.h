@@ -31,6 +31,8 @@ inline ResultsReading ReadResultsInPieces(std::string_view text, std::size_t pie
         result.problem = reader.Problem();
     } else {
         result.rows = reader.TakeRows();
+        result.extras = reader.TakeExtras();
+        result.columns = reader.Columns();
     }
     return result;
 }

@@ -9,14 +9,25 @@
 namespace tw {
 namespace {
 
-// A row as a line: its identity, check mark and six cells, so that a row put
-// back is told from a new row with the same texts.
+// A row as a line: its identity, check mark, six cells and the figures
+// beside them, so that a row put back is told from a new row with the same
+// texts.
 std::vector<std::string> Lines(const KeywordTable& table) {
     std::vector<std::string> lines;
     for (int r = 0; r < table.RowCount(); ++r) {
-        std::string line = std::to_string(table.IdAt(r)) + (table.IsRowChecked(r) ? " [x]" : " [ ]");
+        const RowId id = table.IdAt(r);
+        std::string line = std::to_string(id) + (table.IsRowChecked(r) ? " [x]" : " [ ]");
         for (int c = 0; c < KeywordTable::kColumnCount; ++c)
             line += "|" + std::string(table.GetCell(r, c));
+        const KeywordExtras& extras = table.Extras();
+        if (const VolumeExtras* volume = extras.Volume(id))
+            line += " cpc " + volume->cpc + " months " + std::to_string(volume->months.lastMonth);
+        for (const std::string& link : extras.Links(id, 4))
+            line += " " + link;
+        if (!extras.TitleCount(id).empty())
+            line += " titles " + std::string(extras.TitleCount(id));
+        if (const GroupPlace* place = extras.Group(id))
+            line += " group " + std::to_string(place->group);
         lines.push_back(line);
     }
     return lines;
@@ -36,6 +47,16 @@ void Fill(KeywordTable& table) {
     table.SetCell(0, 3, "1,200");
     table.SetCell(4, 5, "7");
     table.SetRowsChecked({2, 5}, true);
+    // polo's figures from the services, and its group.
+    VolumeExtras polo;
+    polo.cpc = "0.18";
+    polo.months.lastYear = 2026;
+    polo.months.lastMonth = 3;
+    polo.months.figures[11] = 880;
+    table.Extras().SetVolume(table.IdAt(4), polo);
+    table.Extras().SetLinks(table.IdAt(4), 4, {"https://example.com/polo", "https://example.org/"});
+    table.Extras().SetTitleCount(table.IdAt(4), "12");
+    table.Extras().SetGroups({"polo"}, {{table.IdAt(4), {0, 0}}});
 }
 
 TEST(TableHistory, EveryKindOfChangeIsUndoneAndRedoneExactly) {
@@ -64,6 +85,21 @@ TEST(TableHistory, EveryKindOfChangeIsUndoneAndRedoneExactly) {
         {"an edit",
          [](TableHistory& h) {
              h.SetCells(4, {"5", "water polo", "", "", "", ""}, "Edit");
+         }},
+        {"an edit of the words, which drops the figures for the old ones",
+         [](TableHistory& h) {
+             h.SetCells(4, {"5", "water polo", "", "", "", ""}, "Edit", true);
+             // Only the figures of the words go; the last grouping's place stays.
+             const KeywordExtras& extras = h.Table().Extras();
+             const RowId id = h.Table().IdAt(4);
+             EXPECT_EQ(extras.Volume(id), nullptr);
+             EXPECT_FALSE(extras.HasLinks(id, 4));
+             EXPECT_EQ(extras.TitleCount(id), "");
+             EXPECT_NE(extras.Group(id), nullptr);
+         }},
+        {"a figure-dropping edit of a row without figures",
+         [](TableHistory& h) {
+             h.SetCells(3, {"4", "chess set", "", "", "", ""}, "Edit", true);
          }},
     };
     for (const Case& c : cases) {
