@@ -16,6 +16,7 @@ void TfrmMain::FollowJournal() {
     if (std::optional<SavedSession> session = journal_->TakeRestored()) {
         Items.ReplaceRows(std::move(session->rows));
         Items.SetRowsChecked(session->checked, true);
+        RestoreExtras(Items, std::move(session->extras));
         MainKeyword = session->values.mainKeyword;
         ShowMainKeyword();
         Sort.SortColumn = session->values.sortColumn;

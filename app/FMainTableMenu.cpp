@@ -138,6 +138,7 @@ void TfrmMain::actOpenProjectClick() {
     // One step that Undo takes back, as Open results is.
     itemsController_->History().Replace(std::move(session.rows), "Open Project");
     Items.SetRowsChecked(session.checked, true);
+    RestoreExtras(Items, std::move(session.extras));
     MainKeyword = session.values.mainKeyword;
     ShowMainKeyword();
     Sort.SortColumn = session.values.sortColumn;
