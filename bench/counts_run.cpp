@@ -2,7 +2,9 @@
 // on loopback, beside ab -c1 fetching the same page from the same server the
 // same number of times (3,000: three engines per row), in the same run, with
 // and without the session journal. The run also reports the longest stretch in which the window handled no events
-// (a timer ticking every 2 ms is late by that much).
+// (a timer ticking every 2 ms is late by that much), and the CPU time of the whole process per run, the journal's
+// writer included (process_cpu_ms: from the click until the last count is on disk), which varies far less with the
+// machine's load than the requests per second do.
 //
 // The benchmark starts Debian's nginx-light itself, on a free loopback port,
 // with a configuration of its own in a temporary folder, and stops it at the
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,6 +48,15 @@ tw::bench::Nginx& Server() {
 }
 
 using tw::bench::StallMeter;
+
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 void FillRows(const tw::test::WindowDriver& window) {
     window.Rows().ClearRows();
@@ -71,6 +83,7 @@ void GatherDataAgainstNginx(benchmark::State& state, bool journaled) {
     const tw::test::WindowDriver window(main);
     StallMeter stalls;
     double longestStall = 0;
+    double processCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FillRows(window);
@@ -79,9 +92,15 @@ void GatherDataAgainstNginx(benchmark::State& state, bool journaled) {
         state.ResumeTiming();
         const tw::test::DialogDriver precise([](tw::test::DialogDriver& d) { d.Click("btnOk"); });
         stalls.Start();
+        const double cpuBefore = ProcessCpuMs();
         window.Click("btnGatherData");
         window.WaitForRunsToEnd(600000);
         longestStall = std::max(longestStall, stalls.StopMs());
+        state.PauseTiming();
+        if (journal && !journal->WaitWritten())
+            state.SkipWithError("the journal could not be written");
+        processCpu += ProcessCpuMs() - cpuBefore;
+        state.ResumeTiming();
         if (window.Cell(kRows - 1, 5) != "5,678 results")
             state.SkipWithError("the run did not fill every row");
     }
@@ -90,6 +109,8 @@ void GatherDataAgainstNginx(benchmark::State& state, bool journaled) {
     state.counters["requests_per_s"] = benchmark::Counter(
         static_cast<double>(kRequests) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["process_cpu_ms"] =
+        processCpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_GatherDataAgainstNginx(benchmark::State& state) {

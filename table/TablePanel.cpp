@@ -227,6 +227,7 @@ void KeywordTablePanel::ShowRowCount() {
 void KeywordTablePanel::Restore(SavedSession session) {
     rows_.ReplaceRows(std::move(session.rows));
     rows_.SetRowsChecked(session.checked, true);
+    RestoreExtras(rows_, std::move(session.extras));
     sort_.SortColumn = session.values.sortColumn;
     sort_.SortAscending = session.values.sortAscending;
     ShowSort();

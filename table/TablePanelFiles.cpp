@@ -118,6 +118,7 @@ void KeywordTablePanel::actOpenProjectClick() {
     // One step that Undo takes back, as Open results is.
     changes_->History().Replace(std::move(session.rows), "Open Project");
     rows_.SetRowsChecked(session.checked, true);
+    RestoreExtras(rows_, std::move(session.extras));
     sort_.SortColumn = session.values.sortColumn;
     sort_.SortAscending = session.values.sortAscending;
     hooks_.setMainKeyword(session.values.mainKeyword);

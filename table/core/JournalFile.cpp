@@ -1,12 +1,14 @@
 #include "table/core/JournalFile.h"
 
 #include "base/FileOps.h"
+#include "table/core/JournalExtras.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 namespace tw {
@@ -21,6 +23,17 @@ constexpr const char* kSchema = "CREATE TABLE rows(id INTEGER PRIMARY KEY, pos I
                                 "NULL, number BLOB, keyword BLOB, searches BLOB, google BLOB, yahoo BLOB, msn BLOB);"
                                 "CREATE TABLE session(name TEXT PRIMARY KEY, value BLOB);";
 constexpr int kRowValues = 9;
+// The values beside the cells, one row of extras for each table row that has
+// some, and the groups' names. Made with the first such value, so that files
+// of tables without any (and files of earlier versions) hold neither; a
+// reader that does not know them reads the rows as before.
+constexpr const char* kExtrasSchema =
+    "CREATE TABLE IF NOT EXISTS extras(id INTEGER PRIMARY KEY, cpc BLOB, competition INTEGER, level INTEGER, "
+    "lastYear INTEGER, lastMonth INTEGER, months BLOB, notes BLOB, googleLinks BLOB, yahooLinks BLOB, msnLinks BLOB, "
+    "inTitles BLOB, grp INTEGER, member INTEGER);"
+    "CREATE TABLE IF NOT EXISTS groups(number INTEGER PRIMARY KEY, name BLOB);";
+constexpr const char* kExtrasColumns = "cpc, competition, level, lastYear, lastMonth, months, notes, googleLinks, "
+                                       "yahooLinks, msnLinks, inTitles, grp, member";
 // Rows per insert statement: one statement for many rows costs SQLite far
 // less per row than one each (a million rows: about 0.8 s against 1.4 s).
 constexpr int kRowsPerInsert = 64;
@@ -57,6 +70,12 @@ public:
             sqlite3_bind_blob64(stmt_, index, text.data(), text.size(), SQLITE_STATIC);
     }
     void BindInt(int index, long long value) const { sqlite3_bind_int64(stmt_, index, value); }
+    void BindIntOrNull(int index, std::optional<long long> value) const {
+        if (value)
+            sqlite3_bind_int64(stmt_, index, *value);
+        else
+            sqlite3_bind_null(stmt_, index);
+    }
     std::string_view Cell(int column) const {
         const void* bytes = sqlite3_column_blob(stmt_, column);
         const int size = sqlite3_column_bytes(stmt_, column);
@@ -64,6 +83,7 @@ public:
                      : std::string_view();
     }
     long long Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     // One step of a statement that changes something: SQLITE_DONE when done.
     int Run() const {
         const int rc = sqlite3_step(stmt_);
@@ -175,16 +195,35 @@ std::string RowsColumnsCheck(sqlite3* db) {
     return {};
 }
 
+// Both tables of the values beside the cells, or neither, each of its shape.
+std::string ExtrasColumnsCheck(sqlite3* db) {
+    const auto tables = QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('extras', 'groups')");
+    if (!tables)
+        return sqlite3_errmsg(db);
+    if (*tables == 0)
+        return {};
+    Statement extras(db, "SELECT id, " + std::string(kExtrasColumns) + " FROM extras LIMIT 0");
+    Statement groups(db, "SELECT number, name FROM groups LIMIT 0");
+    if (*tables != 2 || !extras || !groups)
+        return "it has another shape: " + std::string(sqlite3_errmsg(db));
+    return {};
+}
+
 } // namespace
 
 struct JournalFile::Prepared {
     Statement insertOne, insertMany, update, remove, clear, value;
 };
 
+struct JournalFile::ExtrasPrepared {
+    Statement put, remove, clear, clearGroups, putGroup;
+};
+
 JournalFile::JournalFile(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 JournalFile::~JournalFile() {
     prepared_.reset();
+    extrasPrepared_.reset();
     sqlite3_close_v2(db_);
 }
 
@@ -236,6 +275,8 @@ JournalFile::Opened JournalFile::Open(const std::string& path, Checking checking
             return fail(SQLITE_NOTADB, "it has another shape");
         if (std::string shape = RowsColumnsCheck(db); !shape.empty())
             return fail(SQLITE_NOTADB, std::move(shape));
+        if (std::string shape = ExtrasColumnsCheck(db); !shape.empty())
+            return fail(SQLITE_NOTADB, std::move(shape));
     }
     if ((rc = Exec(db, "COMMIT")) != SQLITE_OK)
         return fail(rc);
@@ -272,6 +313,9 @@ JournalFile::Opened JournalFile::Open(const std::string& path, Checking checking
         }
     }
     opened.closedCleanly = ClosedCleanly(db);
+    // Whether values beside the cells were ever kept: a file that never had
+    // them gets their tables with the first one.
+    file->extrasTables_ = QueryInt(db, "SELECT count(*) FROM sqlite_master WHERE name = 'extras'").value_or(0) > 0;
     if (checking == Checking::KeptLater) {
         if (opened.closedCleanly && !fresh) {
             // The whole pass over the file is CheckThrough's.
@@ -324,6 +368,68 @@ std::string JournalFile::Read(SavedSession& into) {
     }
     if (rc != SQLITE_DONE)
         return Said(db_, rc);
+    return ReadExtras(into);
+}
+
+std::string JournalFile::ReadRowExtras(SavedSession& into) {
+    // The rows' whole order is ranked only for a file that holds values.
+    if (QueryInt(db_, "SELECT EXISTS (SELECT 1 FROM extras)").value_or(0) == 0)
+        return {};
+    // The rows were read in the order of their places; a row's index is its
+    // rank in that order.
+    Statement extras(db_, "SELECT r.at, " + std::string(kExtrasColumns) +
+                              " FROM extras JOIN (SELECT id, row_number() OVER (ORDER BY pos, id) - 1 AS at FROM "
+                              "rows) r USING (id) ORDER BY r.at");
+    if (!extras)
+        return sqlite3_errmsg(db_);
+    int rc;
+    while ((rc = sqlite3_step(extras.get())) == SQLITE_ROW) {
+        const long long at = extras.Int(0);
+        if (at < 0 || static_cast<unsigned long long>(at) >= into.rows.size())
+            continue;
+        RowExtras row;
+        VolumeExtras volume;
+        volume.cpc = std::string(extras.Cell(1));
+        if (!extras.IsNull(2) && extras.Int(2) >= 0 && extras.Int(2) <= 100)
+            volume.competition.index = static_cast<int>(extras.Int(2));
+        if (extras.Int(3) > 0 && extras.Int(3) <= static_cast<long long>(CompetitionLevel::High))
+            volume.competition.level = static_cast<CompetitionLevel>(extras.Int(3));
+        ReadMonthFigures(extras.Int(4), extras.Int(5), extras.Cell(6), volume.months);
+        volume.notes = std::string(extras.Cell(7));
+        if (!volume.Empty() || !volume.notes.empty())
+            row.volume = std::move(volume);
+        for (std::size_t c = 0; c < row.links.size(); ++c)
+            row.links[c] = std::string(extras.Cell(8 + static_cast<int>(c)));
+        row.titleCount = std::string(extras.Cell(11));
+        constexpr long long kMostPlace = std::numeric_limits<std::uint32_t>::max();
+        if (!extras.IsNull(12) && extras.Int(12) >= 0 && extras.Int(12) <= kMostPlace && extras.Int(13) >= 0 &&
+            extras.Int(13) <= kMostPlace)
+            row.group =
+                GroupPlace{static_cast<std::uint32_t>(extras.Int(12)), static_cast<std::uint32_t>(extras.Int(13))};
+        if (!row.Empty())
+            into.extras.rows.emplace_back(static_cast<std::size_t>(at), std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return Said(db_, rc);
+    return {};
+}
+
+std::string JournalFile::ReadExtras(SavedSession& into) {
+    if (!extrasTables_)
+        return {};
+    if (std::string error = ReadRowExtras(into); !error.empty())
+        return error;
+    Statement groups(db_, "SELECT number, name FROM groups ORDER BY number");
+    if (!groups)
+        return sqlite3_errmsg(db_);
+    // Groups are numbered from 0 without gaps; a gap ends the names, and
+    // places beyond them are dropped when the groups are put back.
+    int rc;
+    while ((rc = sqlite3_step(groups.get())) == SQLITE_ROW &&
+           groups.Int(0) == static_cast<long long>(into.extras.groupNames.size()))
+        into.extras.groupNames.emplace_back(groups.Cell(1));
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return Said(db_, rc);
     return {};
 }
 
@@ -353,6 +459,7 @@ std::string JournalFile::Write(const std::vector<JournalBatch>& batches, const s
     if (rc != SQLITE_OK)
         return Said(db_, rc);
     const long long nextPosition = nextPosition_;
+    const bool extrasTables = extrasTables_;
     std::string error;
     for (std::size_t i = first; i < batches.size() && error.empty() && !stop; ++i)
         error = WriteBatch(batches[i], stop);
@@ -368,6 +475,11 @@ std::string JournalFile::Write(const std::vector<JournalBatch>& batches, const s
     }
     Exec(db_, "ROLLBACK");
     nextPosition_ = nextPosition;
+    if (extrasTables_ != extrasTables) {
+        // The tables made in this transaction went with it.
+        extrasPrepared_.reset();
+        extrasTables_ = extrasTables;
+    }
     return error;
 }
 
@@ -397,6 +509,80 @@ std::string JournalFile::WriteBatch(const JournalBatch& batch, const std::atomic
         }
         if (std::string error = InsertRows(batch.added, batch.idBase, stop); !error.empty())
             return error;
+    }
+    return WriteExtras(batch);
+}
+
+std::string JournalFile::WriteExtras(const JournalBatch& batch) {
+    // A table that never had values beside its cells writes nothing here.
+    if (!extrasTables_ && (!batch.groupNames || batch.groupNames->empty()) &&
+        std::all_of(batch.extras.begin(), batch.extras.end(), [](const auto& e) { return e.second.Empty(); }))
+        return {};
+    if (!extrasPrepared_) {
+        int rc;
+        if (!extrasTables_ && (rc = Exec(db_, kExtrasSchema)) != SQLITE_OK)
+            return Said(db_, rc);
+        extrasTables_ = true;
+        auto p = std::make_unique<ExtrasPrepared>();
+        std::string put = "INSERT OR REPLACE INTO extras(id, " + std::string(kExtrasColumns) + ") VALUES (?";
+        for (int i = 0; i < 13; ++i)
+            put += ",?";
+        p->put = Statement(db_, put + ")");
+        p->remove = Statement(db_, "DELETE FROM extras WHERE id = ?");
+        p->clear = Statement(db_, "DELETE FROM extras");
+        p->clearGroups = Statement(db_, "DELETE FROM groups");
+        p->putGroup = Statement(db_, "INSERT INTO groups(number, name) VALUES (?, ?)");
+        if (!p->put || !p->remove || !p->clear || !p->clearGroups || !p->putGroup)
+            return sqlite3_errmsg(db_);
+        extrasPrepared_ = std::move(p);
+    }
+    const ExtrasPrepared& p = *extrasPrepared_;
+    int rc;
+    if (batch.whole) {
+        if ((rc = p.clear.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+    }
+    for (RowId id : batch.removed) {
+        p.remove.BindInt(1, static_cast<long long>(id));
+        if ((rc = p.remove.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+    }
+    for (const auto& [id, row] : batch.extras) {
+        if (row.Empty()) {
+            p.remove.BindInt(1, static_cast<long long>(id));
+            if ((rc = p.remove.Run()) != SQLITE_DONE)
+                return Said(db_, rc);
+            continue;
+        }
+        const Statement& put = p.put;
+        put.BindInt(1, static_cast<long long>(id));
+        const VolumeExtras none;
+        const VolumeExtras& volume = row.volume ? *row.volume : none;
+        put.BindCell(2, volume.cpc);
+        put.BindIntOrNull(3, volume.competition.index);
+        put.BindInt(4, static_cast<long long>(volume.competition.level));
+        const std::string months = MonthFiguresText(volume.months);
+        put.BindIntOrNull(5, months.empty() ? std::nullopt : std::optional<long long>(volume.months.lastYear));
+        put.BindIntOrNull(6, months.empty() ? std::nullopt : std::optional<long long>(volume.months.lastMonth));
+        put.BindCell(7, months);
+        put.BindCell(8, volume.notes);
+        for (std::size_t c = 0; c < row.links.size(); ++c)
+            put.BindCell(9 + static_cast<int>(c), row.links[c]);
+        put.BindCell(12, row.titleCount);
+        put.BindIntOrNull(13, row.group ? std::optional<long long>(row.group->group) : std::nullopt);
+        put.BindIntOrNull(14, row.group ? std::optional<long long>(row.group->member) : std::nullopt);
+        if ((rc = put.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+    }
+    if (batch.groupNames) {
+        if ((rc = p.clearGroups.Run()) != SQLITE_DONE)
+            return Said(db_, rc);
+        for (std::size_t g = 0; g < batch.groupNames->size(); ++g) {
+            p.putGroup.BindInt(1, static_cast<long long>(g));
+            p.putGroup.BindCell(2, (*batch.groupNames)[g]);
+            if ((rc = p.putGroup.Run()) != SQLITE_DONE)
+                return Said(db_, rc);
+        }
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -34,6 +35,22 @@ struct JournalBatch {
     // Rows gone since the moment before (not whole).
     std::vector<RowId> removed;
     std::optional<SessionValues> values;
+    // The values beside the cells (KeywordExtras), by identity (absolute).
+    // Whole: every row's that has some. Else the rows in rows and added
+    // whose values may have changed; an empty value drops the row's. Empty
+    // while the table never had any, so that such a table writes nothing
+    // more than its cells.
+    std::vector<std::pair<RowId, RowExtras>> extras;
+    // The groups' names, when they changed (always with a whole table that
+    // has values beside its cells).
+    std::optional<std::vector<std::string>> groupNames;
+};
+
+// The values beside the cells that a journal kept: each with the index of
+// its row in SavedSession::rows, ascending, and the groups' names.
+struct SavedExtras {
+    std::vector<std::pair<std::size_t, RowExtras>> rows;
+    std::vector<std::string> groupNames;
 };
 
 // A session as its journal kept it: the rows in display order (unticked),
@@ -42,7 +59,12 @@ struct SavedSession {
     KeywordRows rows;
     std::vector<int> checked;
     SessionValues values;
+    SavedExtras extras;
 };
+
+// Gives the rows of a table just filled from a saved session (in the same
+// order) their values back, and the groups; tells the table's listeners.
+void RestoreExtras(KeywordTable& table, SavedExtras saved);
 
 // The journal of one session: a SQLite database in WAL mode that holds the
 // rows (identity, place in the display order, check mark, six cells) and the
@@ -137,12 +159,19 @@ public:
 private:
     JournalFile(sqlite3* db, std::string path);
     struct Prepared;
+    struct ExtrasPrepared;
     std::string WriteBatch(const JournalBatch& batch, const std::atomic<bool>& stop);
     std::string WriteValues(const SessionValues& values);
     std::string InsertRows(const KeywordRows& rows, RowId idBase, const std::atomic<bool>& stop);
+    std::string WriteExtras(const JournalBatch& batch);
+    std::string ReadExtras(SavedSession& into);
+    std::string ReadRowExtras(SavedSession& into);
 
     sqlite3* db_;
     std::unique_ptr<Prepared> prepared_;
+    std::unique_ptr<ExtrasPrepared> extrasPrepared_;
+    // Whether the file holds the tables of the values beside the cells.
+    bool extrasTables_ = false;
     std::string path_;
     // The place in the display order that the next appended row takes.
     long long nextPosition_ = 0;

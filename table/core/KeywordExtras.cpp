@@ -11,6 +11,7 @@ void KeywordExtras::Clear() {
     groupNames_.clear();
     groupSizes_.clear();
     groupOf_.clear();
+    ++groupsVersion_;
 }
 
 void KeywordExtras::SetVolume(RowId row, VolumeExtras extras) {
@@ -115,6 +116,7 @@ void KeywordExtras::PutFigures(RowId row, RowFigures figures) {
 void KeywordExtras::SetGroups(std::vector<std::string> names, std::unordered_map<RowId, GroupPlace> places) {
     groupNames_ = std::move(names);
     groupOf_ = std::move(places);
+    ++groupsVersion_;
     groupSizes_.assign(groupNames_.size(), 0);
     for (const auto& [row, place] : groupOf_)
         if (place.group < groupSizes_.size())
@@ -128,6 +130,46 @@ const GroupPlace* KeywordExtras::Group(RowId row) const {
 
 std::string_view KeywordExtras::GroupName(std::uint32_t group) const {
     return group < groupNames_.size() ? std::string_view(groupNames_[group]) : std::string_view();
+}
+
+RowExtras KeywordExtras::Of(RowId row) const {
+    RowExtras out;
+    if (const VolumeExtras* volume = Volume(row))
+        out.volume = *volume;
+    if (const auto it = links_.find(row); it != links_.end())
+        out.links = it->second;
+    out.titleCount = std::string(TitleCount(row));
+    if (const GroupPlace* place = Group(row))
+        out.group = *place;
+    return out;
+}
+
+void KeywordExtras::Put(RowId row, RowExtras extras) {
+    if (extras.volume)
+        SetVolume(row, std::move(*extras.volume));
+    else
+        volume_.erase(row);
+    if (std::all_of(extras.links.begin(), extras.links.end(), [](const std::string& l) { return l.empty(); }))
+        links_.erase(row);
+    else
+        links_[row] = std::move(extras.links);
+    SetTitleCount(row, extras.titleCount);
+}
+
+std::vector<RowId> KeywordExtras::Rows() const {
+    std::vector<RowId> rows;
+    rows.reserve(volume_.size() + links_.size() + titleCounts_.size() + groupOf_.size());
+    for (const auto& [row, value] : volume_)
+        rows.push_back(row);
+    for (const auto& [row, value] : links_)
+        rows.push_back(row);
+    for (const auto& [row, value] : titleCounts_)
+        rows.push_back(row);
+    for (const auto& [row, value] : groupOf_)
+        rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 } // namespace tw

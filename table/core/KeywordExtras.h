@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,20 @@ struct RowFigures {
     std::string titleCount;
 
     bool Empty() const;
+};
+
+// Everything one row keeps beside its six cells, as one value: what the
+// session journal and projects write for the row and read back.
+struct RowExtras {
+    std::optional<VolumeExtras> volume;
+    // The result addresses of each count column, parted by line breaks.
+    std::array<std::string, 3> links;
+    std::string titleCount;
+    std::optional<GroupPlace> group;
+
+    bool Empty() const {
+        return !volume && !group && titleCount.empty() && links[0].empty() && links[1].empty() && links[2].empty();
+    }
 };
 
 // The values beside the six cells of each row, kept by row identity apart
@@ -88,6 +103,16 @@ public:
     std::string_view GroupName(std::uint32_t group) const;
     std::size_t GroupCount() const { return groupNames_.size(); }
     std::size_t GroupSize(std::uint32_t group) const { return group < groupSizes_.size() ? groupSizes_[group] : 0; }
+    const std::vector<std::string>& GroupNames() const { return groupNames_; }
+    // Goes up whenever the groups are replaced or dropped.
+    std::uint64_t GroupsVersion() const { return groupsVersion_; }
+
+    // A row's values as one, and back. Put leaves the row's group place
+    // alone: groups come whole, through SetGroups, which counts their sizes.
+    RowExtras Of(RowId row) const;
+    void Put(RowId row, RowExtras extras);
+    // Every row that has a value, in no particular order.
+    std::vector<RowId> Rows() const;
 
 private:
     std::unordered_map<RowId, VolumeExtras> volume_;
@@ -96,6 +121,9 @@ private:
     std::vector<std::string> groupNames_;
     std::vector<std::size_t> groupSizes_;
     std::unordered_map<RowId, GroupPlace> groupOf_;
+    std::uint64_t groupsVersion_ = 0;
 };
+
+static_assert(std::tuple_size_v<decltype(RowExtras::links)> == KeywordExtras::kCountColumns);
 
 } // namespace tw

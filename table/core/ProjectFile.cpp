@@ -1,6 +1,7 @@
 #include "table/core/ProjectFile.h"
 
 #include "base/FileOps.h"
+#include "table/core/JournalExtras.h"
 
 namespace tw {
 
@@ -14,6 +15,7 @@ std::string WriteProject(const KeywordTable& table, const SessionValues& values,
     batch.whole = true;
     batch.idBase = table.IdBase();
     batch.rows = table.CopyRows();
+    AddAllExtras(table, batch);
     batch.values = values;
     const std::atomic<bool> noStop{false};
     std::vector<JournalBatch> batches;

@@ -7,7 +7,8 @@
 namespace tw {
 
 // A project keeps a whole session in one file of the journal's shape: every
-// row with its check mark and cells, and the session values. One reader and
+// row with its check mark, cells and the values beside them, and the session
+// values. One reader and
 // one writer serve both, so a project holds whatever the journal holds.
 
 // Writes the table and values as a new project at path, where no file may

@@ -1,5 +1,7 @@
 #include "table/core/TableJournal.h"
 
+#include "table/core/JournalExtras.h"
+
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -89,6 +91,16 @@ void TableJournal::BeforeReorder() {
 }
 
 void TableJournal::CellsChanged(int firstRow, int lastRow, int, int) {
+    NoteChanged(firstRow, lastRow);
+}
+
+void TableJournal::ExtrasChanged(int firstRow, int lastRow) {
+    // The row's cells are written again with its values: few rows change
+    // this way, and most of them change a cell in the same turn.
+    NoteChanged(firstRow, lastRow);
+}
+
+void TableJournal::NoteChanged(int firstRow, int lastRow) {
     if (!whole_) {
         if (lastRow - firstRow + 1 > table_->RowCount() / 2) {
             NoteWhole();
@@ -109,6 +121,9 @@ JournalBatch TableJournal::TakeBatch() {
         batch.idBase = table.IdBase();
         std::vector<int> changedAt;
         std::vector<int> addedAt;
+        // New groups move many rows at once.
+        if (table.Extras().GroupsVersion() != groupsVersion_)
+            whole_ = true;
         if (!whole_ && rows > 0) {
             std::sort(changed_.begin(), changed_.end());
             changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
@@ -131,11 +146,20 @@ JournalBatch TableJournal::TakeBatch() {
         if (whole_ || rows == 0) {
             batch.whole = true;
             batch.rows = table.CopyRows();
+            AddAllExtras(table, batch);
+            extrasHanded_ = !batch.extras.empty() || !batch.groupNames->empty();
         } else {
             batch.rows = table.CopyRows(changedAt);
             batch.added = table.CopyRows(addedAt);
             batch.removed = std::move(removed_);
+            // A table that never had values beside its cells hands none.
+            if (extrasHanded_ || !table.Extras().Empty()) {
+                AddRowExtras(table, changedAt, batch);
+                AddRowExtras(table, addedAt, batch);
+                extrasHanded_ = true;
+            }
         }
+        groupsVersion_ = table.Extras().GroupsVersion();
     }
     if (valuesChanged_)
         batch.values = values_;

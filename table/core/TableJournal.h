@@ -67,9 +67,11 @@ private:
     void BeforeReset() override;
     void AfterReset() override {}
     void CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) override;
+    void ExtrasChanged(int firstRow, int lastRow) override;
     void BeforeReorder() override;
     void AfterReorder(const std::vector<int>&) override {}
 
+    void NoteChanged(int firstRow, int lastRow);
     void MarkPending();
     void NoteWhole();
     bool AlreadyWritten(RowId id) const { return !firstNewId_ || id < *firstNewId_; }
@@ -92,6 +94,11 @@ private:
     RowId nextIdBefore_ = 0;
     SessionValues values_;
     bool valuesChanged_ = false;
+    // Values beside the cells went to the writer since the last whole table
+    // without any: from then on a changed row's values go with its cells.
+    bool extrasHanded_ = false;
+    // KeywordExtras::GroupsVersion at the last handoff.
+    std::uint64_t groupsVersion_ = 0;
     std::uint64_t handedOff_ = 0;
 
     // Shared with the writer.

@@ -1,5 +1,6 @@
 #include "table/core/JournalFile.h"
 
+#include "table/core/JournalExtras.h"
 #include "tests/fuzz/JournalFileCheck.h"
 #include "tests/fuzz/Replay.h"
 #include "tests/table/core/JournalFixture.h"
@@ -29,6 +30,13 @@ using test::WriteBytes;
 using Status = JournalFile::Status;
 
 const std::atomic<bool> kGoOn{false};
+
+// A journal's id, and its tables as the first version made them.
+const std::string kOurs = "PRAGMA application_id=" + std::to_string(0x54574A4E) + ";";
+const std::string kOurTables =
+    "CREATE TABLE rows(id INTEGER PRIMARY KEY, pos INTEGER NOT NULL, checked INTEGER NOT NULL, number BLOB, "
+    "keyword BLOB, searches BLOB, google BLOB, yahoo BLOB, msn BLOB);"
+    "CREATE TABLE session(name TEXT PRIMARY KEY, value BLOB);";
 
 KeywordRows Rows(const std::vector<std::array<std::string, 6>>& cells, const std::vector<int>& ticked = {}) {
     KeywordTable table;
@@ -130,6 +138,96 @@ TEST(JournalFile, ChangesFollowTheWholeTableInOneTransaction) {
     EXPECT_EQ(session.values, (SessionValues{"golf", 1, true}));
 }
 
+JournalBatch WholeTable(const KeywordTable& table) {
+    JournalBatch batch = Whole(table.CopyRows());
+    batch.idBase = table.IdBase();
+    AddAllExtras(table, batch);
+    return batch;
+}
+
+TEST(JournalFile, KeepsTheValuesBesideTheCellsByRowAndDropsThoseOfRowsGone) {
+    JournalFolder folder;
+    KeywordTable table;
+    test::FillDecisions(table);
+    const std::string awkward("NUL \0, comma, line\nbreak \xff", 26);
+    VolumeExtras odd = *table.Extras().Volume(table.IdAt(0));
+    odd.notes = awkward;
+    table.Extras().SetVolume(table.IdAt(0), odd);
+    table.Extras().SetTitleCount(table.IdAt(3), awkward);
+    JournalFile::Opened opened = JournalFile::Open(folder.Path());
+    ASSERT_TRUE(opened.file);
+    JournalBatch first = WholeTable(table);
+
+    // Then: row 1 goes, row 0 loses its volume's values, row 3 ("chess",
+    // then at 2) gains addresses, and the groups' names are new.
+    JournalBatch next;
+    next.idBase = table.IdBase();
+    next.removed = {table.IdAt(1)};
+    table.DeleteRow(1);
+    table.Extras().SetVolume(table.IdAt(0), {});
+    table.Extras().SetLinks(table.IdAt(2), 4, {"https://chess.example/openings"});
+    next.rows = table.CopyRows({0, 2});
+    AddRowExtras(table, {0, 2}, next);
+    ASSERT_EQ(opened.file->Write({first, next}, kGoOn), "");
+    opened.file.reset();
+
+    const SavedSession session = ReadJournal(folder.Path());
+    const std::vector<std::string> lines = test::TableExtrasLines(table);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "2:  links  links https://chess.example/openings links  in titles " + awkward);
+    EXPECT_EQ(test::SessionExtrasLines(session), lines);
+    EXPECT_EQ(session.extras.groupNames, (std::vector<std::string>{"golf clubs", "tennis"}));
+    // The values of the row gone went with it.
+    EXPECT_EQ(test::QueryNumber(folder.Path(), "SELECT count(*) FROM extras"), 3);
+}
+
+// Files of the first version have no tables for the values beside the cells:
+// they open and read as before, gain the tables only with the first such
+// value, and keep them from then on.
+TEST(JournalFile, AJournalOfTheFirstShapeOpensAsBeforeAndKeepsValuesFromThenOn) {
+    JournalFolder folder;
+    MakeDatabase(folder.Path(), kOurs + "PRAGMA user_version=1;" + kOurTables +
+                                    "INSERT INTO rows VALUES (3, 0, 0, '1', 'golf clubs', NULL, '2,340', NULL, NULL),"
+                                    "(5, 1, 1, '2', 'tennis', '12', NULL, NULL, '7');"
+                                    "INSERT INTO session VALUES ('mainKeyword', 'golf'), ('sortColumn', 1);");
+    KeywordTable table;
+    {
+        JournalFile::Opened opened = JournalFile::Open(folder.Path());
+        ASSERT_EQ(opened.status, Status::Unfinished) << opened.reason;
+        EXPECT_EQ(opened.keywords, 2);
+        EXPECT_EQ(opened.counts, 2);
+        SavedSession session;
+        ASSERT_EQ(opened.file->Read(session), "");
+        EXPECT_EQ(SessionLines(session),
+                  (std::vector<std::string>{"[ ]|1|golf clubs||2,340||", "[x]|2|tennis|12|||7"}));
+        EXPECT_EQ(session.values, (SessionValues{"golf", 1, true}));
+        EXPECT_TRUE(session.extras.rows.empty());
+        EXPECT_TRUE(session.extras.groupNames.empty());
+
+        table.ReplaceRows(KeywordRows(session.rows));
+        table.SetCell(0, 4, "15");
+        ASSERT_EQ(opened.file->Write({WholeTable(table)}, kGoOn), "");
+    }
+    EXPECT_EQ(test::QueryNumber(folder.Path(), "SELECT count(*) FROM sqlite_master WHERE name = 'extras'"), 0);
+
+    test::FillDecisions(table);
+    {
+        JournalFile::Opened opened = JournalFile::Open(folder.Path());
+        ASSERT_EQ(opened.status, Status::Unfinished) << opened.reason;
+        ASSERT_EQ(opened.file->Write({WholeTable(table)}, kGoOn), "");
+    }
+    const SavedSession session = ReadJournal(folder.Path());
+    EXPECT_EQ(SessionLines(session), test::TableLines(table));
+    EXPECT_EQ(test::SessionExtrasLines(session), test::TableExtrasLines(table));
+    EXPECT_EQ(session.extras.groupNames, table.Extras().GroupNames());
+
+    // What a table shows comes back whole in a table filled from the file.
+    KeywordTable restored;
+    restored.ReplaceRows(KeywordRows(session.rows));
+    RestoreExtras(restored, session.extras);
+    EXPECT_EQ(test::DecisionLines(restored), test::DecisionLines(table));
+}
+
 TEST(JournalFile, AStoppedWriteLeavesTheFileAsItWas) {
     JournalFolder folder;
     JournalFile::Opened opened = JournalFile::Open(folder.Path());
@@ -156,11 +254,8 @@ TEST(JournalFile, DamagedOrForeignFilesAreToldApartAndLeftUntouched) {
     const auto bytes = [](std::string content) { return [content](const std::string& p) { WriteBytes(p, content); }; };
     const auto truncated = [&](std::size_t size) { return bytes(good.substr(0, size)); };
     const auto database = [](std::string sql) { return [sql](const std::string& p) { MakeDatabase(p, sql); }; };
-    const std::string ours = "PRAGMA application_id=" + std::to_string(0x54574A4E) + ";";
-    const std::string ourTables =
-        "CREATE TABLE rows(id INTEGER PRIMARY KEY, pos INTEGER NOT NULL, checked INTEGER NOT NULL, number BLOB, "
-        "keyword BLOB, searches BLOB, google BLOB, yahoo BLOB, msn BLOB);"
-        "CREATE TABLE session(name TEXT PRIMARY KEY, value BLOB);";
+    const std::string& ours = kOurs;
+    const std::string& ourTables = kOurTables;
     const Case cases[] = {
         {"zero bytes: nothing to bring back", bytes(""), Status::Empty},
         {"garbage", bytes(std::string(20000, 'x')), Status::Damaged},
@@ -179,6 +274,14 @@ TEST(JournalFile, DamagedOrForeignFilesAreToldApartAndLeftUntouched) {
          database(ours + "PRAGMA user_version=1;CREATE TABLE rows(id, text);CREATE TABLE session(name, value);"),
          Status::Damaged},
         {"our id, no version", database(ours + ourTables), Status::Damaged},
+        {"values beside the cells of another shape",
+         database(ours + "PRAGMA user_version=1;" + ourTables +
+                  "CREATE TABLE extras(id, cpc);CREATE TABLE groups(number INTEGER PRIMARY KEY, name BLOB);"),
+         Status::Damaged},
+        {"groups' names without the values beside the cells",
+         database(ours + "PRAGMA user_version=1;" + ourTables +
+                  "CREATE TABLE groups(number INTEGER PRIMARY KEY, name BLOB);"),
+         Status::Damaged},
         {"a future version", database(ours + "PRAGMA user_version=2;CREATE TABLE rows(x);"), Status::Newer},
         // Found by the fuzzer: SQLite took the claimed 47 MB from the heap.
         {"a record claiming 47 MB in a file of 2 KB", bytes(FileBytes(CorpusFile("record-claiming-47MB-in-2KB.db"))),
