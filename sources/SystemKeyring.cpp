@@ -116,6 +116,10 @@ std::string SystemWords(DWORD code) {
     return words.isEmpty() ? number : FromQ(words) + " (" + number + ")";
 }
 
+// What a generic entry keeps since Windows 7 (the SDK's
+// CRED_MAX_CREDENTIAL_BLOB_SIZE); mingw-w64's header still has Vista's 512.
+constexpr std::size_t kLongestKey = 5 * 512;
+
 class CredentialManager : public KeyStore {
 public:
     std::string Name() const override { return "the Windows Credential Manager"; }
@@ -137,11 +141,11 @@ public:
 
     Result Write(const std::string& name, const std::string& key) override {
         // Said here in words: the system's own answer is a bare "invalid parameter".
-        if (key.size() > CRED_MAX_CREDENTIAL_BLOB_SIZE)
+        if (key.size() > kLongestKey)
             return {false,
                     {},
                     "a key of " + std::to_string(key.size()) + " bytes is longer than it keeps (" +
-                        std::to_string(CRED_MAX_CREDENTIAL_BLOB_SIZE) + ")"};
+                        std::to_string(kLongestKey) + ")"};
         std::wstring target = Target(name);
         std::string blob = key;
         CREDENTIALW credential{};

@@ -91,14 +91,18 @@ TEST_F(SystemKeyringWindows, RefusesInWordsAndKeepsWhatItHas) {
     EXPECT_NE(missing.error.find("no entry Tarnwick/Test"), std::string::npos) << missing.error;
     EXPECT_EQ(missing.value, "");
 
-    // Beyond what the Credential Manager keeps: refused, the old key stays.
+    // Beyond what the Credential Manager keeps (5 * 512 bytes since Windows 7):
+    // refused, the old key stays.
     const std::string name = Name("Keys/huge");
     ASSERT_TRUE(keyring->Write(name, "small").ok);
-    const KeyStore::Result huge = keyring->Write(name, std::string(CRED_MAX_CREDENTIAL_BLOB_SIZE + 1, 'x'));
+    const KeyStore::Result huge = keyring->Write(name, std::string(2561, 'x'));
     EXPECT_FALSE(huge.ok);
     EXPECT_NE(huge.error.find("longer than it keeps"), std::string::npos) << huge.error;
     EXPECT_EQ(keyring->Read(name).value, "small");
-    EXPECT_TRUE(keyring->Write(name, std::string(CRED_MAX_CREDENTIAL_BLOB_SIZE, 'y')).ok) << "the largest it keeps";
+    const std::string largest(2560, 'y');
+    const KeyStore::Result written = keyring->Write(name, largest);
+    EXPECT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(keyring->Read(name).value, largest);
 
     EXPECT_EQ(keyring->Unavailable(), "") << "the probe found nothing and that is an answer";
 }
