@@ -117,7 +117,7 @@ std::string SystemWords(DWORD code) {
 }
 
 // What a generic entry keeps since Windows 7 (the SDK's
-// CRED_MAX_CREDENTIAL_BLOB_SIZE); mingw-w64's header still has Vista's 512.
+// CRED_MAX_CREDENTIAL_BLOB_SIZE); mingw-w64's header still has older SDKs' 512.
 constexpr std::size_t kLongestKey = 5 * 512;
 
 class CredentialManager : public KeyStore {
@@ -140,7 +140,7 @@ public:
     }
 
     Result Write(const std::string& name, const std::string& key) override {
-        // Said here in words: the system's own answer is a bare "invalid parameter".
+        // Refused here in words that name the limit, before the system refuses it.
         if (key.size() > kLongestKey)
             return {false,
                     {},
