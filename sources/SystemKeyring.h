@@ -6,9 +6,9 @@
 
 namespace tw {
 
-// The desktop's keyring through QtKeychain: the Secret Service on Linux,
-// the Credential Manager on Windows. Nothing when the build has no
-// QtKeychain: keys then stay in the settings file.
+// The desktop's keyring: the Secret Service through QtKeychain on Linux, the
+// Credential Manager through its own calls on Windows. Nothing when the build
+// has neither: keys then stay in the settings file.
 std::unique_ptr<KeyStore> SystemKeyring();
 
 } // namespace tw

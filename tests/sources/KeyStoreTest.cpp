@@ -105,8 +105,10 @@ TEST_F(KeyStoreTest, AKeyTheStoreCannotGiveIsNeitherSentNorLost) {
     EXPECT_EQ(store->keys.at("Keys/mojeek"), "m-2") << "the plain key moved with the save";
 }
 
+#ifndef _WIN32
 // The desktop's keyring itself, on a private session bus with a keyring
-// daemon of its own (ctest's keyring_secret_service starts both).
+// daemon of its own (ctest's keyring_secret_service starts both). Windows'
+// keyring has its own test (SystemKeyringWindowsTest.cpp).
 TEST(SystemKeyring, KeepsAKeyInTheSecretService) {
     if (const char* on = std::getenv("TARNWICK_TEST_SECRET_SERVICE"); !on || std::string(on) != "1") {
         const char* why = std::getenv("TARNWICK_SECRET_SERVICE_SKIP");
@@ -125,6 +127,7 @@ TEST(SystemKeyring, KeepsAKeyInTheSecretService) {
     ASSERT_TRUE(keyring->Write("Google/ApiKey", "k-2").ok);
     EXPECT_EQ(keyring->Read("Google/ApiKey").value, "k-2");
 }
+#endif
 
 } // namespace
 } // namespace tw
