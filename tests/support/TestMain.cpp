@@ -8,9 +8,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+// What the window remembers of its table and its place (table.ini,
+// remembered.ini) is the user's across starts; each test starts as a first
+// start, whatever the tests before it showed or moved.
+class FirstStartForEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        const QDir config(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+        for (const char* name : {"table.ini", "remembered.ini"})
+            QFile::remove(config.filePath(QString::fromLatin1(name)));
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,6 +50,7 @@ int main(int argc, char** argv) {
     tw::FailureReport::SetPresenter([](const tw::FailureReport::Entry&) {});
     tw::FileDialogSeam::SetStrict(true);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FirstStartForEachTest);
     const int result = RUN_ALL_TESTS();
 #ifdef _WIN32
     for (const auto location : {QStandardPaths::AppConfigLocation, QStandardPaths::AppDataLocation}) {
