@@ -49,17 +49,12 @@ struct RowFigures {
 };
 
 // Everything one row keeps beside its six cells, as one value: what the
-// session journal and projects write for the row and read back.
-struct RowExtras {
-    std::optional<VolumeExtras> volume;
-    // The result addresses of each count column, parted by line breaks.
-    std::array<std::string, 3> links;
-    std::string titleCount;
+// session journal and projects write for the row and read back. The links
+// are the result addresses of each count column, parted by line breaks.
+struct RowExtras : RowFigures {
     std::optional<GroupPlace> group;
 
-    bool Empty() const {
-        return !volume && !group && titleCount.empty() && links[0].empty() && links[1].empty() && links[2].empty();
-    }
+    bool Empty() const { return RowFigures::Empty() && !group; }
 };
 
 // The values beside the six cells of each row, kept by row identity apart
